@@ -1,0 +1,126 @@
+#include "TestDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QUuid>
+
+namespace testsupport {
+
+namespace {
+QAtomicInt s_counter;
+
+QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql))
+        qFatal("prepare failed: %s | %s", qPrintable(q.lastError().text()), qPrintable(sql));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return q;
+}
+}  // namespace
+
+QString clusterHost()
+{
+    const QString host = qEnvironmentVariable("SHOPSYS_TEST_PGHOST");
+    if (host.isEmpty())
+        qFatal("SHOPSYS_TEST_PGHOST is not set: run the tests through ctest");
+    return host;
+}
+
+QString clusterUser() { return QStringLiteral("postgres"); }
+
+QSqlDatabase openConnection(const QString &database, const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(clusterHost());
+    db.setUserName(clusterUser());
+    db.setDatabaseName(database);
+    if (!db.open())
+        qFatal("cannot connect to %s: %s", qPrintable(database), qPrintable(db.lastError().text()));
+    return db;
+}
+
+AccountSet::AccountSet()
+{
+    const int n = s_counter.fetchAndAddRelaxed(1);
+    m_name = QStringLiteral("t_%1_%2_%3")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(n)
+                 .arg(QRandomGenerator::global()->bounded(1000000));
+    {
+        QSqlDatabase admin = openConnection(QStringLiteral("postgres"), m_name + QStringLiteral("_admin"));
+        QSqlQuery q(admin);
+        // A template in use by a concurrent clone refuses for a moment: try again briefly.
+        bool created = false;
+        for (int attempt = 0; attempt < 50 && !created; ++attempt) {
+            created = q.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE acct_template").arg(m_name));
+            if (!created)
+                QThread::msleep(100);
+        }
+        if (!created)
+            qFatal("cannot create account set: %s", qPrintable(q.lastError().text()));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(m_name + QStringLiteral("_admin"));
+    m_connection = m_name;
+    openConnection(m_name, m_connection);
+}
+
+AccountSet::~AccountSet()
+{
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+    {
+        QSqlDatabase admin = openConnection(QStringLiteral("postgres"), m_name + QStringLiteral("_drop"));
+        QSqlQuery q(admin);
+        if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name)))
+            qWarning("cannot drop %s: %s", qPrintable(m_name), qPrintable(q.lastError().text()));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(m_name + QStringLiteral("_drop"));
+}
+
+QSqlDatabase AccountSet::db() const { return QSqlDatabase::database(m_connection); }
+
+QSqlQuery AccountSet::exec(const QString &sql, const QVariantMap &values) const
+{
+    QSqlQuery q = run(db(), sql, values);
+    if (!q.exec())
+        QTest::qFail(qPrintable(q.lastError().text() + QStringLiteral(" | ") + sql), __FILE__, __LINE__);
+    return q;
+}
+
+QVariant AccountSet::scalar(const QString &sql, const QVariantMap &values) const
+{
+    QSqlQuery q = exec(sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QString AccountSet::failingState(const QString &sql, const QVariantMap &values) const
+{
+    QSqlQuery q = run(db(), sql, values);
+    if (q.exec()) {
+        QTest::qFail(qPrintable(QStringLiteral("statement ran but should have failed: ") + sql), __FILE__,
+                     __LINE__);
+        return {};
+    }
+    return q.lastError().nativeErrorCode();
+}
+
+SettingsSandbox::SettingsSandbox() : m_previous(qgetenv("SHOPSYS_SETTINGS_DIR"))
+{
+    qputenv("SHOPSYS_SETTINGS_DIR", m_dir.path().toUtf8());
+}
+
+SettingsSandbox::~SettingsSandbox()
+{
+    if (m_previous.isEmpty())
+        qunsetenv("SHOPSYS_SETTINGS_DIR");
+    else
+        qputenv("SHOPSYS_SETTINGS_DIR", m_previous);
+}
+
+}  // namespace testsupport

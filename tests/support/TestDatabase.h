@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <QtTest>
+
+namespace testsupport {
+
+// Where the test run's cluster listens (a socket folder) and its superuser.
+QString clusterHost();
+QString clusterUser();
+
+// Opens a connection to `database` on the test cluster as the superuser.
+QSqlDatabase openConnection(const QString &database, const QString &connectionName);
+
+// A fresh account set cloned from the template, owned by one test and dropped
+// (with any connections still open) when the fixture goes.
+class AccountSet
+{
+public:
+    AccountSet();
+    ~AccountSet();
+    AccountSet(const AccountSet &) = delete;
+    AccountSet &operator=(const AccountSet &) = delete;
+
+    QString name() const { return m_name; }
+    QSqlDatabase db() const;
+    QString connectionName() const { return m_connection; }
+
+    // Runs one statement with named values; fails the test with the server's
+    // message when it does not run. Returns the query positioned before its first row.
+    QSqlQuery exec(const QString &sql, const QVariantMap &values = {}) const;
+    // The first column of the first row, or an invalid value when there is none.
+    QVariant scalar(const QString &sql, const QVariantMap &values = {}) const;
+    // Runs a statement that is expected to fail; returns its SQLSTATE.
+    QString failingState(const QString &sql, const QVariantMap &values = {}) const;
+
+private:
+    QString m_name;
+    QString m_connection;
+};
+
+// A private settings folder for one test (machine and user settings files),
+// exported through SHOPSYS_SETTINGS_DIR while the object lives.
+class SettingsSandbox
+{
+public:
+    SettingsSandbox();
+    ~SettingsSandbox();
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
+}  // namespace testsupport
+
+// Checks a query call and prints the statement's error when it fails.
+#define QVERIFY_SQL(query, call) \
+    QVERIFY2((query).call, qPrintable((query).lastError().text() + " | " + (query).lastQuery()))
