@@ -80,10 +80,16 @@ QSqlDatabase MasterDatabase::db() const
 bool MasterDatabase::exec(const QString &sql, const QVariantMap &values) const
 {
     QSqlQuery q(db());
-    q.prepare(sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) {
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        ok = q.exec();
+    }
+    if (!ok) {
         qWarning("%s | %s", qPrintable(q.lastError().text()), qPrintable(sql));
         return false;
     }
@@ -108,7 +114,7 @@ void MasterDatabase::addAccountSet(const QString &dbname, const QString &bz)
     QString quoted = dbname;
     quoted.replace(u'"', QStringLiteral("\"\""));
     superuserExec(QStringLiteral("postgres"),
-                  QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE acct_template").arg(quoted));
+                  QStringLiteral("CREATE DATABASE \"%1\" OWNER shop_admin TEMPLATE acct_template").arg(quoted));
     m_sets << dbname;
     exec(QStringLiteral("INSERT INTO Server_db (dbname, bz, jlrq, mrdb) VALUES (:dbname, :bz, now(), '1')"),
          {{QStringLiteral("dbname"), dbname}, {QStringLiteral("bz"), bz}});
