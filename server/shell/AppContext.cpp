@@ -37,36 +37,17 @@ bool AppContext::isConnected() const
 
 QString AppContext::databaseName() const { return isConnected() ? db().databaseName() : QString(); }
 
-bool AppContext::connectTo(const QSqlDatabase &model, const QString &database, QSqlError *error)
+bool AppContext::connectTo(const QString &serverName, const QString &database, connection::Login login,
+                           QSqlError *error)
 {
     // Try the new connection under a name of its own first, so that a failure
     // leaves the working connection untouched.
-    bool opened = false;
-    {
-        QSqlDatabase next = QSqlDatabase::cloneDatabase(model, candidateName());
-        next.setDatabaseName(database);
-        opened = next.open();
-        if (!opened && error)
-            *error = next.lastError();
-        next.close();
-    }
-    if (!opened) {
-        QSqlDatabase::removeDatabase(candidateName());
-        return false;
-    }
-    if (QSqlDatabase::contains(connectionName())) {
-        QSqlDatabase::database(connectionName(), false).close();
-        QSqlDatabase::removeDatabase(connectionName());
-    }
-    bool ok = false;
-    {
-        QSqlDatabase main = QSqlDatabase::cloneDatabase(candidateName(), connectionName());
-        ok = main.open();
-        if (!ok && error)
-            *error = main.lastError();
-    }
+    const bool reachable = connection::open(candidateName(), serverName, database, login, error);
+    QSqlDatabase::database(candidateName(), false).close();
     QSqlDatabase::removeDatabase(candidateName());
-    return ok;
+    if (!reachable)
+        return false;
+    return connection::open(connectionName(), serverName, database, login, error);
 }
 
 void AppContext::setOperatorCode(const QString &code)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+#include "common/Connection.h"
+
 class QWidget;
 
 // What every back-office window works with after the log-in: the main
@@ -28,10 +30,12 @@ public:
     // The main connection (invalid until the first log-in has connected it).
     QSqlDatabase db() const;
     bool isConnected() const;
-    // Opens a new main connection with the parameters of `model` (server, login,
-    // options) inside `database`. Only once it is open does it replace the
-    // current one; on failure the current one stays and `error` says why.
-    bool connectTo(const QSqlDatabase &model, const QString &database, QSqlError *error = nullptr);
+    // Connects the main connection to `database` on `serverName` with `login`
+    // (time-outs as every connection has). The new connection is tried first;
+    // only once it opens does it replace the current one, so a failure leaves
+    // the current one as it was, and `error` says why.
+    bool connectTo(const QString &serverName, const QString &database, connection::Login login,
+                   QSqlError *error = nullptr);
     QString databaseName() const;
 
     // The code of the operator logged in (empty before the first log-in).
