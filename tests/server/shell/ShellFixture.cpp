@@ -22,26 +22,50 @@ AccountSetFixture::AccountSetFixture(const QString &bz) : m_bz(bz)
     m_dbname = QStringLiteral("ZT_%1_%2")
                    .arg(QCoreApplication::applicationPid())
                    .arg(QRandomGenerator::global()->bounded(100000000));
-    m_master.addAccountSet(m_dbname, m_bz);
-    m_connection = m_dbname + QStringLiteral("_su");
-    testsupport::openConnection(m_dbname, m_connection);
+    addSet(m_dbname, m_bz);
+}
+
+QString AccountSetFixture::addSet(const QString &dbname, const QString &bz)
+{
+    m_master.addAccountSet(dbname, bz);
+    grantUser(dbname);
+    testsupport::openConnection(dbname, dbname + QStringLiteral("_su"));
+    m_sets << dbname;
+    return dbname;
+}
+
+void AccountSetFixture::grantUser(const QString &dbname)
+{
     // The account-set program grants its user login every table of a new set.
-    exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO shop_user; "
-                        "GRANT ALL ON ALL TABLES IN SCHEMA public TO shop_user; "
-                        "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO shop_user"));
+    const QString name = dbname + QStringLiteral("_grant");
+    {
+        QSqlDatabase db = testsupport::openConnection(dbname, name);
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO shop_user; "
+                                   "GRANT ALL ON ALL TABLES IN SCHEMA public TO shop_user; "
+                                   "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO shop_user")))
+            qFatal("cannot grant: %s", qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 AccountSetFixture::~AccountSetFixture()
 {
-    QSqlDatabase::database(m_connection, false).close();
-    QSqlDatabase::removeDatabase(m_connection);
+    for (const QString &set : std::as_const(m_sets)) {
+        QSqlDatabase::database(set + QStringLiteral("_su"), false).close();
+        QSqlDatabase::removeDatabase(set + QStringLiteral("_su"));
+    }
 }
 
-QSqlDatabase AccountSetFixture::db() const { return QSqlDatabase::database(m_connection); }
-
-bool AccountSetFixture::exec(const QString &sql, const QVariantMap &values) const
+QSqlDatabase AccountSetFixture::db(const QString &dbname) const
 {
-    QSqlQuery q(db());
+    return QSqlDatabase::database((dbname.isEmpty() ? m_dbname : dbname) + QStringLiteral("_su"));
+}
+
+bool AccountSetFixture::exec(const QString &sql, const QVariantMap &values, const QString &dbname) const
+{
+    QSqlQuery q(db(dbname));
     bool ok = false;
     if (values.isEmpty()) {
         ok = q.exec(sql);
@@ -69,22 +93,25 @@ QVariant AccountSetFixture::scalar(const QString &sql, const QVariantMap &values
     return q.next() ? q.value(0) : QVariant();
 }
 
-void AccountSetFixture::addOperator(const QString &code, const QString &password, const QStringList &rights)
+void AccountSetFixture::addOperator(const QString &code, const QString &password, const QStringList &rights,
+                                    const QString &dbname)
 {
     exec(QStringLiteral("INSERT INTO czyda (czyid, czyname, pass) VALUES (:code, :name, :pass)"),
          {{QStringLiteral("code"), code},
           {QStringLiteral("name"), QStringLiteral("操作员") + code},
-          {QStringLiteral("pass"), PasswordHash::make(password)}});
+          {QStringLiteral("pass"), PasswordHash::make(password)}},
+         dbname);
     for (const QString &right : rights)
-        grant(code, right);
+        grant(code, right, dbname);
 }
 
-void AccountSetFixture::grant(const QString &code, const QString &rightsName)
+void AccountSetFixture::grant(const QString &code, const QString &rightsName, const QString &dbname)
 {
     exec(QStringLiteral("INSERT INTO menu (czyid, czyname, menuname) VALUES (:code, :name, :right)"),
          {{QStringLiteral("code"), code},
           {QStringLiteral("name"), QStringLiteral("操作员") + code},
-          {QStringLiteral("right"), rightsName}});
+          {QStringLiteral("right"), rightsName}},
+         dbname);
 }
 
 void AccountSetFixture::revoke(const QString &code, const QString &rightsName)

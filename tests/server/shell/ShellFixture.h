@@ -27,25 +27,31 @@ public:
     QString bz() const { return m_bz; }
     testsupport::MasterDatabase &master() { return m_master; }
 
-    // Runs a statement on the set as the superuser; fails the test when it does not run.
-    bool exec(const QString &sql, const QVariantMap &values = {}) const;
+    // Another account set listed in the same master database, prepared the same way.
+    QString addSet(const QString &dbname, const QString &bz);
+
+    // Runs a statement as the superuser on the set (or on `dbname`, one of the
+    // fixture's sets); fails the test when it does not run.
+    bool exec(const QString &sql, const QVariantMap &values = {}, const QString &dbname = {}) const;
     QVariant scalar(const QString &sql, const QVariantMap &values = {}) const;
 
     // An operator with its password (stored as a hash) and rights.
-    void addOperator(const QString &code, const QString &password, const QStringList &rights = {});
-    void grant(const QString &code, const QString &rightsName);
+    void addOperator(const QString &code, const QString &password, const QStringList &rights = {},
+                     const QString &dbname = {});
+    void grant(const QString &code, const QString &rightsName, const QString &dbname = {});
     void revoke(const QString &code, const QString &rightsName);
 
     // Connects `context` to the set as the back office does and sets the operator.
     void logIn(AppContext &context, const QString &code) const;
 
 private:
-    QSqlDatabase db() const;
+    QSqlDatabase db(const QString &dbname = {}) const;
+    static void grantUser(const QString &dbname);
 
     testsupport::MasterDatabase m_master;
     QString m_dbname;
     QString m_bz;
-    QString m_connection;
+    QStringList m_sets;
 };
 
 // Acts on the next modal window once it is up (as a user would), without
