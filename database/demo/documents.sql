@@ -21,6 +21,7 @@ CREATE TEMP TABLE made (kind text, code text, archived boolean);
 CREATE TEMP TABLE dg AS
 SELECT row_number() OVER (ORDER BY code)::integer AS n, code, bzgg
 FROM spda WHERE sybz = 1 AND zhsp = 0 AND czsp = 0;
+CREATE UNIQUE INDEX ON dg (n);
 
 -- The lines of the document being written: goods, packages, loose units, source.
 CREATE TEMP TABLE stage (pos integer, spcode text, js numeric, ss numeric, ddcode text);
@@ -30,7 +31,7 @@ CREATE TEMP TABLE stage (pos integer, spcode text, js numeric, ss numeric, ddcod
 CREATE FUNCTION pg_temp.stage_pick(key bigint, n integer, js_lo integer, js_hi integer, loose boolean)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
-    cnt integer := (SELECT count(*) FROM dg);
+    cnt integer := (SELECT max(d.n) FROM dg AS d);
     start integer := pg_temp.ri(60, key, 0, cnt - 1);
 BEGIN
     DELETE FROM stage;
