@@ -21,10 +21,12 @@ BEGIN
     IF merged = kept THEN
         RAISE EXCEPTION '两个商品编码不能相同。' USING ERRCODE = 'invalid_parameter_value';
     END IF;
-    PERFORM 1 FROM spda WHERE code = kept FOR KEY SHARE;
+    -- Lines and log get the codes as stored in SPDA, whatever case was typed.
+    SELECT s.code INTO kept FROM spda s WHERE s.code = kept FOR KEY SHARE;
     IF NOT FOUND THEN
-        RAISE EXCEPTION '商品编码 % 不存在，不能合并。', kept USING ERRCODE = 'no_data_found';
+        RAISE EXCEPTION '商品编码 % 不存在，不能合并。', rtrim(hbspda.code2, ' ') USING ERRCODE = 'no_data_found';
     END IF;
+    merged := coalesce((SELECT s.code FROM spda s WHERE s.code = merged FOR UPDATE), merged);
 
     FOREACH lines IN ARRAY ARRAY['cgdd002', 'cgsh002', 'cgth002', 'xsdd002', 'xsch002', 'xsth002',
                                  'sprk002', 'ckdd002', 'spzz002', 'spcx002', 'ckll002', 'cktl002',
