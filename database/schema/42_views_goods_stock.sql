@@ -45,16 +45,23 @@ SELECT h.ck AS ckcode, l.spcode, sum(l.sl) AS kcsl
  GROUP BY h.ck, l.spcode;
 
 -- Count differences: book stock of the snapshot against the counted quantity,
--- valued at the purchase price. Only goods that were counted appear.
+-- valued at the purchase price. Only goods that were counted appear. The sums
+-- of PDGX_V are formed here together with the warehouse and goods joins (on
+-- the grouping keys, so the rows are the same): joined after the sum, the
+-- planner misjudges the row count and probes the goods key row by row.
 CREATE VIEW PDYKCX_V AS
-SELECT p.ckcode, c.name AS ckname, p.spcode, s.name AS spname, s.jldw, s.lb, s.bzgg, s.barcode,
-       s.jhj,
-       z.sl AS zcsl, s.jhj * z.sl AS zcje,
-       p.kcsl AS spsl, s.jhj * p.kcsl AS spje,
-       p.kcsl - z.sl AS yksl, (p.kcsl - z.sl) * s.jhj AS ykje
-  FROM PDGX_V p
-  JOIN CKDA c ON c.code = p.ckcode
-  JOIN SPDA s ON s.code = p.spcode
+SELECT p.ckcode, p.ckname, p.spcode, p.spname, p.jldw, p.lb, p.bzgg, p.barcode, p.jhj,
+       z.sl AS zcsl, p.jhj * z.sl AS zcje,
+       p.kcsl AS spsl, p.jhj * p.kcsl AS spje,
+       p.kcsl - z.sl AS yksl, (p.kcsl - z.sl) * p.jhj AS ykje
+  FROM (SELECT c.code AS ckcode, c.name AS ckname, s.code AS spcode, s.name AS spname, s.jldw,
+               s.lb, s.bzgg, s.barcode, s.jhj, sum(l.sl) AS kcsl
+          FROM SPSJ002 l
+          JOIN SPSJ001 h ON h.code = l.code
+          JOIN CKDA c ON c.code = h.ck
+          JOIN SPDA s ON s.code = l.spcode
+         WHERE h.zt = '审核入账'
+         GROUP BY c.code, s.code) p
   JOIN PDZCB z ON z.ckcode = p.ckcode AND z.spcode = p.spcode;
 
 -- The count sheet: snapshot rows with names and a blank column for the counted quantity.
