@@ -20,6 +20,24 @@ CREATE INDEX IF NOT EXISTS SYD002bak_code ON SYD002bak (code);
 CREATE INDEX IF NOT EXISTS SPZZ002bak_code ON SPZZ002bak (code);
 CREATE INDEX IF NOT EXISTS SPCX002bak_code ON SPCX002bak (code);
 
+-- Archived headers are found by number through the list views (find dialogs,
+-- document queries).
+CREATE INDEX IF NOT EXISTS CGDD001bak_code ON CGDD001bak (code);
+CREATE INDEX IF NOT EXISTS CGSH001bak_code ON CGSH001bak (code);
+CREATE INDEX IF NOT EXISTS CGTH001bak_code ON CGTH001bak (code);
+CREATE INDEX IF NOT EXISTS CGFK001bak_code ON CGFK001bak (code);
+CREATE INDEX IF NOT EXISTS XSDD001bak_code ON XSDD001bak (code);
+CREATE INDEX IF NOT EXISTS XSCH001bak_code ON XSCH001bak (code);
+CREATE INDEX IF NOT EXISTS XSTH001bak_code ON XSTH001bak (code);
+CREATE INDEX IF NOT EXISTS XSSK001bak_code ON XSSK001bak (code);
+CREATE INDEX IF NOT EXISTS CKDD001bak_code ON CKDD001bak (code);
+CREATE INDEX IF NOT EXISTS SPRK001bak_code ON SPRK001bak (code);
+CREATE INDEX IF NOT EXISTS CKLL001bak_code ON CKLL001bak (code);
+CREATE INDEX IF NOT EXISTS CKTL001bak_code ON CKTL001bak (code);
+CREATE INDEX IF NOT EXISTS SYD001bak_code ON SYD001bak (code);
+CREATE INDEX IF NOT EXISTS SPZZ001bak_code ON SPZZ001bak (code);
+CREATE INDEX IF NOT EXISTS SPCX001bak_code ON SPCX001bak (code);
+
 -- Goods look-up by barcode (SPDA_V, SPKCDA_V).
 CREATE INDEX IF NOT EXISTS SPDA_barcode ON SPDA (barcode);
 
@@ -31,3 +49,6 @@ CREATE INDEX IF NOT EXISTS spxs_s_xsrq ON spxs_s (xsrq);
 
 -- Member purchases meet their sale by number (hyxf_v).
 CREATE INDEX IF NOT EXISTS HYXF_xsid ON HYXF (xsid);
+
+-- Counted quantity of one goods (PDGX_V filtered by goods and warehouse).
+CREATE INDEX IF NOT EXISTS SPSJ002_spcode ON SPSJ002 (spcode);
