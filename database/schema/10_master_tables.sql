@@ -31,6 +31,8 @@ CREATE TABLE SPDA (
     cd      vc50 DEFAULT '',
     CONSTRAINT PK_SPDA PRIMARY KEY (code)
 );
+CREATE INDEX SPDA_barcode ON SPDA (barcode);
+CREATE INDEX SPDA_lb ON SPDA (lb);
 
 -- Stock per warehouse and goods; one row per pair, kept by triggers.
 CREATE TABLE SPKCDA (

@@ -38,9 +38,6 @@ CREATE INDEX IF NOT EXISTS SYD001bak_code ON SYD001bak (code);
 CREATE INDEX IF NOT EXISTS SPZZ001bak_code ON SPZZ001bak (code);
 CREATE INDEX IF NOT EXISTS SPCX001bak_code ON SPCX001bak (code);
 
--- Goods look-up by barcode (SPDA_V, SPKCDA_V).
-CREATE INDEX IF NOT EXISTS SPDA_barcode ON SPDA (barcode);
-
 -- The last-price look-up (xsdj_v): the lines of one goods.
 CREATE INDEX IF NOT EXISTS XSCH002_spcode ON XSCH002 (spcode);
 
