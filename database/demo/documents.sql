@@ -22,6 +22,7 @@ CREATE TEMP TABLE dg AS
 SELECT row_number() OVER (ORDER BY code)::integer AS n, code, bzgg
 FROM spda WHERE sybz = 1 AND zhsp = 0 AND czsp = 0;
 CREATE UNIQUE INDEX ON dg (n);
+ANALYZE dg;
 
 -- The lines of the document being written: goods, packages, loose units, source.
 CREATE TEMP TABLE stage (pos integer, spcode text, js numeric, ss numeric, ddcode text);
@@ -224,7 +225,7 @@ BEGIN
                  ELSE p.as_of - 27 + ((s - 1) * 7) % 18 END;
     supplier := (10001 + (s - 1) % p.n_suppliers)::text;
     customer := (10001 + pg_temp.ri(70, key, 0, p.n_customers - 1))::text;
-    combos := ARRAY(SELECT code FROM spda WHERE zhsp = 1 ORDER BY code);
+    combos := ARRAY(SELECT code FROM combo ORDER BY n);
 
     -- Purchasing.
     PERFORM pg_temp.stage_pick(key * 10 + 1, 5, 2, 8, false);

@@ -101,8 +101,9 @@ private slots:
                  accepted);
     }
 
-    // The empty backup restores with the PostgreSQL tools into a working account
-    // set with the same seed rows, whose triggers post.
+    // The empty backup restores with the PostgreSQL tools, by a login that may
+    // create databases but is no superuser, into a working account set with the
+    // same seed rows, whose triggers post.
     void emptyBackup_restores()
     {
         seedtest::RestoredSet set("empty.backup");

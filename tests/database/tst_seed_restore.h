@@ -19,9 +19,10 @@ inline QString demoScript() { return sourceDir() + "/database/demo/demo.sql"; }
 
 // Runs a PostgreSQL client program against the test cluster; returns its
 // error output when it fails, an empty text when it succeeds.
-inline QString runClient(const QString &program, QStringList arguments)
+inline QString runClient(const QString &program, QStringList arguments,
+                         const QString &user = testsupport::clusterUser())
 {
-    arguments.prepend(testsupport::clusterUser());
+    arguments.prepend(user);
     arguments.prepend("-U");
     arguments.prepend(testsupport::clusterHost());
     arguments.prepend("-h");
@@ -43,7 +44,11 @@ inline QString runGenerator(const QString &database, const QStringList &variable
     return runClient("psql", args);
 }
 
-// A database restored from one of the carried backups, dropped when the object goes.
+// The login that creates account sets: it may create databases, nothing more.
+inline const QString kCreatingLogin = QStringLiteral("shop_admin");
+
+// A database restored from one of the carried backups by the login that creates
+// account sets, dropped when the object goes.
 class RestoredSet
 {
 public:
@@ -51,11 +56,14 @@ public:
     {
         static int counter = 0;
         m_name = QString("r_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        m_error = runClient("createdb", {"-T", "template0", "-E", "UTF8", "--locale-provider=icu",
-                                         "--icu-locale=zh-CN", "--locale=C.UTF-8", m_name});
+        m_error = runClient("createdb",
+                            {"-T", "template0", "-E", "UTF8", "--locale-provider=icu", "--icu-locale=zh-CN",
+                             "--locale=C.UTF-8", m_name},
+                            kCreatingLogin);
         if (m_error.isEmpty())
-            m_error = runClient("pg_restore", {"--no-owner", "--no-acl", "--exit-on-error", "-d", m_name,
-                                               backupFile(backup)});
+            m_error = runClient("pg_restore",
+                                {"--no-owner", "--no-acl", "--exit-on-error", "-d", m_name, backupFile(backup)},
+                                kCreatingLogin);
         if (m_error.isEmpty())
             testsupport::openConnection(m_name, m_name);
     }
