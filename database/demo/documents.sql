@@ -25,7 +25,7 @@ CREATE UNIQUE INDEX ON dg (n);
 ANALYZE dg;
 
 -- The lines of the document being written: goods, packages, loose units, source.
-CREATE TEMP TABLE stage (pos integer, spcode text, js numeric, ss numeric, ddcode text);
+CREATE TEMP TABLE stage (pos integer, spcode citext, js numeric, ss numeric, ddcode text);
 
 -- Picks n different goods into the stage: js_lo .. js_hi packages each, and with
 -- loose a few loose units as well.
