@@ -35,13 +35,14 @@ DECLARE
     cnt integer := (SELECT max(d.n) FROM dg AS d);
     start integer := pg_temp.ri(60, key, 0, cnt - 1);
 BEGIN
-    DELETE FROM stage;
+    TRUNCATE stage;
     INSERT INTO stage (pos, spcode, js, ss, ddcode)
     SELECT j, d.code, pg_temp.ri(61, key * 100 + j, js_lo, js_hi),
            CASE WHEN loose THEN pg_temp.ri(62, key * 100 + j, 1, least(d.bzgg::integer - 1, 5)) ELSE 0 END,
            NULL
     FROM generate_series(1, n) AS j
     JOIN dg AS d ON d.n = 1 + (start + (j - 1) * 37) % cnt;
+    ANALYZE stage;
 END
 $$;
 
@@ -96,7 +97,7 @@ BEGIN
     EXECUTE format('INSERT INTO %I (code, kdrq, kdr, %I, jhrq, jhdz, ywy, bz) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)',
                    lower(p_kind) || '001', CASE WHEN p_kind = 'CGDD' THEN 'ghs' ELSE 'kh' END)
         USING v_code, p_day::timestamp, '001', p_party, (p_day + 3)::timestamp,
-              CASE WHEN p_kind = 'CGDD' THEN '杭州市城东区人民路88号' ELSE (SELECT lxdz FROM khda WHERE code = p_party) END,
+              CASE WHEN p_kind = 'CGDD' THEN '杭州市城东区人民路88号' ELSE (SELECT lxdz FROM khda WHERE code = p_party::citext) END,
               '张明', NULL::text;
     PERFORM pg_temp.trade_lines(p_kind, v_code);
     INSERT INTO made VALUES (p_kind, v_code, p_archived);
@@ -108,14 +109,15 @@ $$;
 CREATE FUNCTION pg_temp.stage_from(p_lines text, p_code text, short boolean) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
-    DELETE FROM stage;
+    TRUNCATE stage;
     EXECUTE format($q$
         INSERT INTO stage (pos, spcode, js, ss, ddcode)
         SELECT row_number() OVER (ORDER BY id), spcode,
                js - CASE WHEN $2 AND id = (SELECT min(id) FROM %1$I WHERE code = $1) AND js > 1 THEN 1 ELSE 0 END,
                ss, code
         FROM %1$I WHERE code = $1
-    $q$, p_lines) USING p_code, short;
+    $q$, p_lines) USING p_code::citext, short;
+    ANALYZE stage;
 END
 $$;
 
@@ -123,13 +125,14 @@ $$;
 CREATE FUNCTION pg_temp.stage_return(p_lines text, p_code text, key bigint) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
-    DELETE FROM stage;
+    TRUNCATE stage;
     EXECUTE format($q$
         INSERT INTO stage (pos, spcode, js, ss, ddcode)
         SELECT pos, spcode, 0, pg_temp.ri(63, $2 * 10 + pos, 1, 3), $1
         FROM (SELECT row_number() OVER (ORDER BY id) AS pos, spcode FROM %I WHERE code = $1) AS l
         WHERE pos <= 2
-    $q$, p_lines) USING p_code, key;
+    $q$, p_lines) USING p_code::citext, key;
+    ANALYZE stage;
 END
 $$;
 
@@ -144,7 +147,7 @@ DECLARE
     settled numeric;
     amount numeric;
 BEGIN
-    EXECUTE format('SELECT zje, yfje FROM %I WHERE code = $1', src) INTO total, settled USING p_source;
+    EXECUTE format('SELECT zje, yfje FROM %I WHERE code = $1', src) INTO total, settled USING p_source::citext;
     amount := round((total - settled) * p_share, 2);
     EXECUTE format('INSERT INTO %I (code, %I, fkfs, fkje, ywy, kdrq, kdr, %I, bz, zt) '
                    'VALUES ($1, $2, $3, $4, $5, $6, $7, 0, NULL, $8)',
@@ -195,7 +198,7 @@ DECLARE
     n integer;
 BEGIN
     EXECUTE format('UPDATE %I SET zt = $1, shr = $2, shrq = $3 WHERE code = $4 AND zt = $5', lower(p_kind) || '001')
-        USING '审核入账', 'SYSTEM', p_day::timestamp, p_code, '未审核';
+        USING '审核入账', 'SYSTEM', p_day::timestamp, p_code::citext, '未审核';
     GET DIAGNOSTICS n = ROW_COUNT;
     IF n <> 1 THEN
         RAISE EXCEPTION 'document % % was not approved', p_kind, p_code;
@@ -274,12 +277,14 @@ BEGIN
     doc := pg_temp.stock_doc('SYD', base + 4, '报溢', '盘点报溢', archived);
     PERFORM pg_temp.approve('SYD', doc, base + 4);
 
-    DELETE FROM stage;
+    TRUNCATE stage;
     INSERT INTO stage VALUES (1, combos[1 + s % 3], 0, 2 + s % 3, NULL);
+    ANALYZE stage;
     doc := pg_temp.stock_doc('SPZZ', base + 5, NULL, '组装礼盒', archived);
     PERFORM pg_temp.approve('SPZZ', doc, base + 5);
-    DELETE FROM stage;
+    TRUNCATE stage;
     INSERT INTO stage VALUES (1, combos[1 + (s + 1) % 3], 0, 1, NULL);
+    ANALYZE stage;
     doc := pg_temp.stock_doc('SPCX', base + 6, NULL, '拆散礼盒', archived);
     PERFORM pg_temp.approve('SPCX', doc, base + 6);
 
