@@ -27,7 +27,8 @@ CREATE DOMAIN bit01 AS smallint CHECK (VALUE IN (0, 1));
 -- "ab1" are one key. strip_blanks_install() writes one small trigger function
 -- per table that assigns the listed columns directly (no per-row dynamic SQL),
 -- and attaches it as a BEFORE trigger firing only when those columns are
--- written. The trigger name sorts first, so it runs before any other BEFORE
+-- written and one of them ends in a blank (so a clean row costs one cheap
+-- test, not a function call). The trigger name sorts first, so it runs before any other BEFORE
 -- trigger of the table.
 CREATE FUNCTION strip_blanks_install(tbl regclass, cols text[]) RETURNS void
 LANGUAGE plpgsql AS $$
@@ -42,7 +43,9 @@ BEGIN
     EXECUTE format(E'CREATE OR REPLACE FUNCTION %I() RETURNS trigger LANGUAGE plpgsql AS $f$\nBEGIN\n%sRETURN NEW;\nEND\n$f$',
                    fn, body);
     EXECUTE format('CREATE TRIGGER a0_strip_blanks BEFORE INSERT OR UPDATE OF %s ON %s '
-                   'FOR EACH ROW EXECUTE FUNCTION %I()',
-                   (SELECT string_agg(quote_ident(x), ', ') FROM unnest(cols) AS x), tbl, fn);
+                   'FOR EACH ROW WHEN (%s) EXECUTE FUNCTION %I()',
+                   (SELECT string_agg(quote_ident(x), ', ') FROM unnest(cols) AS x), tbl,
+                   (SELECT string_agg(format('right(NEW.%I::text, 1) = '' ''', x), ' OR ') FROM unnest(cols) AS x),
+                   fn);
 END
 $$;

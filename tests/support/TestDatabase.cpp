@@ -87,8 +87,11 @@ QSqlDatabase AccountSet::db() const { return QSqlDatabase::database(m_connection
 
 QSqlQuery AccountSet::exec(const QString &sql, const QVariantMap &values) const
 {
-    QSqlQuery q = run(db(), sql, values);
-    if (!q.exec())
+    // Without values the text runs as it stands, so it may hold several statements or DDL.
+    QSqlQuery q(db());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const bool ok = values.isEmpty() ? q.exec(sql) : (q = run(db(), sql, values)).exec();
+    if (!ok)
         QTest::qFail(qPrintable(q.lastError().text() + QStringLiteral(" | ") + sql), __FILE__, __LINE__);
     return q;
 }
@@ -101,8 +104,9 @@ QVariant AccountSet::scalar(const QString &sql, const QVariantMap &values) const
 
 QString AccountSet::failingState(const QString &sql, const QVariantMap &values) const
 {
-    QSqlQuery q = run(db(), sql, values);
-    if (q.exec()) {
+    QSqlQuery q(db());
+    const bool ok = values.isEmpty() ? q.exec(sql) : (q = run(db(), sql, values)).exec();
+    if (ok) {
         QTest::qFail(qPrintable(QStringLiteral("statement ran but should have failed: ") + sql), __FILE__,
                      __LINE__);
         return {};
