@@ -11,24 +11,24 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
-constexpr int kLines = 1000;       // lines of the receipt and of its order
-constexpr int kGoods = 5000;       // goods in the archive
-constexpr int kOtherOrders = 10;   // other open orders of kLines lines each
+constexpr int kLines = 1000;      // lines of the receipt and of its order
+constexpr int kGoods = 5000;      // goods in the archive
+constexpr int kOtherOrders = 10;  // other open orders of kLines lines each
 constexpr int kRuns = 15;
 
-[[noreturn]] void fail(const QString &what)
+// Thrown on any failure, so the cluster is still stopped on the way out.
+struct Failure
 {
-    std::fprintf(stderr, "bench_receipt_posting: %s\n", qPrintable(what));
-    std::exit(1);
-}
+    QString what;
+};
+
+[[noreturn]] void fail(const QString &what) { throw Failure{what}; }
 
 void runProgram(const QString &program, const QStringList &args)
 {
@@ -45,8 +45,7 @@ class Cluster
 public:
     Cluster()
     {
-        if (!m_dir.isValid())
-            fail("no temporary folder");
+        if (!m_dir.isValid()) fail("no temporary folder");
         runProgram(script(), {"start", m_dir.path()});
     }
     ~Cluster() { QProcess::execute(script(), {"stop", m_dir.path()}); }
@@ -60,8 +59,7 @@ private:
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
-    if (!q.exec(sql))
-        fail(q.lastError().text() + " | " + sql);
+    if (!q.exec(sql)) fail(q.lastError().text() + " | " + sql);
     return q;
 }
 
@@ -82,14 +80,17 @@ const char *const kData[] = {
     "INSERT INTO spda (code, name, lb, qckc) SELECT 'P' || lpad(i::text, 6, '0'), '货品' || i, '类别档案', 50"
     " FROM generate_series(1, {goods}) i",
     "SET session_replication_role = replica",
-    "INSERT INTO cgdd001 (code, kdr, ghs) SELECT 'D' || o, 'SYSTEM', 'G2' FROM generate_series(1, {orders}) o",
-    "INSERT INTO cgdd002 (code, spcode, sl, dj, je) SELECT 'D' || o, 'P' || lpad(({lines} + g)::text, 6, '0'), 10, 1, 10"
+    "INSERT INTO cgdd001 (code, kdr, ghs) SELECT 'D' || o, 'SYSTEM', 'G2' FROM generate_series(1, {orders}) "
+    "o",
+    "INSERT INTO cgdd002 (code, spcode, sl, dj, je) SELECT 'D' || o, 'P' || lpad(({lines} + g)::text, 6, "
+    "'0'), 10, 1, 10"
     " FROM generate_series(1, {orders}) o, generate_series(1, {lines}) g ORDER BY o, g",
     "INSERT INTO cgdd001 (code, kdr, ghs) VALUES ('B1', 'SYSTEM', 'G1')",
     "INSERT INTO cgdd002 (code, spcode, sl, dj, je) SELECT 'B1', 'P' || lpad(g::text, 6, '0'), 10, 2, 20"
     " FROM generate_series(1, {lines}) g",
     "INSERT INTO cgsh001 (code, kdr, ghs, ck) VALUES ('R1', 'SYSTEM', 'G1', '01')",
-    "INSERT INTO cgsh002 (code, spcode, sl, dj, je, ddcode) SELECT 'R1', 'P' || lpad(g::text, 6, '0'), 10, 2, 20, 'B1'"
+    "INSERT INTO cgsh002 (code, spcode, sl, dj, je, ddcode) SELECT 'R1', 'P' || lpad(g::text, 6, '0'), 10, "
+    "2, 20, 'B1'"
     " FROM generate_series(1, {lines}) g",
     "UPDATE cgdd001 h SET zje = (SELECT sum(je) FROM cgdd002 l WHERE l.code = h.code)",
     "UPDATE cgsh001 h SET zje = (SELECT sum(je) FROM cgsh002 l WHERE l.code = h.code)",
@@ -123,8 +124,7 @@ const char *const kCheck =
 double timedRun(const QSqlDatabase &db, bool bare, QString *state)
 {
     exec(db, "BEGIN");
-    if (bare)
-        exec(db, "SET LOCAL session_replication_role = replica");
+    if (bare) exec(db, "SET LOCAL session_replication_role = replica");
     QElapsedTimer timer;
     timer.start();
     exec(db, bare ? kBare : kApprove);
@@ -141,11 +141,8 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+void benchmark()
 {
-    QCoreApplication app(argc, argv);
     Cluster cluster;
     const QStringList psql{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", cluster.socket(), "-U", "postgres"};
     runProgram("psql", psql + QStringList{"-d", "postgres", "-c",
@@ -158,8 +155,7 @@ int main(int argc, char **argv)
         db.setHostName(cluster.socket());
         db.setUserName("postgres");
         db.setDatabaseName("bench");
-        if (!db.open())
-            fail(db.lastError().text());
+        if (!db.open()) fail(db.lastError().text());
         for (const char *sql : kData)
             exec(db, QString::fromUtf8(sql)
                          .replace("{goods}", QString::number(kGoods))
@@ -173,15 +169,14 @@ int main(int argc, char **argv)
             for (const bool isBare : {run % 2 == 1, run % 2 == 0}) {
                 QString state;
                 (isBare ? bare : triggered).push_back(timedRun(db, isBare, &state));
-                if (expected.isEmpty())
-                    expected = state;
-                if (state != expected)
-                    fail("posted states differ: " + state + " vs " + expected);
+                if (expected.isEmpty()) expected = state;
+                if (state != expected) fail("posted states differ: " + state + " vs " + expected);
             }
         }
         const double t = median(triggered), b = median(bare);
-        std::printf("approve a %d-line purchase receipt against a %d-line order (%d goods, %d other orders)\n",
-                    kLines, kLines, kGoods, kOtherOrders);
+        std::printf(
+            "approve a %d-line purchase receipt against a %d-line order (%d goods, %d other orders)\n",
+            kLines, kLines, kGoods, kOtherOrders);
         std::printf("posted state: %s\n", qPrintable(expected));
         std::printf("triggers (approving update):  %8.2f ms (median of %d)\n", t, kRuns);
         std::printf("bare SQL (same rows changed): %8.2f ms (median of %d)\n", b, kRuns);
@@ -189,5 +184,18 @@ int main(int argc, char **argv)
         db.close();
     }
     QSqlDatabase::removeDatabase("bench");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        benchmark();
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "bench_receipt_posting: %s\n", qPrintable(failure.what));
+        return 1;
+    }
     return 0;
 }
