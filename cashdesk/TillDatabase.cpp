@@ -207,13 +207,14 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
             *error = e;
         return false;
     };
+    // The structure first: the source connection runs one statement at a time.
+    const QSqlRecord structure = source.record(sourceTable.toLower());
+    if (structure.isEmpty())
+        return fail(QSqlError(QStringLiteral("no table ") + sourceTable, QString(), QSqlError::StatementError));
     QSqlQuery read(source);
     read.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    read.setForwardOnly(true);
     if (!read.exec(QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower())))
         return fail(read.lastError());
-    const QSqlRecord structure = source.record(sourceTable.toLower()).isEmpty() ? read.record()
-                                                                                : source.record(sourceTable.toLower());
     QStringList columns, names, placeholders;
     for (int i = 0; i < structure.count(); ++i) {
         const QSqlField field = structure.field(i);

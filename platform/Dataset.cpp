@@ -41,7 +41,7 @@ bool Dataset::open()
     while (m_model->canFetchMore())
         m_model->fetchMore();
     m_error = {};
-    m_row = rowCount() > 0 ? 0 : -1;
+    m_row = m_model->rowCount() > 0 ? 0 : -1;
     setState(State::Browse);
     emit currentChanged(m_row);
     showBindings();
