@@ -110,8 +110,10 @@ Tpnt::Tpnt(const QString &folder, QWidget *parent)
     m_priceLength = spin("SpinEdit3");
     m_quantityLength = spin("SpinEdit4");
     m_amountLength = spin("SpinEdit5");
-    for (const CommandRow &row : kCommands)
+    for (const CommandRow &row : kCommands) {
         m_commands.append(lineEdit(row.object));
+        m_commands.last()->setMinimumWidth(150);
+    }
 
     auto *layout = new QGridLayout(this);
 
