@@ -110,16 +110,15 @@ bool PortDevice::write(const QString &portName, const QByteArray &bytes, QString
         }
     }
     if (::isatty(fd)) {
-        // Wait for the bytes to leave, but never longer than the time left.
-        while (timer.elapsed() < timeoutMs) {
-            int pending = 0;
-#ifdef TIOCOUTQ
-            if (::ioctl(fd, TIOCOUTQ, &pending) != 0)
-                break;
-#endif
-            if (pending == 0)
-                break;
+        // Wait for the bytes to leave, but never longer than the time left: a
+        // close with output pending could otherwise block for a long time.
+        int pending = 0;
+        while (::ioctl(fd, TIOCOUTQ, &pending) == 0 && pending > 0 && timer.elapsed() < timeoutMs)
             ::usleep(2000);
+        if (pending > 0) {
+            ::tcflush(fd, TCOFLUSH);
+            ::close(fd);
+            return fail(QStringLiteral("写入超时"));
         }
     }
     if (::close(fd) != 0 && regular)

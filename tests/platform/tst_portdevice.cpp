@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,25 @@ private slots:
         PortDevice::setOverride("LPT1", fifo);
         QVERIFY(!PortDevice::write("LPT1", "x", &error));
         QVERIFY(error.contains("LPT1"));
+    }
+
+    // A serial device is switched to raw mode: no line-end translation, no flow-control bytes eaten.
+    void write_serialDeviceRaw()
+    {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        PortDevice::setOverride("COM4", QString::fromLocal8Bit(::ptsname(master)));
+        // Keep the slave open meanwhile, so its settings stay between opens.
+        const int keep = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        const QByteArray bytes("\n\r\x00\x11\x13\x1b\x40\xff\x7f\x03\x04", 11);
+        QString error;
+        QVERIFY2(PortDevice::write("COM4", bytes, &error), qPrintable(error));
+        QByteArray received(64, 0);
+        const ssize_t n = ::read(master, received.data(), size_t(received.size()));
+        ::close(keep);
+        ::close(master);
+        QCOMPARE(received.left(int(n)), bytes);
     }
 
     // A printer that stops taking bytes makes the write time out, never hang.
