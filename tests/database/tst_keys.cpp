@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include <memory>
+
 // Keys, references and text rules of the account-set tables: what the
 // database refuses (and that a refused statement changes nothing), what
 // follows a header or master row, and how text compares.
@@ -44,7 +46,19 @@ void runAll(const testsupport::AccountSet &set, const QStringList &statements)
         set.exec(sql);
 }
 
-void seed(const testsupport::AccountSet &set) { runAll(set, kBaseRows); }
+// Work inside a transaction that is rolled back at the end of the scope, so
+// the test's one account set keeps its base rows for the next case.
+class RolledBack
+{
+public:
+    explicit RolledBack(const testsupport::AccountSet &set) : m_db(set.db()) { QVERIFY(m_db.transaction()); }
+    ~RolledBack() { m_db.rollback(); }
+    RolledBack(const RolledBack &) = delete;
+    RolledBack &operator=(const RolledBack &) = delete;
+
+private:
+    QSqlDatabase m_db;
+};
 
 // Every row of every table, as one hash: equal before and after means nothing changed.
 QString fingerprint(const testsupport::AccountSet &set)
@@ -62,7 +76,16 @@ class TestKeys : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<testsupport::AccountSet> m_set;
+
 private slots:
+    void initTestCase()
+    {
+        m_set = std::make_unique<testsupport::AccountSet>();
+        runAll(*m_set, kBaseRows);
+    }
+    void cleanupTestCase() { m_set.reset(); }
+
     // A refused statement fails with its SQLSTATE and changes nothing; an
     // accepted one (empty state) runs.
     void statements_data()
@@ -123,12 +146,13 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, state);
-        testsupport::AccountSet set;
-        seed(set);
+        const testsupport::AccountSet &set = *m_set;
         if (state.isEmpty()) {
+            RolledBack scope(set);
             set.exec(sql);
             return;
         }
+        // Refused statements run on their own, as a program issues them.
         const QString before = fingerprint(set);
         QCOMPARE(set.failingState(sql), state);
         QCOMPARE(fingerprint(set), before);
@@ -150,8 +174,8 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, state);
-        testsupport::AccountSet set;
-        seed(set);
+        const testsupport::AccountSet &set = *m_set;
+        RolledBack scope(set);
         const QString head = kind + "001", lines = kind + "002";
         const bool settlement = kind == "CGFK" || kind == "XSSK";
         const QString line = settlement ? "INSERT INTO %1 (code, cgdh, fkje) VALUES ('D1', '20260101001', 1)"
@@ -244,8 +268,8 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, check);
         QFETCH(int, expected);
-        testsupport::AccountSet set;
-        seed(set);
+        const testsupport::AccountSet &set = *m_set;
+        RolledBack scope(set);
         runAll(set, setup);
         set.exec(change);
         QCOMPARE(set.scalar(check).toInt(), expected);
@@ -255,14 +279,14 @@ private slots:
     // not count, LIKE ignores case, Chinese names sort by pinyin.
     void text_rules()
     {
-        testsupport::AccountSet set;
-        seed(set);
+        const testsupport::AccountSet &set = *m_set;
+        RolledBack scope(set);
         set.exec("INSERT INTO SPDA (code, name, lb) VALUES ('AB1  ', 'Coca Cola', 'drinks'), ('ab2', 'x', 'DRINKS')");
         QCOMPARE(set.scalar("SELECT code FROM SPDA WHERE code = 'ab1'").toString(), QString("AB1"));
         QCOMPARE(set.scalar("SELECT count(*) FROM SPDA WHERE name LIKE :p ESCAPE ''", {{"p", "coca%"}}).toInt(), 1);
         QCOMPARE(set.scalar("SELECT count(*) FROM (SELECT lb FROM SPDA GROUP BY lb) g").toInt(), 2);
 
-        set.exec("UPDATE LBDA SET lbname = 'Soft' WHERE lbid = 2");
+        set.exec("UPDATE LBDA SET lbname = 'Soft  ' WHERE lbid = 2");
         QCOMPARE(set.scalar("SELECT count(*) FROM SPDA WHERE lb = 'soft'").toInt(), 2);
 
         set.exec("INSERT INTO RYDA (code, name) VALUES ('R2', '王五'), ('R3', '阿明'), ('R4', '李四')");
@@ -277,10 +301,12 @@ private slots:
     // password, stored as a bcrypt hash.
     void initial_password_is_a_hash()
     {
-        testsupport::AccountSet set;
+        const testsupport::AccountSet &set = *m_set;
+        RolledBack scope(set);
         set.exec("INSERT INTO CZYDA (czyid, czyname) VALUES ('OP2', '新人'), ('OP3', '新人二')");
-        QVERIFY(set.scalar("SELECT bool_and(pass LIKE '$2_$%' AND length(pass) = 60) FROM CZYDA").toBool());
-        QVERIFY(set.scalar("SELECT bool_and(crypt('changeme', pass) = pass) FROM CZYDA").toBool());
+        const QString check = "SELECT bool_and(%1) FROM CZYDA WHERE czyid IN ('OP2', 'OP3')";
+        QVERIFY(set.scalar(check.arg("pass LIKE '$2a$%' AND length(pass) = 60")).toBool());
+        QVERIFY(set.scalar(check.arg("crypt('changeme', pass) = pass")).toBool());
     }
 };
 
