@@ -1,5 +1,7 @@
 #include "Dataset.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSqlTableModel>
 
@@ -8,6 +10,8 @@ namespace platform {
 Dataset::Dataset(const QSqlDatabase &db, const QString &table, QObject *parent)
     : QObject(parent), m_model(new QSqlTableModel(this, db)), m_table(table)
 {
+    // Numbers come as exact text (read money with Decimal::fromVariant), never as double.
+    QSqlDatabase(db).setNumericalPrecisionPolicy(QSql::HighPrecision);
     m_model->setTable(table);
     m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
 }
@@ -204,6 +208,18 @@ void Dataset::bind(QLineEdit *edit, const QString &field, bool readOnly)
     showBindings();
 }
 
+void Dataset::bind(QAbstractItemView *view)
+{
+    view->setModel(m_model);
+    m_views.append(view);
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid() && current.row() != m_row && !moveTo(current.row()))
+                    showBindings();   // the move was refused: the grid goes back to the current row
+            });
+    showBindings();
+}
+
 void Dataset::setState(State state)
 {
     if (m_state == state)
@@ -214,6 +230,13 @@ void Dataset::setState(State state)
 
 void Dataset::showBindings()
 {
+    for (const QPointer<QAbstractItemView> &view : std::as_const(m_views)) {
+        if (!view || !view->selectionModel())
+            continue;
+        const QModelIndex index = m_row >= 0 ? m_model->index(m_row, qMax(0, view->currentIndex().column())) : QModelIndex();
+        if (view->currentIndex().row() != m_row)
+            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     for (const Binding &b : std::as_const(m_bindings)) {
         if (!b.edit)
             continue;

@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+class QAbstractItemView;
 class QLineEdit;
 class QSqlTableModel;
 
@@ -65,6 +66,8 @@ public:
     // Shows `field` of the current row in `edit`; typing changes the row while
     // editing. A read-only binding never writes.
     void bind(QLineEdit *edit, const QString &field, bool readOnly = false);
+    // Shows the rows in `view` (a grid) and keeps its current row and the dataset's in step.
+    void bind(QAbstractItemView *view);
 
 signals:
     void stateChanged(platform::Dataset::State state);
@@ -90,6 +93,7 @@ private:
     int m_row = -1;
     QSqlRecord m_buffer;   // the row being edited or inserted
     QList<Binding> m_bindings;
+    QList<QPointer<QAbstractItemView>> m_views;
     QSqlError m_error;
 };
 

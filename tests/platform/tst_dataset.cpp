@@ -1,5 +1,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -112,6 +114,22 @@ private slots:
         QCOMPARE(names().size(), 4);
         nav.click(NavigatorBar::Delete);
         QCOMPARE(names(), QStringList({"b", "c", "d"}));
+        QCOMPARE(ds.text("name"), QStringLiteral("b"));
+    }
+
+    // A grid and the dataset keep one current row.
+    void grid_followsCurrentRow()
+    {
+        Dataset ds(m_db, "t");
+        ds.setSort("code");
+        QTableView grid;
+        ds.bind(&grid);
+        QVERIFY(ds.open());
+        QCOMPARE(grid.currentIndex().row(), 0);
+        ds.last();
+        QCOMPARE(grid.currentIndex().row(), 2);
+        grid.setCurrentIndex(ds.model()->index(1, 0));
+        QCOMPARE(ds.currentRow(), 1);
         QCOMPARE(ds.text("name"), QStringLiteral("b"));
     }
 
