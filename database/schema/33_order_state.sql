@@ -29,12 +29,19 @@ BEGIN
 END
 $$;
 
+-- The state is compared as plain text (it is never a matter of letter case),
+-- and an order already done is not looked at again: both run once per
+-- changed line.
 CREATE FUNCTION cgupzt() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    PERFORM cgdd_cut_over_served();
-    IF NOT EXISTS (SELECT 1 FROM cgdd002 WHERE code = NEW.code AND sl > shsl AND shsl <> 0) THEN
-        UPDATE cgdd001 SET zt = '执行完毕' WHERE code = NEW.code AND zt IS DISTINCT FROM '执行完毕';
+    -- count(*), not EXISTS: the planner then reads the small partial index
+    -- instead of scanning the table for a row that is rarely there.
+    IF (SELECT count(*) FROM cgdd002 WHERE shsl > sl AND shsl <> sl::numeric(18,0)) > 0 THEN
+        PERFORM cgdd_cut_over_served();
     END IF;
+    UPDATE cgdd001 SET zt = '执行完毕'
+     WHERE code = NEW.code AND zt::text IS DISTINCT FROM '执行完毕'
+       AND NOT EXISTS (SELECT 1 FROM cgdd002 WHERE code = NEW.code AND sl > shsl AND shsl <> 0);
     RETURN NULL;
 END
 $$;
@@ -47,9 +54,9 @@ CREATE TRIGGER cgupzt AFTER UPDATE OF shsl ON cgdd002
 -- cut-back: an over-delivered line keeps the order open.
 CREATE FUNCTION xsupzt() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    IF NOT EXISTS (SELECT 1 FROM xsdd002 WHERE code = NEW.code AND sl <> shsl AND shsl <> 0) THEN
-        UPDATE xsdd001 SET zt = '执行完毕' WHERE code = NEW.code AND zt IS DISTINCT FROM '执行完毕';
-    END IF;
+    UPDATE xsdd001 SET zt = '执行完毕'
+     WHERE code = NEW.code AND zt::text IS DISTINCT FROM '执行完毕'
+       AND NOT EXISTS (SELECT 1 FROM xsdd002 WHERE code = NEW.code AND sl <> shsl AND shsl <> 0);
     RETURN NULL;
 END
 $$;
