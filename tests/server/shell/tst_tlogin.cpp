@@ -95,13 +95,13 @@ private slots:
         QVERIFY(messages.messages().isEmpty());
     }
 
-    // A code typed in lower case is shown and compared in upper case; the log-in
+    // A code typed in lower case is shown and compared in upper case (the seeded
+    // SYSTEM with its empty password on a new set); the log-in
     // records the choice, sets the operator and the caption and shows the main window
     // on a connection of the back office's login with the time-outs.
     void logIn_lowerCaseCode()
     {
         AccountSetFixture set(QStringLiteral("甲公司"));
-        set.addOperator(QStringLiteral("SYSTEM"), QString());
         MessageRecorder messages;
         BackOffice office;
         office.start();

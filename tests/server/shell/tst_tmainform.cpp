@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -109,6 +110,24 @@ private slots:
                 QVERIFY2(it->at(i) == i + 1, qPrintable(it.key()));
         }
         QCOMPARE(places.value(QStringLiteral("tool")).size(), 7);
+    }
+
+    // Every rights name a command tests is one of the rights a new account set gives SYSTEM.
+    void commandTable_rightsNamesAmongSeedRights()
+    {
+        AccountSetFixture set;
+        QStringList seeded;
+        AppContext context;
+        set.logIn(context, QStringLiteral("SYSTEM"));
+        QSqlQuery rights(context.db());
+        QVERIFY(rights.exec(QStringLiteral("SELECT menuname FROM menu WHERE czyid = 'SYSTEM'")));
+        while (rights.next())
+            seeded << rights.value(0).toString();
+        QCOMPARE(seeded.size(), 98);
+        for (const MenuCommand &c : MenuCommands::all()) {
+            if (!c.rightsName.isEmpty())
+                QVERIFY2(seeded.contains(c.rightsName), qPrintable(c.item + u' ' + c.rightsName));
+        }
     }
 
     // Menu bar, system menu and every command's place in the menus, as the table says.
