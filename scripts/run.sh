@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the local database service beside the
-# programs and makes sure an account set exists.
+# programs (through scm) and makes sure an account set exists; with a program
+# name, then opens it:   ./scripts/run.sh [bookadmin|server|cashdesk]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
+program=${1:-}
 
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
 
-service=$build/bin/DATFILE
-"$here/scripts/pgcluster.sh" start "$service"
-psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$service/socket" -U postgres)
-if ! "${psql[@]}" -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = 'DEMO'" | grep -q 1; then
-    "${psql[@]}" -d postgres -c "CREATE DATABASE \"DEMO\" TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"
-    "${psql[@]}" -d DEMO -f "$build/database/accountset.sql" >/dev/null
-    echo "Account set DEMO created."
+bin=$build/bin
+"$bin/scm" -action 1 -service postgresql
+# A demonstration account set when none is listed.
+"$bin/bookadmin" --create-account-set DEMO 演示账套 --demo --if-none
+
+if [[ -n "$program" ]]; then
+    [[ -x "$bin/$program" ]] || { echo "no program $program in $bin" >&2; exit 2; }
+    cd "$bin"
+    exec "./$program"
 fi
-echo "The local database service runs in $service (socket $service/socket)."
