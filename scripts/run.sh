@@ -11,10 +11,33 @@ program=${1:-}
 "$here/scripts/build.sh"
 
 bin=$build/bin
+service=$bin/DATFILE
 "$bin/scm" -action 1 -service postgresql
-# A demonstration account set when none is listed.
-"$bin/bookadmin" --create-account-set DEMO 演示账套 --demo --if-none
+# A demonstration account set when none is listed, made as bookadmin makes one.
+"$bin/bookadmin" --create-account-set DEMO 演示账套 --demo --if-none \
+    || echo "No demonstration account set was created (see above)." >&2
+echo "The local database service runs in $service (socket $service/socket)."
 
+# ---- cashdesk: `./scripts/run.sh cashdesk` opens the till against the DEMO account set ----
+# A till opened this way gets a Link.ini naming the local service and DEMO (kept
+# once written), and its printer ports write into build/bin/printer/ unless
+# SHOPSYS_PORT_MAP is set already (e.g. SHOPSYS_PORT_MAP="COM1=/dev/ttyUSB0").
+if [ "$program" = cashdesk ]; then
+    if [ ! -f "$bin/Link.ini" ]; then
+        (umask 077; printf '[POS]\r\nSERVER NAME=127.0.0.1\r\nUSER NAME=sa\r\nPASSWORD=\r\n[SERVER]\r\nDATABASE NAME=DEMO\r\nSERVER NAME=.\r\nUSER NAME=postgres\r\nPASSWORD=\r\n' > "$bin/Link.ini")
+    fi
+    if [ -z "${SHOPSYS_PORT_MAP:-}" ]; then
+        mkdir -p "$bin/printer"
+        map=""
+        for port in COM1 COM2 COM3 COM4 LPT1 LPT2; do map="$map$port=$bin/printer/$port.out;"; done
+        export SHOPSYS_PORT_MAP=$map
+    fi
+    echo "Till: cashier 001 or 002 with an empty password; receipts go to ${SHOPSYS_PORT_MAP%%;*}."
+    exec "$bin/cashdesk"
+fi
+# ---- end of cashdesk ----
+
+# Any other program opens from its folder (bookadmin writes QMV.DAT beside itself).
 if [[ -n "$program" ]]; then
     [[ -x "$bin/$program" ]] || { echo "no program $program in $bin" >&2; exit 2; }
     cd "$bin"
