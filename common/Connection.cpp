@@ -80,7 +80,7 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
     return true;
 }
 
-QStringList firstStatements()
+QStringList setUpStatements()
 {
     const auto role = [](Login login) {
         QString statement = QStringLiteral("CREATE ROLE %1 LOGIN").arg(platform::sql::quoteIdentifier(loginName(login)));

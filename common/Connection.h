@@ -69,8 +69,8 @@ Endpoint endpoint(const QString &serverName);
 bool open(const QString &connectionName, const QString &serverName, const QString &database, Login login,
           QSqlError *error = nullptr);
 
-// Statements a newly made local service runs once: the two logins and the
-// master database (owned by the administrator login).
-QStringList firstStatements();
+// What the local service must hold, set up at each start when missing: the two
+// logins and the master database (owned by the administrator login).
+QStringList setUpStatements();
 
 }  // namespace connection

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,6 +24,19 @@
 
 namespace {
 const char *const UndefinedTable = "42P01";
+
+// Dates and times of the list as 2026-12-17 09:30:00.
+class DateTimeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
@@ -98,6 +112,7 @@ void Tztgl::buildUi()
     ADOTable1 = new QSqlQueryModel(this);
     ADOTable1->setObjectName(QStringLiteral("ADOTable1"));
     m_grid->setModel(ADOTable1);
+    m_grid->setItemDelegateForColumn(2, new DateTimeDelegate(m_grid));
     layout->addWidget(m_grid, 1);
 
     Memo1 = new QPlainTextEdit(createTableStatement(), this);
@@ -251,10 +266,10 @@ void Tztgl::BitBtn3Click() { emit deleteRequested(); }
 
 void Tztgl::WMPasswordChar(QInputDialog *dialog)
 {
-    if (QLineEdit *edit = dialog->findChild<QLineEdit *>()) {
-        edit->setEchoMode(QLineEdit::Password);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextEchoMode(QLineEdit::Password);
+    if (QLineEdit *edit = dialog->findChild<QLineEdit *>())
         edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    }
 }
 
 void Tztgl::closeEvent(QCloseEvent *event)

@@ -102,11 +102,10 @@ bool LocalService::init()
     return true;
 }
 
-bool LocalService::start(const QStringList &firstStatements)
+bool LocalService::start(const QStringList &setUpStatements)
 {
     m_error.clear();
-    const bool fresh = state() == State::Missing;
-    if (fresh && !init())
+    if (state() == State::Missing && !init())
         return false;
     if (state() != State::Running
         && !run(binary(QStringLiteral("pg_ctl")),
@@ -114,10 +113,10 @@ bool LocalService::start(const QStringList &firstStatements)
                  QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
                 true))
         return false;
-    return !fresh || runFirstStatements(firstStatements);
+    return runSetUp(setUpStatements);
 }
 
-bool LocalService::runFirstStatements(const QStringList &statements)
+bool LocalService::runSetUp(const QStringList &statements)
 {
     if (statements.isEmpty())
         return true;
@@ -135,7 +134,9 @@ bool LocalService::runFirstStatements(const QStringList &statements)
         for (const QString &statement : statements) {
             if (!ok)
                 break;
-            ok = q.exec(statement);
+            // 42710: the role exists, 42P04: the database exists.
+            ok = q.exec(statement) || q.lastError().nativeErrorCode() == u"42710"
+                 || q.lastError().nativeErrorCode() == u"42P04";
             if (!ok)
                 m_error = q.lastError().text();
         }

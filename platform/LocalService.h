@@ -23,9 +23,10 @@ public:
     bool isRunning() const { return state() == State::Running; }
 
     // Creates the cluster when it is missing, then starts it and waits until it
-    // accepts connections. A new cluster runs `firstStatements` (as the superuser,
-    // in database "postgres") once. False with errorText() set on failure.
-    bool start(const QStringList &firstStatements = {});
+    // accepts connections. Then runs `setUpStatements` as the superuser in
+    // database "postgres"; one that fails because its role or database exists
+    // already counts as done. False with errorText() set on failure.
+    bool start(const QStringList &setUpStatements = {});
     bool stop();
     QString errorText() const { return m_error; }
 
@@ -36,7 +37,7 @@ public:
 private:
     bool init();
     bool run(const QString &program, const QStringList &arguments, bool asOwner);
-    bool runFirstStatements(const QStringList &statements);
+    bool runSetUp(const QStringList &statements);
 
     QString m_folder;
     QString m_error;

@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     platform::LocalService local(folder.isEmpty() ? connection::serviceFolder() : folder);
     switch (action) {
     case 1:
-        if (!local.start(connection::firstStatements())) {
+        if (!local.start(connection::setUpStatements())) {
             err << "cannot start the database service in " << local.folder() << ": " << local.errorText() << '\n';
             return 1;
         }
