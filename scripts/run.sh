@@ -43,3 +43,16 @@ if [[ -n "$program" ]]; then
     cd "$bin"
     exec "./$program"
 fi
+
+# ---- server: with no program named, the back office opens on the listed account sets ----
+# Choose DEMO (演示账套) and log in as SYSTEM with an empty password.
+if [[ -z "$program" ]]; then
+    if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]]; then
+        echo "No display: open the back office later with $bin/server (DEMO, SYSTEM, empty password)."
+        exit 0
+    fi
+    echo "Back office: choose DEMO and log in as SYSTEM with an empty password."
+    cd "$bin"
+    exec ./server
+fi
+# ---- end of server ----

@@ -59,8 +59,17 @@ const MenuCommand *findByForm(const QString &formName);
 
 // A window kind becomes available by giving its factory to the command that
 // opens it (by form name, compared without regard to case). Each window
-// library does this for its kinds at program start, before the main window is
-// built. False when no command opens that form name.
+// library does this for its kinds at program start (server/shell/main.cpp),
+// before the main window is built:
+//     MenuCommands::setWindowFactory(u"spdawh"_s, MenuCommands::windowOf<Tspdawh>());
+// False when no command opens that form name.
 bool setWindowFactory(const QString &formName, WindowFactory factory);
+
+// The factory of a window class whose constructor takes the context.
+template <class Window>
+WindowFactory windowOf()
+{
+    return [](AppContext &context) -> QWidget * { return new Window(context); };
+}
 
 }  // namespace MenuCommands

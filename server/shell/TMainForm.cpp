@@ -133,6 +133,8 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent)
     setWindowTitle(u"Varnel超市后台管理系统"_s);
     // FormResize: the window never gets smaller than 640 x 480.
     setMinimumSize(640, 480);
+    // The size it comes back to from maximised (the work area shows a whole panel).
+    resize(1000, 660);
     setAttribute(Qt::WA_QuitOnClose, false);
 
     buildMenu();
