@@ -169,6 +169,8 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent)
     FormCreate();
 }
 
+TMainForm::~TMainForm() { m_context.setCommandRunner({}); }
+
 void TMainForm::FormCreate()
 {
     m_dateFrom->setDate(m_context.workDateFrom().date());

@@ -25,6 +25,7 @@ class TMainForm : public QMainWindow
 
 public:
     explicit TMainForm(AppContext &context, QWidget *parent = nullptr);
+    ~TMainForm() override;
 
     // The command shape of every menu item: the rights test, then bring the
     // open window of the kind forward or create and show a new one.

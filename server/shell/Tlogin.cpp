@@ -31,8 +31,6 @@ public:
     }
 };
 
-const QString kServerKey = u"\\Software\\server"_s;
-
 }  // namespace
 
 Tlogin::Tlogin(AppContext &context, TMainForm &mainForm, QWidget *parent)
@@ -81,7 +79,7 @@ bool Tlogin::FormActivate()
     ui->Edit2->setFocus();
     ui->ComboBox1->clear();
     platform::Registry registry(platform::Registry::Root::LocalMachine);
-    if (registry.openKey(kServerKey, false))
+    if (registry.openKey(connection::ServerName.keyPath(), false))
         ui->ComboBox1->setText(registry.readString(connection::LastOperator.valueName()));
     return true;
 }
@@ -128,7 +126,7 @@ void Tlogin::SpeedButton1Click()
     accept();
 
     platform::Registry registry(platform::Registry::Root::LocalMachine);
-    if (registry.openKey(kServerKey, false)) {
+    if (registry.openKey(connection::ServerName.keyPath(), false)) {
         registry.writeString(connection::ServerName.valueName(), m_ztgl->serverName());
         registry.writeString(connection::LastAccountSet.valueName(), m_dbname);
         registry.writeString(connection::LastOperator.valueName(), ui->ComboBox1->text());
