@@ -1,5 +1,7 @@
 #include "ReportData.h"
 
+#include "platform/Decimal.h"
+
 #include <QAbstractItemModel>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -100,6 +102,34 @@ QStringList DataContext::datasetNames() const
     for (const Entry &e : m_entries)
         names += e.names;
     return names;
+}
+
+QList<QStringList> DataContext::datasetAliases() const
+{
+    QList<QStringList> all;
+    for (const Entry &e : m_entries)
+        all.append(e.names);
+    return all;
+}
+
+QString DataContext::sum(const FieldRef &ref) const
+{
+    if (!ref.isValid())
+        return {};
+    const DataTable &t = tableOf(ref.dataset);
+    Decimal total;
+    int places = 0;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const QVariant v = t.value(r, ref.column);
+        const QString text = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 4) : v.toString();
+        if (const auto d = Decimal::parse(text)) {
+            total += *d;
+            const int dot = int(text.indexOf(QLatin1Char('.')));
+            if (dot >= 0 && v.typeId() != QMetaType::Double)
+                places = qMax(places, int(text.size()) - dot - 1);
+        }
+    }
+    return total.toString(qMin(places, Decimal::kScale));
 }
 
 QStringList DataContext::fieldNames(const QString &dataset) const

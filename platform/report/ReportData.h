@@ -50,6 +50,8 @@ public:
     bool hasDataset(const QString &name) const { return find(name) >= 0; }
     // All names offered, in the order they were added.
     QStringList datasetNames() const;
+    // The names of each dataset, one list per dataset (the last is the descriptive one).
+    QList<QStringList> datasetAliases() const;
     // Field names of a dataset (labels where given, else column names); for the designer.
     QStringList fieldNames(const QString &dataset) const;
 
@@ -67,6 +69,8 @@ public:
     };
     FieldRef resolve(const QString &dataset, const QString &field) const;
     QVariant value(const FieldRef &ref) const;
+    // The exact sum of a field over every row of its dataset (non-numbers count 0).
+    QString sum(const FieldRef &ref) const;
 
 private:
     struct Entry

@@ -77,9 +77,10 @@ void ReportDesigner::buildUi()
     m_fields = new QListWidget(this);
     m_fields->setObjectName(QStringLiteral("Fields"));
     if (m_data) {
-        for (const QString &ds : m_data->datasetNames())
-            for (const QString &f : m_data->fieldNames(ds))
-                m_fields->addItem(ds + QLatin1Char('.') + f);
+        // Each dataset once, under its descriptive name.
+        for (const QStringList &names : m_data->datasetAliases())
+            for (const QString &f : m_data->fieldNames(names.last()))
+                m_fields->addItem(names.last() + QLatin1Char('.') + f);
     }
     for (const char *v : {"Date", "DateTime", "Line#", "Page#", "TotalPages"})
         m_fields->addItem(QString::fromLatin1(v));
@@ -135,7 +136,8 @@ void ReportDesigner::buildUi()
     m_bandDataset->setEditable(true);
     m_bandDataset->addItem(QString());
     if (m_data)
-        m_bandDataset->addItems(m_data->datasetNames());
+        for (const QStringList &names : m_data->datasetAliases())
+            m_bandDataset->addItem(names.last());
     m_bandColumns = new QSpinBox(m_bandBox);
     m_bandColumns->setRange(1, 20);
     m_bandColumnWidth = mmBox(m_bandBox);

@@ -12,7 +12,7 @@ namespace {
 // Stands for the page count until the last page is known.
 const QString kTotalMark = QStringLiteral("\uE000TOTAL\uE000");
 
-enum class TokenKind { Literal, Field, Date, DateTime, Time, Line, Page, TotalPages };
+enum class TokenKind { Literal, Field, Sum, Date, DateTime, Time, Line, Page, TotalPages };
 
 struct Token
 {
@@ -66,9 +66,14 @@ QList<Token> tokenize(const QString &text, const DataContext &data, QStringList 
         t.text = name;
         if (!known) {
             t.kind = TokenKind::Field;
-            const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+            QString fieldName = name.trimmed();
+            if (fieldName.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && fieldName.endsWith(QLatin1Char(')'))) {
+                t.kind = TokenKind::Sum;
+                fieldName = fieldName.mid(4, fieldName.size() - 5).trimmed();
+            }
+            const int dot = int(fieldName.lastIndexOf(QLatin1Char('.')));
             if (dot > 0)
-                t.ref = data.resolve(name.left(dot).trimmed(), name.mid(dot + 1).trimmed());
+                t.ref = data.resolve(fieldName.left(dot).trimmed(), fieldName.mid(dot + 1).trimmed());
             if (!t.ref.isValid() && unresolved && !unresolved->contains(name))
                 unresolved->append(name);
         }
@@ -173,6 +178,9 @@ QString Layout::evaluate(const PreparedObject &o, const QString &format) const
             break;
         case TokenKind::Field:
             s += formatValue(m_data.value(t.ref), format);
+            break;
+        case TokenKind::Sum:
+            s += formatValue(m_data.sum(t.ref), format);
             break;
         case TokenKind::Date:
             s += m_options.now.date().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);

@@ -31,8 +31,9 @@ struct ReportObject
 {
     ObjectKind kind = ObjectKind::Text;
     QRectF rect;
-    // Text: literal text with [dataset.field] and engine values ([Date], [DateTime],
-    // [Line#], [Page#], [TotalPages]). Barcode: the expression giving the code.
+    // Text: literal text with [dataset.field], sums [SUM(dataset.field)] and engine
+    // values ([Date], [DateTime], [Line#], [Page#], [TotalPages]). Barcode: the
+    // expression giving the code.
     QString text;
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;

@@ -50,7 +50,9 @@ ReportTemplate documentTemplate()
                          text(55, 40, QStringLiteral("[货品.name]")), text(95, 30, QStringLiteral("[子表.je]")), barcode},
                         QStringLiteral("子表")));
     t.bands.back().objects[3].format = QStringLiteral("#,##0.00");
-    t.bands.append(band(BandKind::Summary, 10, {text(0, 100, QStringLiteral("备注：[主表.备注]"))}));
+    t.bands.append(band(BandKind::Summary, 10, {text(0, 100, QStringLiteral("备注：[主表.备注]")),
+                                                 text(100, 90, QStringLiteral("合计：[SUM(子表.je)]"))}));
+    t.bands.back().objects[1].format = QStringLiteral("#,##0.00");
     t.bands.append(band(BandKind::PageFooter, 10, {text(0, 190, QStringLiteral("第[Page#]页共[TotalPages]页"))}));
     return t;
 }
@@ -326,6 +328,8 @@ void TestReportEngine::document_paginatesWithOwnGoodsPerLine()
         }
     }
     QVERIFY(pages[3].contains(QStringLiteral("备注：备注文字")));
+    // The sum over every line, exact: 1000 * (1 + ... + 120) + 120 * 0.50.
+    QVERIFY(pages[3].contains(QStringLiteral("合计：7,260,060.00")));
     // Each line's barcode caption is its own goods code.
     QVERIFY(all.contains(QStringLiteral("690000000001")));
     QVERIFY(all.contains(QStringLiteral("690000000120")));
