@@ -400,6 +400,15 @@ QString formatValue(const QVariant &value, const QString &format)
             return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
+    // A flag format "yes/no" ("是/否"): a non-zero number or true gives the first word.
+    if (format.contains(QLatin1Char('/')) && !isDateFormat(format) && !format.contains(QLatin1Char('0'))
+        && !format.contains(QLatin1Char('#'))) {
+        const auto number = Decimal::parse(value.toString());
+        const bool yes = type == QMetaType::Bool ? value.toBool()
+                       : number                  ? !number->isZero()
+                                                 : value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        return format.section(QLatin1Char('/'), yes ? 0 : 1, yes ? 0 : 1);
+    }
     if (type == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     QString text = type == QMetaType::Double || type == QMetaType::Float

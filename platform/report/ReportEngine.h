@@ -57,7 +57,7 @@ struct PrepareOptions
 PreparedReport prepareReport(const ReportTemplate &report, DataContext &data, const PrepareOptions &options = {});
 
 // A value in a display format: numbers "0", "0.00", "#,##0.00", "0.##";
-// dates "yyyy-MM-dd" and any Qt date format. Without a format numbers print as
+// dates "yyyy-MM-dd" and any Qt date format; flags "是/否" (non-zero: the first word). Without a format numbers print as
 // stored and dates as yyyy-MM-dd (with the time when it is not midnight).
 QString formatValue(const QVariant &value, const QString &format);
 

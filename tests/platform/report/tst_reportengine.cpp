@@ -233,6 +233,8 @@ void TestReportEngine::formatValue_data()
     QTest::newRow("date format") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(9, 5))) << QStringLiteral("yyyy年M月d日")
                                  << QStringLiteral("2026年3月4日");
     QTest::newRow("text stays") << QVariant(QStringLiteral("abc")) << QStringLiteral("0.00") << QStringLiteral("abc");
+    QTest::newRow("flag set") << QVariant(QStringLiteral("1")) << QStringLiteral("是/否") << QStringLiteral("是");
+    QTest::newRow("flag clear") << QVariant(0) << QStringLiteral("是/否") << QStringLiteral("否");
     QTest::newRow("null") << QVariant() << QStringLiteral("0.00") << QString();
 }
 

@@ -545,6 +545,14 @@ void TestReportTemplateForm::window_screenshot()
     QVERIFY(exportPdf(captured.previews.last(), out + QStringLiteral("/receipt.pdf"), &error));
     renderPage(captured.previews.first(), 0, 100).save(out + QStringLiteral("/receipt-default.png"));
     renderPage(captured.previews.last(), 0, 100).save(out + QStringLiteral("/receipt-barcode.png"));
+    db.exec(QStringLiteral("INSERT INTO spjq_t (spcode, spname, bzgg, jldw, lsj, hyj, cxj, barcode) "
+                           "SELECT code, name, 12, jldw, lsj, hyj, cxj, barcode FROM spda"));
+    ReportTemplateForm tags(QStringLiteral("Tdycxspda"), PrintContext{db.db(), QStringLiteral("SYSTEM")});
+    tags.BitBtn4Click();
+    renderPage(captured.previews.last(), 0, 100).save(out + QStringLiteral("/price-tags.png"));
+    ReportTemplateForm staff(QStringLiteral("Tdyryda"), PrintContext{db.db(), QStringLiteral("SYSTEM")});
+    staff.BitBtn4Click();
+    renderPage(captured.previews.last(), 0, 100).save(out + QStringLiteral("/staff.png"));
     DataContext data = form.dataContext();
     ReportDesigner designer(*form.currentTemplate(), &data);
     designer.select(2, 1);
