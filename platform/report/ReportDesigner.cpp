@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -24,6 +27,121 @@
 #include <QVBoxLayout>
 
 namespace platform::report {
+
+// The bands drawn one below the other with their objects; a click selects an
+// object (or a band), dragging moves the selected object.
+class DesignCanvas : public QWidget
+{
+public:
+    explicit DesignCanvas(ReportDesigner *designer) : QWidget(designer), m_designer(designer)
+    {
+        setObjectName(QStringLiteral("DesignCanvas"));
+        setMouseTracking(false);
+    }
+
+    void relayout()
+    {
+        const ReportTemplate &t = m_designer->m_report;
+        double height = 0;
+        for (const ReportBand &b : t.bands)
+            height += kLabel + b.height * k();
+        setFixedSize(int(t.page.width * k()) + 2, int(height) + 2);
+        update();
+    }
+
+protected:
+    static constexpr double kLabel = 16;    // pixels of the band caption bar
+    double k() const { return 3.0; }        // pixels per millimetre
+
+    double bandTop(int index) const
+    {
+        double y = 0;
+        for (int i = 0; i < index; ++i)
+            y += kLabel + m_designer->m_report.bands.at(i).height * k();
+        return y + kLabel;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const ReportTemplate &t = m_designer->m_report;
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        const double left = t.page.left * k();
+        QFont small = font();
+        small.setPointSizeF(8);
+        for (int b = 0; b < t.bands.size(); ++b) {
+            const ReportBand &band = t.bands.at(b);
+            const double top = bandTop(b);
+            QRectF caption(0, top - kLabel, width(), kLabel);
+            p.fillRect(caption, b == m_designer->m_band && m_designer->m_object < 0 ? QColor(170, 200, 240) : QColor(225, 225, 225));
+            p.setFont(small);
+            p.setPen(Qt::black);
+            p.drawText(caption.adjusted(4, 0, 0, 0), Qt::AlignVCenter,
+                       bandKindCaption(band.kind) + (band.dataset.isEmpty() ? QString() : QStringLiteral("：") + band.dataset));
+            p.setPen(QPen(QColor(200, 200, 200), 1, Qt::DashLine));
+            p.drawLine(QPointF(left, top), QPointF(left, top + band.height * k()));
+            const double cw = band.columns > 1 ? (band.columnWidth > 0 ? band.columnWidth : (t.page.width - t.page.left - t.page.right) / band.columns) : 0;
+            if (cw > 0)
+                p.drawLine(QPointF(left + cw * k(), top), QPointF(left + cw * k(), top + band.height * k()));
+            for (int o = 0; o < band.objects.size(); ++o) {
+                const ReportObject &obj = band.objects.at(o);
+                const QRectF r(left + obj.rect.x() * k(), top + obj.rect.y() * k(), qMax(2.0, obj.rect.width() * k()),
+                               qMax(2.0, obj.rect.height() * k()));
+                const bool selected = b == m_designer->m_band && o == m_designer->m_object;
+                p.setPen(QPen(selected ? QColor(0, 90, 200) : QColor(120, 120, 120), selected ? 2 : 1,
+                              obj.frame || obj.kind == ObjectKind::Rect ? Qt::SolidLine : Qt::DotLine));
+                if (obj.kind == ObjectKind::Line)
+                    p.drawLine(r.topLeft(), obj.rect.width() >= obj.rect.height() ? r.topRight() : r.bottomLeft());
+                else
+                    p.drawRect(r);
+                p.setPen(Qt::black);
+                p.drawText(r.adjusted(2, 0, -2, 0), int(obj.align) | Qt::TextSingleLine,
+                           obj.kind == ObjectKind::Text ? obj.text : objectKindCaption(obj.kind) + QLatin1Char(' ') + obj.text);
+            }
+        }
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const ReportTemplate &t = m_designer->m_report;
+        const QPointF pos = event->position();
+        for (int b = 0; b < t.bands.size(); ++b) {
+            const double top = bandTop(b);
+            if (pos.y() < top - kLabel || pos.y() > top + t.bands.at(b).height * k())
+                continue;
+            const double x = (pos.x() - t.page.left * k()) / k(), y = (pos.y() - top) / k();
+            int hit = -1;
+            for (int o = int(t.bands.at(b).objects.size()) - 1; o >= 0 && hit < 0; --o)
+                if (t.bands.at(b).objects.at(o).rect.adjusted(-1, -1, 1, 1).contains(QPointF(x, y)))
+                    hit = o;
+            m_designer->select(b, hit);
+            if (hit >= 0) {
+                m_dragFrom = pos;
+                m_dragStart = t.bands.at(b).objects.at(hit).rect.topLeft();
+                m_dragging = true;
+            }
+            return;
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!m_dragging)
+            return;
+        const QPointF delta = (event->position() - m_dragFrom) / k();
+        // Half-millimetre steps.
+        const QPointF to(qRound((m_dragStart.x() + delta.x()) * 2) / 2.0, qRound((m_dragStart.y() + delta.y()) * 2) / 2.0);
+        m_designer->moveSelected(QPointF(qMax(0.0, to.x()), qMax(0.0, to.y())));
+    }
+
+    void mouseReleaseEvent(QMouseEvent *) override { m_dragging = false; }
+
+private:
+    ReportDesigner *m_designer;
+    bool m_dragging = false;
+    QPointF m_dragFrom;
+    QPointF m_dragStart;
+};
 
 namespace {
 
@@ -200,10 +318,22 @@ void ReportDesigner::buildUi()
     rightLayout->addWidget(m_objectBox);
     rightLayout->addStretch();
 
+    m_canvas = new DesignCanvas(this);
+    auto *canvasScroll = new QScrollArea(this);
+    canvasScroll->setWidget(m_canvas);
+    canvasScroll->setBackgroundRole(QPalette::Dark);
+
+    auto *rightScroll = new QScrollArea(this);
+    rightScroll->setWidget(right);
+    rightScroll->setWidgetResizable(true);
+    rightScroll->setMinimumWidth(330);
+
     auto *splitter = new QSplitter(this);
     splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 1);
+    splitter->addWidget(canvasScroll);
+    splitter->addWidget(rightScroll);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 660, 340});
 
     auto *saveButton = new QPushButton(QStringLiteral("保存"), this);
     saveButton->setObjectName(QStringLiteral("Save"));
@@ -222,7 +352,7 @@ void ReportDesigner::buildUi()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    resize(960, 680);
+    resize(1280, 760);
 
     connect(addBandButton, &QPushButton::clicked, this,
             [this] { addBand(BandKind(m_newBandKind->currentData().toInt())); });
@@ -242,6 +372,7 @@ void ReportDesigner::buildUi()
         m_band = band;
         m_object = object;
         loadProperties();
+        m_canvas->update();
     });
     connect(saveButton, &QPushButton::clicked, this, &ReportDesigner::save);
     connect(previewButton, &QPushButton::clicked, this, &ReportDesigner::showPreview);
@@ -302,6 +433,8 @@ void ReportDesigner::rebuildTree()
     if (current)
         m_tree->setCurrentItem(current);
     m_loading = false;
+    if (m_canvas)
+        m_canvas->relayout();
 }
 
 void ReportDesigner::loadProperties()
@@ -382,6 +515,7 @@ void ReportDesigner::applyProperties()
         obj->barcodeType = obj->kind == ObjectKind::Barcode ? m_barcodeType->currentText() : QString();
     }
     setModified();
+    m_canvas->relayout();
     // Labels of the tree follow the edit without moving the selection.
     if (QTreeWidgetItem *item = m_tree->currentItem()) {
         if (const ReportObject *obj = selectedObject())
@@ -459,6 +593,17 @@ void ReportDesigner::select(int band, int object)
     m_object = object;
     rebuildTree();
     loadProperties();
+}
+
+void ReportDesigner::moveSelected(const QPointF &topLeft)
+{
+    ReportObject *obj = selectedObject();
+    if (!obj || obj->rect.topLeft() == topLeft)
+        return;
+    obj->rect.moveTopLeft(topLeft);
+    setModified();
+    loadProperties();
+    m_canvas->update();
 }
 
 void ReportDesigner::insertField(const QString &name)

@@ -18,6 +18,8 @@ class QTreeWidget;
 
 namespace platform::report {
 
+class DesignCanvas;
+
 // The template designer: bands and their objects, each one's properties, the
 // fields of the offered datasets to drop in, preview, and save through the
 // handler its opener gives.
@@ -43,6 +45,10 @@ public:
     int addObject(int band, ObjectKind kind);
     void removeSelected();
     void select(int band, int object = -1);
+    int selectedBandIndex() const { return m_band; }
+    int selectedObjectIndex() const { return m_object; }
+    // Moves the selected object to a position in its band (millimetres).
+    void moveSelected(const QPointF &topLeft);
     // Inserts "[dataset.field]" into the selected text object, or as a new text
     // object of the selected band.
     void insertField(const QString &name);
@@ -69,6 +75,8 @@ private:
     int m_band = -1;
     int m_object = -1;
 
+    friend class DesignCanvas;
+    DesignCanvas *m_canvas = nullptr;
     QTreeWidget *m_tree = nullptr;
     QListWidget *m_fields = nullptr;
     QComboBox *m_newBandKind = nullptr;

@@ -1,4 +1,5 @@
 #include "platform/report/Barcode.h"
+#include "platform/report/GridReport.h"
 #include "platform/report/HexText.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportEngine.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -121,6 +123,8 @@ private slots:
     void exports_writeEveryFormat();
     void preview_navigatesPages();
     void designer_savesOnlyChanges();
+    void designer_canvasSelectsAndMoves();
+    void gridReport_printsTheGridAsShown();
 };
 
 void TestReportEngine::hexText_roundTrip_data()
@@ -439,6 +443,70 @@ void TestReportEngine::designer_savesOnlyChanges()
     designer.setSaveHandler([](const ReportTemplate &) { return false; });
     QVERIFY(!designer.save());
     QVERIFY(designer.isModified());
+}
+
+// Clicking an object on the canvas selects it; dragging moves it in half millimetres.
+void TestReportEngine::designer_canvasSelectsAndMoves()
+{
+    ReportTemplate t;
+    t.bands.append(band(BandKind::PageHeader, 10, {}));
+    t.bands.append(band(BandKind::MasterData, 10, {text(10, 20, QStringLiteral("A")), text(40, 20, QStringLiteral("B"))}));
+    ReportDesigner designer(t, nullptr);
+    designer.show();
+    QWidget *canvas = designer.findChild<QWidget *>(QStringLiteral("DesignCanvas"));
+    QVERIFY(canvas);
+    // 3 pixels a millimetre, a 16-pixel caption above each band, page margin 10 mm.
+    const QPointF onB((10 + 45) * 3, 16 + 10 * 3 + 16 + 3 * 3);
+    auto send = [canvas](QEvent::Type type, QPointF pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, canvas->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &e);
+    };
+    send(QEvent::MouseButtonPress, onB, Qt::LeftButton);
+    QCOMPARE(designer.selectedBandIndex(), 1);
+    QCOMPARE(designer.selectedObjectIndex(), 1);
+    send(QEvent::MouseMove, onB + QPointF(31, 6), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, onB + QPointF(31, 6), Qt::NoButton);
+    QCOMPARE(designer.currentTemplate().bands[1].objects[1].rect.topLeft(), QPointF(50.5, 2));
+    QVERIFY(designer.isModified());
+    const QString out = qEnvironmentVariable("REPORT_SHOTS");
+    if (!out.isEmpty())
+        designer.grab().save(out + QStringLiteral("/designer-canvas.png"));
+}
+
+// A grid prints with its title, the page header texts and every row under the labels.
+void TestReportEngine::gridReport_printsTheGridAsShown()
+{
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("客户编码"), QStringLiteral("客户名称")});
+    for (int i = 1; i <= 50; ++i)
+        model.appendRow({new QStandardItem(QStringLiteral("K%1").arg(i)), new QStandardItem(QStringLiteral("客户%1").arg(i))});
+    DataContext data;
+    data.addTable({QStringLiteral("grid")}, DataTable::fromModel(&model, {QStringLiteral("code"), QStringLiteral("name")}));
+    GridReportOptions options;
+    options.title = QStringLiteral("客户档案表");
+    options.headerLeft = QStringLiteral("左页眉");
+    GridColumn code;
+    code.field = QStringLiteral("code");
+    code.label = QStringLiteral("客户编码");
+    code.width = 30;
+    GridColumn name;
+    name.field = QStringLiteral("客户名称");
+    name.label = QStringLiteral("客户名称");
+    name.width = 300;
+    const ReportTemplate t = gridReport({code, name}, options);
+    const PreparedReport r = prepareReport(t, data);
+    QVERIFY(r.unresolved.isEmpty());
+    QCOMPARE(r.pageSize, QSizeF(215.9, 279.4));
+    QCOMPARE(r.pageCount(), 2);
+    const QStringList texts = r.texts();
+    QCOMPARE(texts.count(QStringLiteral("客户档案表")), 1);
+    QCOMPARE(texts.count(QStringLiteral("客户编码")), 2);
+    QVERIFY(texts.contains(QStringLiteral("第2页共2页")));
+    QVERIFY(texts.contains(QStringLiteral("左页眉")));
+    QVERIFY(texts.contains(QStringLiteral("K50")) && texts.contains(QStringLiteral("客户50")));
+    // Columns wider than the page are shrunk to it.
+    for (const PreparedItem &item : r.pages[0].items)
+        QVERIFY(item.rect.right() <= 215.9 - 12.7 + 1e-6);
 }
 
 QTEST_MAIN(TestReportEngine)
