@@ -326,14 +326,15 @@ void ReportDesigner::buildUi()
     auto *rightScroll = new QScrollArea(this);
     rightScroll->setWidget(right);
     rightScroll->setWidgetResizable(true);
-    rightScroll->setMinimumWidth(330);
+    rightScroll->setMinimumWidth(390);
+    rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *splitter = new QSplitter(this);
     splitter->addWidget(left);
     splitter->addWidget(canvasScroll);
     splitter->addWidget(rightScroll);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 660, 340});
+    splitter->setSizes({250, 620, 410});
 
     auto *saveButton = new QPushButton(QStringLiteral("保存"), this);
     saveButton->setObjectName(QStringLiteral("Save"));
