@@ -174,9 +174,17 @@ void paintPage(QPainter &painter, const PreparedPage &page, double k)
                 painter.setFont(fontFor(item.font));
                 const double pad = 0.5 * k;
                 int flags = int(item.align);
-                if (item.wordWrap)
-                    flags |= Qt::TextWordWrap;
-                painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, item.text);
+                const QRectF box = r.adjusted(pad, 0, -pad, 0);
+                if (item.wordWrap) {
+                    painter.drawText(box, flags | Qt::TextWordWrap, item.text);
+                } else {
+                    // A text wider than its box is cut short rather than printed over its neighbours.
+                    const QFontMetricsF metrics(painter.font(), painter.device());
+                    const QString text = metrics.horizontalAdvance(item.text) > box.width() + 0.5
+                                             ? metrics.elidedText(item.text, Qt::ElideRight, box.width())
+                                             : item.text;
+                    painter.drawText(box, flags, text);
+                }
             }
             break;
         }
