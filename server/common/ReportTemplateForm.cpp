@@ -215,14 +215,20 @@ DataTable ReportTemplateForm::lookUp(const QString &statement, const QVariant &v
     sql::Query q(m_context.db, statement);
     if (statement.contains(QLatin1String(":value")))
         q.bind(QStringLiteral("value"), value.isNull() ? QVariant(QString()) : value);
-    if (!q.exec())
+    if (!q.exec()) {
+        // One box per run, however many look-ups the broken connection fails.
+        if (!m_lookUpFailed)
+            MessageBox::databaseError(this, q.error());
+        m_lookUpFailed = true;
         return {};
+    }
     return DataTable::fromQuery(q.raw(), labels);
 }
 
 DataContext ReportTemplateForm::dataContext()
 {
     DataContext data;
+    m_lookUpFailed = false;
     const QStringList companyNames = {QStringLiteral("ADOTable1"), QStringLiteral("企业档案")};
     const QString companySql = QStringLiteral("SELECT * FROM qyda ORDER BY name");
 

@@ -91,6 +91,7 @@ private:
     PrintContext m_context;
     bool m_system = false;
     bool m_loading = false;
+    bool m_lookUpFailed = false;
     std::optional<platform::report::DataTable> m_header;
     std::optional<platform::report::DataTable> m_lines;
     std::optional<platform::report::DataTable> m_master;

@@ -8,6 +8,8 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <QApplication>
+#include <QPrinter>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -122,6 +124,7 @@ private slots:
     void priceTags_placedAcross();
     void exports_writeEveryFormat();
     void preview_navigatesPages();
+    void print_pageRangeAndCancelledDialog();
     void designer_savesOnlyChanges();
     void designer_canvasSelectsAndMoves();
     void gridReport_printsTheGridAsShown();
@@ -415,6 +418,35 @@ void TestReportEngine::preview_navigatesPages()
         shot.save(out + QStringLiteral("/preview.png"));
         renderPage(preview.report(), 0, 100).save(out + QStringLiteral("/page1.png"));
     }
+}
+
+// A printer prints the chosen pages; a cancelled print dialog prints nothing.
+void TestReportEngine::print_pageRangeAndCancelledDialog()
+{
+    DocumentData d;
+    fillDocument(d, 120);
+    const PreparedReport r = prepareReport(documentTemplate(), d.context);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    printer.setFromTo(2, 3);
+    QString error;
+    QVERIFY2(printReport(r, printer, &error), qPrintable(error));
+    const QStringList pages = pdfText(printer.outputFileName()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].contains(QStringLiteral("第2页共4页")));
+    QVERIFY(pages[1].contains(QStringLiteral("第3页共4页")));
+
+    bool dialogSeen = false;
+    QTimer::singleShot(200, this, [&dialogSeen] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            dialogSeen = true;
+            modal->close();
+        }
+    });
+    QVERIFY(!printWithDialog(r, nullptr));
+    QVERIFY(dialogSeen);
 }
 
 // The designer hands the template to its saver only when it holds changes.
