@@ -125,7 +125,7 @@ private:
     const PrepareOptions &m_options;
     PreparedReport &m_out;
 
-    QList<PreparedBand> m_titles, m_pageHeaders, m_columnHeaders, m_data_, m_summaries, m_footers;
+    QList<PreparedBand> m_titles, m_pageHeaders, m_columnHeaders, m_dataBands, m_summaries, m_footers;
     double m_footerHeight = 0;
     double m_y = 0;
     int m_line = 0;
@@ -301,7 +301,7 @@ void Layout::run()
         case BandKind::ReportTitle: m_titles.append(pb); break;
         case BandKind::PageHeader: m_pageHeaders.append(pb); break;
         case BandKind::ColumnHeader: m_columnHeaders.append(pb); break;
-        case BandKind::MasterData: m_data_.append(pb); break;
+        case BandKind::MasterData: m_dataBands.append(pb); break;
         case BandKind::Summary: m_summaries.append(pb); break;
         case BandKind::PageFooter:
             m_footers.append(pb);
@@ -312,7 +312,7 @@ void Layout::run()
 
     newPage();
     const double contentWidth = m_t.page.width - m_t.page.left - m_t.page.right;
-    for (const PreparedBand &b : m_data_) {
+    for (const PreparedBand &b : m_dataBands) {
         const ReportBand &band = *b.band;
         const int rows = band.dataset.isEmpty() ? 1 : m_data.rowCount(band.dataset);
         const int columns = qMax(1, band.columns);

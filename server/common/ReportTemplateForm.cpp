@@ -206,7 +206,18 @@ bool ReportTemplateForm::setLinesQuery(const QString &statement, const QString &
 
 void ReportTemplateForm::setMasterTable(const DataTable &table)
 {
-    m_master = table;
+    // Columns the templates know by their print labels get them, whatever the grid calls them.
+    DataTable t = table;
+    const QHash<QString, QString> &labels =
+        m_kind.source == server::PrintSource::Staff ? server::staffLabels() : server::goodsLabels();
+    while (t.labels.size() < t.columns.size())
+        t.labels.append(QString());
+    for (int i = 0; i < t.columns.size(); ++i) {
+        const QString label = labels.value(t.columns.at(i).toLower());
+        if (!label.isEmpty())
+            t.labels[i] = label;
+    }
+    m_master = t;
 }
 
 DataTable ReportTemplateForm::lookUp(const QString &statement, const QVariant &value,

@@ -44,8 +44,8 @@ public:
     // error box) when the statement fails.
     bool setHeaderQuery(const QString &statement, const QString &code);
     bool setLinesQuery(const QString &statement, const QString &code);
-    // Archives: the rows as the list window shows them (staff list, price tags);
-    // without them the window reads the table itself.
+    // Archives: the rows as the list window shows them (staff list, price tags),
+    // with the table's column names; without them the window reads the table itself.
     void setMasterTable(const platform::report::DataTable &table);
 
     // The datasets offered to templates, read afresh for each run.

@@ -182,6 +182,7 @@ private slots:
     void damagedTemplate_showsErrorAndKeepsRow();
     void openFile_previewsWithoutStoring();
     void longDocument_paginatesWithEachLinesGoods();
+    void staffList_printsTheRowsItIsGiven();
     void window_screenshot();
 };
 
@@ -521,6 +522,27 @@ void TestReportTemplateForm::longDocument_paginatesWithEachLinesGoods()
         }
     }
     QCOMPARE(next, 121);
+}
+
+// The staff print window prints the list as the list window shows it.
+void TestReportTemplateForm::staffList_printsTheRowsItIsGiven()
+{
+    testsupport::AccountSet db;
+    insertMasterData(db);
+    QStandardItemModel list(0, 3);
+    list.setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("在职")});
+    list.appendRow({new QStandardItem(QStringLiteral("Y07")), new QStandardItem(QStringLiteral("筛选后的人")),
+                    new QStandardItem(QStringLiteral("0"))});
+    Captured captured;
+    ReportTemplateForm form(QStringLiteral("Tdyryda"), PrintContext{db.db(), QStringLiteral("001")});
+    form.setMasterTable(DataTable::fromModel(&list, {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("zzbz")}));
+    form.BitBtn4Click();
+    QCOMPARE(captured.previews.size(), 1);
+    const QStringList texts = captured.previews[0].texts();
+    QVERIFY(texts.contains(QStringLiteral("Y07")));
+    QVERIFY(texts.contains(QStringLiteral("筛选后的人")));
+    QVERIFY(texts.contains(QStringLiteral("否")));
+    QVERIFY(!texts.contains(QStringLiteral("张三")));
 }
 
 void TestReportTemplateForm::window_screenshot()
