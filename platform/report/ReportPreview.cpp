@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -68,10 +70,18 @@ ReportPreview::ReportPreview(const PreparedReport &report, QWidget *parent)
     QPushButton *last = button("LastPage", QStringLiteral("末页"));
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("Zoom"));
-    for (int percent : {50, 75, 100, 125, 150, 200})
+    m_zoomBox->addItem(QStringLiteral("整页"), -2.0);
+    m_zoomBox->addItem(QStringLiteral("页宽"), -1.0);
+    for (int percent : {50, 75, 100, 125, 150, 200, 300})
         m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
-    m_zoomBox->setCurrentIndex(2);
+    m_zoomBox->setCurrentIndex(4);
     bar->addWidget(m_zoomBox);
+    m_findText = new QLineEdit(this);
+    m_findText->setObjectName(QStringLiteral("FindText"));
+    m_findText->setPlaceholderText(QStringLiteral("查找"));
+    m_findText->setMaximumWidth(140);
+    bar->addWidget(m_findText);
+    QPushButton *find = button("Find", QStringLiteral("查找"));
     QPushButton *print = button("Print", QStringLiteral("打印"));
     QPushButton *exportButton = button("Export", QStringLiteral("导出"));
     bar->addStretch();
@@ -91,8 +101,13 @@ ReportPreview::ReportPreview(const PreparedReport &report, QWidget *parent)
     connect(prior, &QPushButton::clicked, this, [this] { setPage(m_page - 1); });
     connect(next, &QPushButton::clicked, this, [this] { setPage(m_page + 1); });
     connect(last, &QPushButton::clicked, this, [this] { setPage(m_report.pageCount() - 1); });
-    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
+    connect(m_zoomBox, &QComboBox::currentIndexChanged, this, &ReportPreview::zoomChosen);
+    auto findClicked = [this] {
+        if (!m_findText->text().isEmpty() && !findNext(m_findText->text()))
+            MessageBox::information(this, QStringLiteral("没有找到“%1”。").arg(m_findText->text()));
+    };
+    connect(find, &QPushButton::clicked, this, findClicked);
+    connect(m_findText, &QLineEdit::returnPressed, this, findClicked);
     connect(print, &QPushButton::clicked, this, &ReportPreview::print);
     connect(exportButton, &QPushButton::clicked, this, &ReportPreview::exportFile);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -112,7 +127,56 @@ void ReportPreview::setPage(int page)
 void ReportPreview::setZoom(double zoom)
 {
     m_zoom = qBound(0.1, zoom, 8.0);
+    const int index = m_zoomBox->findData(m_zoom);
+    if (index >= 0 && index != m_zoomBox->currentIndex()) {
+        const QSignalBlocker block(m_zoomBox);
+        m_zoomBox->setCurrentIndex(index);
+    }
     m_view->updateSize();
+}
+
+void ReportPreview::zoomChosen(int index)
+{
+    const double value = m_zoomBox->itemData(index).toDouble();
+    if (value > 0) {
+        setZoom(value);
+        return;
+    }
+    // Fit the page's width (or the whole page) into the visible area.
+    const QSize area = m_scroll->viewport()->size() - QSize(8, 8);
+    const double perMm = logicalDpiX() / 25.4;
+    double zoom = area.width() / (m_report.pageSize.width() * perMm);
+    if (value < -1.5)
+        zoom = qMin(zoom, area.height() / (m_report.pageSize.height() * perMm));
+    m_zoom = qBound(0.1, zoom, 8.0);
+    m_view->updateSize();
+}
+
+bool ReportPreview::findNext(const QString &text)
+{
+    const int count = m_report.pageCount();
+    for (int step = 1; step <= count; ++step) {
+        const int page = (m_page + step) % count;
+        for (const PreparedItem &item : m_report.pages.at(page).items) {
+            if (item.text.contains(text, Qt::CaseInsensitive)) {
+                setPage(page);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown: setPage(m_page + 1); return;
+    case Qt::Key_PageUp: setPage(m_page - 1); return;
+    case Qt::Key_Home: if (event->modifiers() & Qt::ControlModifier) { setPage(0); return; } break;
+    case Qt::Key_End: if (event->modifiers() & Qt::ControlModifier) { setPage(m_report.pageCount() - 1); return; } break;
+    default: break;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ReportPreview::updateState()

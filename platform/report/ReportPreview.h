@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLineEdit;
 class QLabel;
 class QScrollArea;
 
@@ -28,11 +29,18 @@ public:
 
     // Writes the report to a file by its suffix (pdf, png, jpg, bmp, html, txt, xlsx).
     bool exportTo(const QString &fileName, QString *error) const;
+    // Shows the next page after the current one (wrapping) with a text containing
+    // `text`; false when no page has it.
+    bool findNext(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void exportFile();
     void print();
     void updateState();
+    void zoomChosen(int index);
 
     PreparedReport m_report;
     int m_page = 0;
@@ -41,6 +49,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QLabel *m_pageLabel = nullptr;
     QComboBox *m_zoomBox = nullptr;
+    QLineEdit *m_findText = nullptr;
 };
 
 }  // namespace platform::report

@@ -8,6 +8,7 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPrinter>
 #include <QTimer>
 #include <QProcess>
@@ -410,6 +411,19 @@ void TestReportEngine::preview_navigatesPages()
     QCOMPARE(preview.currentPage(), 3);
     preview.findChild<QPushButton *>(QStringLiteral("PriorPage"))->click();
     QCOMPARE(preview.currentPage(), 2);
+    preview.setZoom(2.0);
+    QCOMPARE(preview.findChild<QComboBox *>(QStringLiteral("Zoom"))->currentText(), QStringLiteral("200%"));
+    // Find moves to the next page holding the text, wrapping round.
+    QVERIFY(preview.findNext(QStringLiteral("品名40")));
+    QCOMPARE(preview.currentPage(), 1);
+    QVERIFY(preview.findNext(QStringLiteral("单号")));
+    QCOMPARE(preview.currentPage(), 0);
+    QVERIFY(!preview.findNext(QStringLiteral("没有的字")));
+    QCOMPARE(preview.currentPage(), 0);
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    QCOMPARE(preview.currentPage(), 1);
+    preview.findChild<QComboBox *>(QStringLiteral("Zoom"))->setCurrentIndex(0);
+    QVERIFY(preview.zoom() < 1.0);
     preview.setZoom(2.0);
     const QImage shot = preview.grab().toImage();
     QVERIFY(!shot.isNull());
