@@ -62,7 +62,9 @@ private slots:
         addLinesOfA(books);
         books.exec("UPDATE spkcda SET kcsl = 7 WHERE spcode = 'A'");
 
-        books.exec("SELECT hbspda(:c1, :c2, :czy)", {{"c1", "a "}, {"c2", "b"}, {"czy", "SYSTEM"}});
+        // Arguments typed as varchar (the declared parameter types) are accepted.
+        books.exec("SELECT hbspda(CAST(:c1 AS varchar(20)), CAST(:c2 AS varchar(20)), CAST(:czy AS varchar(6)))",
+                   {{"c1", "a "}, {"c2", "b"}, {"czy", "SYSTEM"}});
 
         for (const auto &pair : kMovedLines)
             QCOMPARE(books.text(QStringLiteral("SELECT string_agg(spcode, ',') FROM %1").arg(pair.second)),
