@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+// Link.ini beside the program: the till database (section POS) and the account
+// set the till exchanges data with (section SERVER).
+namespace LinkSettings {
+
+struct Connection
+{
+    QString databaseName;
+    QString serverName;
+    QString userName;
+    QString password;
+};
+
+QString path(const QString &folder);
+// Writes the seven defaults when the file is missing; false when it cannot be written.
+bool ensure(const QString &folder);
+// The sections as read, each absent key taking its reading default.
+Connection readPos(const QString &folder);
+Connection readServer(const QString &folder);
+
+// The folder of the local database service ("." as server name): DATFILE beside
+// the programs, or SHOPSYS_SERVICE_DIR.
+QString serviceFolder();
+
+// Opens the account-set connection `connectionName` with the SERVER section
+// (connect time-out 5 s, statements 15 s). False with `error` set on failure.
+bool openAccountSet(const QString &folder, const QString &connectionName, QSqlError *error);
+
+}  // namespace LinkSettings

@@ -1,0 +1,7 @@
+#include "Till.h"
+
+Till &Till::instance()
+{
+    static Till till;
+    return till;
+}

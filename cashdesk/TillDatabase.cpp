@@ -1,0 +1,258 @@
+#include "TillDatabase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "common/ResToFile.h"
+
+namespace TillDatabase {
+
+namespace {
+QString quoted(const QString &name)
+{
+    QString n = name;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QSqlError plainError(const QString &text) { return QSqlError(text, QString(), QSqlError::UnknownError); }
+
+// SQLite column type for a column of another database.
+QString columnType(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Bool: return QStringLiteral("bit");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort: return QStringLiteral("int");
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return QStringLiteral("bigint");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return field.precision() > 0 ? QStringLiteral("numeric(%1,%2)").arg(field.length()).arg(field.precision())
+                                     : QStringLiteral("float");
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime: return QStringLiteral("datetime");
+    case QMetaType::QByteArray: return QStringLiteral("blob");
+    default:
+        return field.length() > 0 ? QStringLiteral("varchar(%1) COLLATE NOCASE").arg(field.length())
+                                  : QStringLiteral("text COLLATE NOCASE");
+    }
+}
+
+QVariant tillValue(const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    default: return value;
+    }
+}
+}  // namespace
+
+QString path(const QString &folder) { return QDir(folder).filePath(QStringLiteral("POS.db")); }
+
+bool exists(const QString &folder)
+{
+    const QFileInfo info(path(folder));
+    return info.exists() && info.size() > 0;
+}
+
+bool runScript(const QSqlDatabase &db, const QString &script, QSqlError *error)
+{
+    QStringList statements;
+    QString current;
+    bool inTrigger = false;
+    for (const QString &line : script.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (current.isEmpty() && (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--"))))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (trimmed.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive))
+            inTrigger = true;
+        const bool ends = inTrigger ? trimmed.compare(QLatin1String("END;"), Qt::CaseInsensitive) == 0
+                                    : trimmed.endsWith(QLatin1Char(';'));
+        if (ends) {
+            statements.append(current);
+            current.clear();
+            inTrigger = false;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements.append(current);
+
+    QSqlDatabase conn = db;
+    if (!conn.transaction()) {
+        if (error)
+            *error = conn.lastError();
+        return false;
+    }
+    QSqlQuery q(conn);
+    for (const QString &statement : std::as_const(statements)) {
+        if (!q.exec(statement)) {
+            if (error)
+                *error = q.lastError();
+            q.finish();
+            conn.rollback();
+            return false;
+        }
+    }
+    q.finish();
+    if (!conn.commit()) {
+        if (error)
+            *error = conn.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool create(const QString &folder, QString *error)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (exists(folder))
+        return fail(QStringLiteral("till database exists"));
+    const QString scriptPath = QDir(folder).filePath(QStringLiteral("QMV.DAT"));
+    if (!ResToFile(QStringLiteral("DatBase"), QStringLiteral("FILE1"), scriptPath))
+        return fail(QStringLiteral("cannot write ") + scriptPath);
+    QFile scriptFile(scriptPath);
+    if (!scriptFile.open(QIODevice::ReadOnly))
+        return fail(scriptFile.errorString());
+    const QString script = QString::fromUtf8(scriptFile.readAll());
+    scriptFile.close();
+    QFile::remove(scriptPath);
+
+    // Built under another name and moved into place whole, so an interrupted
+    // build never leaves a half-made till database.
+    const QString target = path(folder);
+    const QString building = target + QStringLiteral(".new");
+    QFile::remove(building);
+    const QString connection = QStringLiteral("pos-build");
+    bool ok;
+    QSqlError sqlError;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(building);
+        ok = db.open() && runScript(db, script, &sqlError);
+        if (!db.isOpen())
+            sqlError = db.lastError();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (ok) {
+        if (QFileInfo::exists(target) && QFileInfo(target).size() == 0)
+            QFile::remove(target);
+        ok = QFile::rename(building, target);
+        if (!ok)
+            sqlError = plainError(QStringLiteral("cannot move ") + building);
+    }
+    if (!ok) {
+        QFile::remove(building);
+        return fail(sqlError.text());
+    }
+    return true;
+}
+
+bool open(const QString &folder, QSqlError *error)
+{
+    if (!exists(folder))
+        create(folder);   // a failure shows as the failing open or check below
+    if (QSqlDatabase::contains(kConnection)) {
+        QSqlDatabase::database(kConnection, false).close();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    db.setDatabaseName(path(folder));
+    // Never create an empty file: a missing database must show as missing.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!QFileInfo::exists(path(folder))) {
+        if (error)
+            *error = plainError(QStringLiteral("no till database at ") + path(folder));
+        return false;
+    }
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'posid'"))
+        || !q.next() || q.value(0).toInt() != 1) {
+        if (error)
+            *error = q.lastError().isValid() ? q.lastError() : plainError(QStringLiteral("not a till database"));
+        q.finish();
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const QSqlDatabase &till,
+                  const QString &tillTable, QSqlError *error)
+{
+    auto fail = [error](const QSqlError &e) {
+        if (error)
+            *error = e;
+        return false;
+    };
+    // The structure first: the source connection runs one statement at a time.
+    const QSqlRecord structure = source.record(sourceTable.toLower());
+    if (structure.isEmpty())
+        return fail(QSqlError(QStringLiteral("no table ") + sourceTable, QString(), QSqlError::StatementError));
+    QSqlQuery read(source);
+    read.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!read.exec(QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower())))
+        return fail(read.lastError());
+    QStringList columns, names, placeholders;
+    for (int i = 0; i < structure.count(); ++i) {
+        const QSqlField field = structure.field(i);
+        columns.append(quoted(field.name()) + QLatin1Char(' ') + columnType(field)
+                       + (field.requiredStatus() == QSqlField::Required ? QStringLiteral(" NOT NULL") : QString()));
+        names.append(quoted(field.name()));
+        placeholders.append(QStringLiteral("?"));
+    }
+
+    QSqlDatabase conn = till;
+    if (!conn.transaction())
+        return fail(conn.lastError());
+    QSqlQuery write(conn);
+    auto abort = [&](const QSqlError &e) {
+        write.finish();
+        conn.rollback();
+        return fail(e);
+    };
+    if (!write.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(tillTable)))
+        return abort(write.lastError());
+    if (!write.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tillTable), columns.join(QStringLiteral(", ")))))
+        return abort(write.lastError());
+    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(quoted(tillTable), names.join(QStringLiteral(", ")),
+                                placeholders.join(QStringLiteral(", ")))))
+        return abort(write.lastError());
+    while (read.next()) {
+        for (int i = 0; i < structure.count(); ++i)
+            write.bindValue(i, tillValue(read.value(structure.field(i).name())));
+        if (!write.exec())
+            return abort(write.lastError());
+    }
+    if (read.lastError().isValid())
+        return abort(read.lastError());
+    write.finish();
+    if (!conn.commit())
+        return fail(conn.lastError());
+    return true;
+}
+
+}  // namespace TillDatabase

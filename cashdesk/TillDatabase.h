@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+// The till's own database: an SQLite file beside the program, so the till sells
+// with no database server and no network. A till without one gets a new file
+// built from the script the program carries; an existing file is never replaced.
+namespace TillDatabase {
+
+inline const QString kConnection = QStringLiteral("pos");
+inline const QString kAccountSetConnection = QStringLiteral("posserver");
+
+QString path(const QString &folder);
+// True when there is a till database file with contents.
+bool exists(const QString &folder);
+// Builds a new till database file from the carried script (only when there is none).
+bool create(const QString &folder, QString *error = nullptr);
+// Opens the connection "pos" on the till database file (creating the file first
+// when there is none) and checks that it is a till database.
+bool open(const QString &folder, QSqlError *error);
+
+// Runs a script whose statements end with ";" at the end of a line (a trigger
+// ends with the line "END;"), in one transaction.
+bool runScript(const QSqlDatabase &db, const QString &script, QSqlError *error);
+
+// Replaces the till table `tillTable` by the structure and rows of `sourceTable`
+// of another database, in one transaction of the till database.
+bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const QSqlDatabase &till,
+                  const QString &tillTable, QSqlError *error);
+
+}  // namespace TillDatabase

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFlags>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include "Dataset.h"
+
+class QToolButton;
+
+namespace platform {
+
+// A navigator bar bound to a Dataset: first, prior, next, last, insert,
+// delete, edit, post, cancel and refresh buttons, enabled by the dataset's
+// state and position. A window shows the buttons it needs and may give them
+// its own captions. Failures go to the default error box.
+class NavigatorBar : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Button {
+        First = 0x001, Prior = 0x002, Next = 0x004, Last = 0x008, Insert = 0x010,
+        Delete = 0x020, Edit = 0x040, Post = 0x080, Cancel = 0x100, Refresh = 0x200,
+        AllButtons = 0x3FF
+    };
+    Q_DECLARE_FLAGS(Buttons, Button)
+
+    explicit NavigatorBar(QWidget *parent = nullptr);
+
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return m_dataset; }
+    void setVisibleButtons(Buttons buttons);
+    void setCaption(Button button, const QString &caption);
+    // Asked before a delete; no question when empty.
+    void setDeleteQuestion(const QString &question) { m_deleteQuestion = question; }
+    // The button's widget; its objectName is the button's name ("Edit", "Post", ...).
+    QToolButton *button(Button button) const { return m_buttons.value(button); }
+
+    void click(Button button);
+
+signals:
+    void clicked(platform::NavigatorBar::Button button);
+
+private:
+    void updateButtons();
+
+    QPointer<Dataset> m_dataset;
+    QHash<int, QToolButton *> m_buttons;
+    QString m_deleteQuestion;
+};
+
+}  // namespace platform
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::NavigatorBar::Buttons)

@@ -1,0 +1,190 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "MessageRecorder.h"
+#include "TestDatabase.h"
+#include "TMain.h"
+#include "Tcssz.h"
+#include "Till.h"
+#include "TillDatabase.h"
+#include "Tlogin.h"
+#include "platform/Ini.h"
+#include "platform/NavigatorBar.h"
+
+using platform::NavigatorBar;
+
+class TestTcssz : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *m_dir = nullptr;
+    testsupport::AccountSet *m_set = nullptr;
+    testsupport::MessageRecorder *m_messages = nullptr;
+
+    QSqlDatabase pos() const { return QSqlDatabase::database(TillDatabase::kConnection); }
+    QVariant tillScalar(const QString &sql)
+    {
+        QSqlQuery q(pos());
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+    void writeLink(const QString &database)
+    {
+        platform::IniFile ini(m_dir->filePath("Link.ini"));
+        QVERIFY(ini.writeString("SERVER", "DATABASE NAME", database));
+        QVERIFY(ini.writeString("SERVER", "SERVER NAME", "."));
+        QVERIFY(ini.writeString("SERVER", "USER NAME", testsupport::clusterUser()));
+    }
+    std::unique_ptr<Tcssz> openSettings()
+    {
+        auto dialog = std::make_unique<Tcssz>(m_dir->path());
+        dialog->show();   // connects on activation
+        return dialog;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // "." is the local database service; here the test cluster, whose socket folder is <service>/socket.
+        qputenv("SHOPSYS_SERVICE_DIR", QFileInfo(testsupport::clusterHost()).path().toUtf8());
+    }
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        Till::instance().folder = m_dir->path();
+        m_set = new testsupport::AccountSet;
+        m_messages = new testsupport::MessageRecorder;
+        writeLink(m_set->name());
+        QSqlError error;
+        QVERIFY2(TillDatabase::open(m_dir->path(), &error), qPrintable(error.text()));
+    }
+    void cleanup()
+    {
+        delete Till::instance().main;
+        delete m_messages;
+        QSqlDatabase::database(TillDatabase::kConnection, false).close();
+        QSqlDatabase::removeDatabase(TillDatabase::kConnection);
+        delete m_set;
+        delete m_dir;
+    }
+
+    // The next sale number: "8" + till id + "1000000" for a till without sales, else the highest plus one.
+    void saleNumber_data()
+    {
+        QTest::addColumn<QString>("tillId");
+        QTest::addColumn<QStringList>("sales");   // "posid:xsid"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty account set") << "001" << QStringList() << "80011000000";
+        QTest::newRow("two-character id") << "01" << QStringList{"001:80011000007"} << "8011000000";
+        QTest::newRow("used account set") << "001"
+                                          << QStringList{"001:80011000005", "001:80011000012", "002:80021000099"}
+                                          << "80011000013";
+    }
+    void saleNumber()
+    {
+        QFETCH(QString, tillId);
+        QFETCH(QStringList, sales);
+        QFETCH(QString, expected);
+        for (const QString &sale : sales)
+            m_set->exec("INSERT INTO spxs_m (posid, xsid) VALUES (:p, :x)",
+                        {{"p", sale.section(':', 0, 0)}, {"x", sale.section(':', 1)}});
+        auto dialog = openSettings();
+        QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join('|')));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("初始设置"));
+        QCOMPARE(dialog->DBEdit1->text(), QStringLiteral("001"));
+        QVERIFY(dialog->DBEdit1->isReadOnly());
+
+        if (tillId != dialog->DBEdit1->text()) {
+            // The till id is changed through the navigator: edit, type, save.
+            dialog->wwDBNavigator1->button(NavigatorBar::Edit)->click();
+            QVERIFY(!dialog->DBEdit1->isReadOnly());
+            dialog->DBEdit1->selectAll();
+            QTest::keyClicks(dialog->DBEdit1, tillId);
+            dialog->wwDBNavigator1->button(NavigatorBar::Post)->click();
+            QCOMPARE(tillScalar("SELECT posid FROM posid").toString(), tillId);
+        }
+        QVERIFY(!dialog->changed());
+        dialog->BitBtn1->click();
+        QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join('|')));
+        QCOMPARE(dialog->DBEdit2->text(), expected);
+        QCOMPARE(tillScalar("SELECT xsid FROM xsid").toString(), expected);
+        QCOMPARE(tillScalar("SELECT count(*) FROM xsid").toInt(), 1);
+        QVERIFY(dialog->changed());
+    }
+
+    // The navigator's captions and buttons, and a cancelled edit.
+    void tillId_navigator()
+    {
+        auto dialog = openSettings();
+        NavigatorBar *nav = dialog->wwDBNavigator1;
+        QCOMPARE(nav->button(NavigatorBar::Edit)->text(), QStringLiteral("修改&E"));
+        QCOMPARE(nav->button(NavigatorBar::Post)->text(), QStringLiteral("保存&S"));
+        QCOMPARE(nav->button(NavigatorBar::Cancel)->text(), QStringLiteral("取消&C"));
+        QVERIFY(nav->button(NavigatorBar::Next)->isHidden());
+        nav->button(NavigatorBar::Edit)->click();
+        QTest::keyClicks(dialog->DBEdit1, "9");
+        nav->button(NavigatorBar::Cancel)->click();
+        QCOMPARE(dialog->DBEdit1->text(), QStringLiteral("001"));
+        QCOMPARE(tillScalar("SELECT posid FROM posid").toString(), QStringLiteral("001"));
+    }
+
+    // The store record is copied from the account set's company record, structure and rows.
+    void storeRecord_copied()
+    {
+        m_set->exec("DELETE FROM qyda");
+        m_set->exec("INSERT INTO qyda (code, name, dz) VALUES ('2001', '东门店', '东街1号')");
+        auto dialog = openSettings();
+        QCOMPARE(dialog->DBEdit3->text(), QStringLiteral("1001"));
+        dialog->BitBtn2->click();
+        QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join('|')));
+        QCOMPARE(dialog->DBEdit3->text(), QStringLiteral("2001"));
+        QCOMPARE(dialog->DBEdit4->text(), QStringLiteral("东门店"));
+        QCOMPARE(tillScalar("SELECT count(*) FROM mdda").toInt(), 1);
+        QCOMPARE(tillScalar("SELECT dz FROM mdda").toString(), QStringLiteral("东街1号"));
+        QCOMPARE(pos().record("mdda").count(), m_set->db().record("qyda").count());
+        QVERIFY(dialog->changed());
+    }
+
+    // An account set that cannot be reached: the message, and the window stays open.
+    void connection_failure()
+    {
+        writeLink("no_such_account_set");
+        auto dialog = openSettings();
+        QCOMPARE(m_messages->texts(), QStringList{"连接数据库失败,请检查数据库是否启动\n或配置文件Link.ini是否正确."});
+        QCOMPARE(m_messages->last().caption, QStringLiteral("错误"));
+        QVERIFY(dialog->isVisible());
+        m_messages->clear();
+        dialog->BitBtn1->click();
+        QCOMPARE(m_messages->messages().size(), 1);
+        QCOMPARE(tillScalar("SELECT xsid FROM xsid").toString(), QStringLiteral("80011000000"));
+    }
+
+    // A change made in the initial settings ends with a shift change back to the log-in window.
+    void close_shiftChangeWhenChanged()
+    {
+        Tlogin login;
+        Till::instance().login = &login;
+        openSaleScreen({"1001", "示例超市", "001", "", "001"});
+        TMain *main = Till::instance().main;
+        QVERIFY(main->isVisible());
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<Tcssz *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->BitBtn1->click();
+            dialog->close();
+        });
+        main->N24Click();
+        QVERIFY(m_messages->messages().isEmpty());
+        QVERIFY(!main->isVisible());
+        QVERIFY(login.isVisible());
+    }
+};
+
+QTEST_MAIN(TestTcssz)
+#include "tst_tcssz.moc"
