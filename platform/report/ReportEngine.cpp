@@ -9,6 +9,8 @@ namespace platform::report {
 
 namespace {
 
+bool isDateFormat(const QString &format);
+
 // Stands for the page count until the last page is known.
 const QString kTotalMark = QStringLiteral("\uE000TOTAL\uE000");
 
@@ -183,10 +185,10 @@ QString Layout::evaluate(const PreparedObject &o, const QString &format) const
             s += formatValue(m_data.sum(t.ref), format);
             break;
         case TokenKind::Date:
-            s += m_options.now.date().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+            s += m_options.now.date().toString(isDateFormat(format) ? format : QStringLiteral("yyyy-MM-dd"));
             break;
         case TokenKind::DateTime:
-            s += m_options.now.toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : format);
+            s += m_options.now.toString(isDateFormat(format) ? format : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             break;
         case TokenKind::Time:
             s += m_options.now.time().toString(QStringLiteral("HH:mm:ss"));
