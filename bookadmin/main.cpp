@@ -9,6 +9,7 @@
 
 #include "bookadmin/AccountSets.h"
 #include "common/Connection.h"
+#include "platform/Skin.h"
 #include "platform/Sql.h"
 #include "bookadmin/BookAdmin.h"
 #include "common/PasswordHash.h"
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
         }
     }
     QApplication app(argc, argv);
-    BookAdmin::loadSkin(QStringLiteral("skin/default.ssk"));  // result unused
+    platform::loadSkin(QStringLiteral("skin/default.ssk"));  // result unused
     QApplication::setApplicationDisplayName(QStringLiteral("账套管理"));
     BookAdmin::checkDatabaseService();
     Tztgl window(Tztgl::Variant::BookAdmin);
