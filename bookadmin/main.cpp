@@ -54,7 +54,9 @@ int createAccountSet(const QStringList &args)
         if (connection::open(connectionName, QStringLiteral("."), connection::masterDatabase(),
                              connection::Login::Administrator, &error)) {
             const QSqlDatabase master = QSqlDatabase::database(connectionName, false);
-            platform::sql::exec(master, Tztgl::createTableStatement(), {}, &error);
+            platform::sql::Query table(master, QStringLiteral("SELECT to_regclass('server_db') IS NULL"));
+            if (table.exec() && table.next() && table.value(0).toBool())
+                platform::sql::exec(master, Tztgl::createTableStatement(), {}, &error);
             error = {};
             accountsets::Failure failure;
             platform::sql::Query count(master, QStringLiteral("SELECT count(*) FROM Server_db"));
