@@ -280,6 +280,12 @@ UPDATE g SET hyj = greatest(round(lsj * 0.95, 1), jhj),
              qckc = CASE WHEN weighed THEN pg_temp.ri(48, i, 20, 80) ELSE bzgg * pg_temp.ri(49, i, 3, 10) END;
 CREATE UNIQUE INDEX ON g (i);
 
+-- The components of the gift sets (the first three goods of their leaves) are
+-- assembled once per set of documents: their opening stock covers that too.
+UPDATE g SET qckc = qckc + gp.n_sets * 10
+FROM gp
+WHERE g.lbid IN (12, 21, 44) AND g.i <= 3 * 53;
+
 -- The till sales are planned now, so that each goods' opening stock covers
 -- what the tills will sell of it.
 \ir sales_plan.sql
