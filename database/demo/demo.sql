@@ -188,8 +188,12 @@ FROM (SELECT menuname, ctid FROM menu WHERE czyid = 'SYSTEM') AS m
 WHERE menuname NOT IN ('操作员档案', '数据转结', '查询分析器', '合并货品档案', '库存更正单')
 ORDER BY ctid;
 
--- Cashiers with the column's empty password.
-INSERT INTO skyda (skyid, skyname) VALUES ('001', '王芳'), ('002', '刘洋');
+-- Cashiers with the empty password, stored as a bcrypt hash like every password.
+-- The salt comes from the seed, so the same seed gives the same rows.
+INSERT INTO skyda (skyid, skyname, skypass)
+SELECT c.id, c.name, crypt('', '$2a$06$' || substr(md5(gp.seed::text || '/' || c.id), 1, 22))
+FROM gp, (VALUES ('001', '王芳'), ('002', '刘洋')) AS c(id, name)
+ORDER BY c.id;
 
 -- ------------------------------------------------------------------ trees
 INSERT INTO lbda (lbid, lbname, sjlbid)
