@@ -6,7 +6,8 @@
 -- seed        any whole number; the same seed (and the same other settings) gives
 --             the same rows, down to identity numbers
 -- scale       multiplies the counts of the sample (1: 1177 goods, 306 customers,
---             1327 till sales with 1814 lines, one set of documents per kind)
+--             1327 till sales with 1814 lines, one live and one archived set of
+--             documents)
 -- as_of       the last business day; documents and sales lie in the weeks before
 -- goods       optional: number of goods instead of 1177 x scale
 -- sale_lines  optional: number of till sale lines instead of 1814 x scale (the
