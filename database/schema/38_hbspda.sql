@@ -8,7 +8,10 @@
 -- Refused: merging a code into itself (letter case and trailing blanks
 -- ignored) and merging into goods that do not exist. The kept goods are
 -- locked against deletion while the merge runs.
-CREATE FUNCTION hbspda(code1 citext, code2 citext, czy citext) RETURNS void
+--
+-- The parameters are varchar, so callers passing text, varchar or citext
+-- values all find the function; codes compare case-insensitively inside.
+CREATE FUNCTION hbspda(code1 varchar, code2 varchar, czy varchar) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
     merged citext := rtrim(hbspda.code1, ' ');

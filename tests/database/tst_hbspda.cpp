@@ -55,14 +55,23 @@ class TestHbspda : public QObject
 private slots:
     // Every line of A names B (as stored) afterwards, A goes with its stock rows and
     // barcodes, B's stock is unchanged, components are untouched, and one log
-    // row records the merge with the operator and the time.
+    // row records the merge with the operator and the time; the codes may
+    // arrive untyped (bound values) or typed as the varchar parameters.
+    void merge_movesLinesAndDeletesGoods_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("untyped values") << "SELECT hbspda(:c1, :c2, :czy)";
+        QTest::newRow("varchar values")
+            << "SELECT hbspda(CAST(:c1 AS varchar(20)), CAST(:c2 AS varchar(20)), CAST(:czy AS varchar(6)))";
+    }
     void merge_movesLinesAndDeletesGoods()
     {
+        QFETCH(QString, call);
         Books books;
         addLinesOfA(books);
         books.exec("UPDATE spkcda SET kcsl = 7 WHERE spcode = 'A'");
 
-        books.exec("SELECT hbspda(:c1, :c2, :czy)", {{"c1", "a "}, {"c2", "b"}, {"czy", "SYSTEM"}});
+        books.exec(call, {{"c1", "a "}, {"c2", "b"}, {"czy", "SYSTEM"}});
 
         for (const auto &pair : kMovedLines)
             QCOMPARE(books.text(QStringLiteral("SELECT string_agg(spcode, ',') FROM %1").arg(pair.second)),
