@@ -1,7 +1,6 @@
 #include "BookAdmin.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QInputDialog>
 #include <QProcess>
 
@@ -27,15 +26,6 @@ void BookAdmin::checkDatabaseService()
     QProcess::startDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/scm"),
                             {QStringLiteral("-action"), QStringLiteral("1"), QStringLiteral("-service"),
                              QStringLiteral("postgresql")});
-}
-
-bool BookAdmin::loadSkin(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
-    return true;
 }
 
 void BookAdmin::newAccountSet()

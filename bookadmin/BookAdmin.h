@@ -15,8 +15,6 @@ public:
     // Starts the local database service through scm when it is stopped; does
     // not wait for it. Failures are ignored: the list then shows the connection message.
     static void checkDatabaseService();
-    // Loads the skin file as the application style sheet when it exists.
-    static bool loadSkin(const QString &fileName);
 
     void newAccountSet();     // Tztgl::SpeedButton2Click
     void deleteAccountSet();  // Tztgl::BitBtn3Click

@@ -9,6 +9,7 @@
 
 #include "bookadmin/AccountSets.h"
 #include "common/Connection.h"
+#include "platform/Skin.h"
 #include "platform/Sql.h"
 #include "bookadmin/BookAdmin.h"
 #include "common/PasswordHash.h"
@@ -53,7 +54,9 @@ int createAccountSet(const QStringList &args)
         if (connection::open(connectionName, QStringLiteral("."), connection::masterDatabase(),
                              connection::Login::Administrator, &error)) {
             const QSqlDatabase master = QSqlDatabase::database(connectionName, false);
-            platform::sql::exec(master, Tztgl::createTableStatement(), {}, &error);
+            platform::sql::Query table(master, QStringLiteral("SELECT to_regclass('server_db') IS NULL"));
+            if (table.exec() && table.next() && table.value(0).toBool())
+                platform::sql::exec(master, Tztgl::createTableStatement(), {}, &error);
             error = {};
             accountsets::Failure failure;
             platform::sql::Query count(master, QStringLiteral("SELECT count(*) FROM Server_db"));
@@ -96,7 +99,7 @@ int main(int argc, char *argv[])
         }
     }
     QApplication app(argc, argv);
-    BookAdmin::loadSkin(QStringLiteral("skin/default.ssk"));  // result unused
+    platform::loadSkin(QStringLiteral("skin/default.ssk"));  // result unused
     QApplication::setApplicationDisplayName(QStringLiteral("账套管理"));
     BookAdmin::checkDatabaseService();
     Tztgl window(Tztgl::Variant::BookAdmin);

@@ -91,7 +91,8 @@ QStringList setUpStatements()
         return statement;
     };
     return {role(Login::Administrator), role(Login::User),
-            QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8'")
+            QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
+                           "ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'")
                 .arg(platform::sql::quoteIdentifier(masterDatabase()),
                      platform::sql::quoteIdentifier(loginName(Login::Administrator)))};
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -49,16 +50,11 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 
 QString Tztgl::createTableStatement()
 {
-    // The list of account sets; readable by every login of the server.
-    return QStringLiteral(
-        "CREATE EXTENSION IF NOT EXISTS citext;\n"
-        "CREATE TABLE IF NOT EXISTS Server_db (\n"
-        "    dbname citext CHECK (length(dbname) <= 50),\n"
-        "    bz     citext CHECK (length(bz) <= 255),\n"
-        "    jlrq   timestamp(3),\n"
-        "    mrdb   citext CHECK (length(mrdb) <= 1)\n"
-        ");\n"
-        "GRANT SELECT ON Server_db TO PUBLIC;\n");
+    // The list of account sets, readable by every login of the server.
+    QFile source(QStringLiteral(":/sql/server_db.sql"));
+    Q_ASSERT(source.exists());
+    source.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(source.readAll()) + QStringLiteral("\nGRANT SELECT ON Server_db TO PUBLIC;\n");
 }
 
 Tztgl::Tztgl(Variant variant, QWidget *parent) : QWidget(parent), m_variant(variant)

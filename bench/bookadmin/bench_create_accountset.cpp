@@ -87,8 +87,6 @@ int main(int argc, char *argv[])
                     break;
                 }
                 ours << timer.nsecsElapsed() / 1e6;
-                QSqlError ignored;
-                accountsets::drop(master, name, &ignored);
 
                 // Lower bound: the same backup file already on disk, restored bare.
                 ResToFile(QStringLiteral("DatBase"), demo ? QStringLiteral("FILE1") : QStringLiteral("FILE2"),
@@ -100,6 +98,8 @@ int main(int argc, char *argv[])
                     break;
                 }
                 bare << timer.nsecsElapsed() / 1e6;
+                QSqlError ignored;
+                accountsets::drop(master, name, &ignored);
                 platform::sql::exec(master, QStringLiteral("DROP DATABASE %1")
                                                 .arg(platform::sql::quoteIdentifier(name + QStringLiteral("_BARE"))));
             }

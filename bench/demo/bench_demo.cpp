@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -23,11 +24,9 @@ const QString kBinary = QStringLiteral(SHOPSYS_BINARY_DIR);
 
 QString g_socket;
 
-[[noreturn]] void fail(const QString &what)
-{
-    std::fprintf(stderr, "bench_demo: %s\n", qPrintable(what));
-    std::exit(1);
-}
+// A failed step ends the run through main, so the cluster is stopped and its
+// folder removed on the way out.
+[[noreturn]] void fail(const QString &what) { throw std::runtime_error(what.toStdString()); }
 
 void run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = {})
 {
@@ -69,7 +68,19 @@ void report(const char *what, double measured, const char *bound, double lower)
 
 }  // namespace
 
+int runBenchmark(int argc, char *argv[]);
+
 int main(int argc, char *argv[])
+{
+    try {
+        return runBenchmark(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_demo: %s\n", e.what());
+        return 1;
+    }
+}
+
+int runBenchmark(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;

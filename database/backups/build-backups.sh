@@ -45,6 +45,7 @@ finish() {
     exit $rc
 }
 trap finish EXIT
+trap 'exit 130' INT TERM
 
 FAST_UNSAFE=1 "$pgcluster" start "$work" >>"$log" 2>&1
 

@@ -6,7 +6,8 @@
 -- seed        any whole number; the same seed (and the same other settings) gives
 --             the same rows, down to identity numbers
 -- scale       multiplies the counts of the sample (1: 1177 goods, 306 customers,
---             1327 till sales with 1814 lines, one set of documents per kind)
+--             1327 till sales with 1814 lines, one live and one archived set of
+--             documents)
 -- as_of       the last business day; documents and sales lie in the weeks before
 -- goods       optional: number of goods instead of 1177 x scale
 -- sale_lines  optional: number of till sale lines instead of 1814 x scale (the
@@ -188,8 +189,12 @@ FROM (SELECT menuname, ctid FROM menu WHERE czyid = 'SYSTEM') AS m
 WHERE menuname NOT IN ('操作员档案', '数据转结', '查询分析器', '合并货品档案', '库存更正单')
 ORDER BY ctid;
 
--- Cashiers with the column's empty password.
-INSERT INTO skyda (skyid, skyname) VALUES ('001', '王芳'), ('002', '刘洋');
+-- Cashiers with the empty password, stored as a bcrypt hash like every password.
+-- The salt comes from the seed, so the same seed gives the same rows.
+INSERT INTO skyda (skyid, skyname, skypass)
+SELECT c.id, c.name, crypt('', '$2a$06$' || substr(md5(gp.seed::text || '/' || c.id), 1, 22))
+FROM gp, (VALUES ('001', '王芳'), ('002', '刘洋')) AS c(id, name)
+ORDER BY c.id;
 
 -- ------------------------------------------------------------------ trees
 INSERT INTO lbda (lbid, lbname, sjlbid)
@@ -279,6 +284,12 @@ UPDATE g SET hyj = greatest(round(lsj * 0.95, 1), jhj),
              sybz = CASE WHEN pg_temp.rnd(45, i) < 0.01 AND i NOT IN (SELECT i FROM promo) THEN 0 ELSE 1 END,
              qckc = CASE WHEN weighed THEN pg_temp.ri(48, i, 20, 80) ELSE bzgg * pg_temp.ri(49, i, 3, 10) END;
 CREATE UNIQUE INDEX ON g (i);
+
+-- The components of the gift sets (the first three goods of their leaves) are
+-- assembled once per set of documents: their opening stock covers that too.
+UPDATE g SET qckc = qckc + gp.n_sets * 10
+FROM gp
+WHERE g.lbid IN (12, 21, 44) AND g.i <= 3 * 53;
 
 -- The till sales are planned now, so that each goods' opening stock covers
 -- what the tills will sell of it.

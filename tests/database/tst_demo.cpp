@@ -63,6 +63,8 @@ private slots:
             << "SELECT count(*) FROM dqda WHERE sjdqid IS NOT NULL AND sjdqid IN (SELECT dqid FROM dqda)" << 25;
         QTest::newRow("promotion goods")
             << "SELECT count(*) FROM spda WHERE cxbz = 1 AND code IN (SELECT spcode FROM xscx_t)" << 2;
+        QTest::newRow("cashiers log in with the empty password")
+            << "SELECT count(*) FROM skyda WHERE crypt('', skypass) = skypass" << 2;
         QTest::newRow("combined goods with components")
             << "SELECT count(DISTINCT z.code) FROM zhspda z JOIN spda s ON s.code = z.code AND s.zhsp = 1" << 3;
         const QStringList archived = {"cgdd", "cgsh", "cgth", "cgfk", "xsdd", "xsch", "xsth", "xssk",

@@ -1,6 +1,7 @@
 #include "MasterDatabase.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -42,11 +43,16 @@ MasterDatabase::MasterDatabase(bool withTable)
     setSetting(QStringLiteral("userLogin"), QStringLiteral("shop_user"));
     setSetting(QStringLiteral("userPassword"), QStringLiteral("test-user"));
     superuserExec(QStringLiteral("postgres"),
-                  QStringLiteral("CREATE DATABASE \"%1\" OWNER shop_admin TEMPLATE template0 ENCODING 'UTF8'").arg(m_name));
+                  QStringLiteral("CREATE DATABASE \"%1\" OWNER shop_admin TEMPLATE template0 ENCODING 'UTF8' "
+                                 "LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'")
+                      .arg(m_name));
     if (withTable) {
-        superuserExec(m_name, QStringLiteral("SET ROLE shop_admin; CREATE EXTENSION IF NOT EXISTS citext; "
-                                             "CREATE TABLE Server_db (dbname citext, bz citext, jlrq timestamp(3), "
-                                             "mrdb citext); GRANT SELECT ON Server_db TO PUBLIC"));
+        // The table as the programs create it, from its one source.
+        QFile source(qEnvironmentVariable("SHOPSYS_TEST_SOURCE_DIR") + QStringLiteral("/database/master/server_db.sql"));
+        if (!source.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(source.fileName()));
+        superuserExec(m_name, QStringLiteral("SET ROLE shop_admin;") + QString::fromUtf8(source.readAll())
+                                  + QStringLiteral(";GRANT SELECT ON Server_db TO PUBLIC"));
     }
 }
 
