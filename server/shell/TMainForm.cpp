@@ -31,7 +31,7 @@ using platform::MessageBox;
 namespace {
 
 // The left column: one button per navigation panel, in this order.
-struct PanelSpec
+struct PanelDef
 {
     Panel panel;
     QString button;      // objectName of the button
@@ -41,9 +41,9 @@ struct PanelSpec
     QString groupTitle;  // title of its group of document-query links
 };
 
-const QList<PanelSpec> &panelSpecs()
+const QList<PanelDef> &panelDefs()
 {
-    static const QList<PanelSpec> specs = {
+    static const QList<PanelDef> defs = {
         {Panel::Jcda, u"BitBtn1"_s, u"基础档案"_s, QString(), u"jcda"_s, QString()},
         {Panel::Cggl, u"BitBtn4"_s, u"采购管理"_s, QString(), u"cggl"_s, u"单据查询"_s},
         {Panel::Pfgl, u"BitBtn5"_s, u"批发管理"_s, QString(), u"pfgl"_s, u"单据查询"_s},
@@ -52,7 +52,7 @@ const QList<PanelSpec> &panelSpecs()
         {Panel::Kcpd, u"BitBtn7"_s, u"库存盘点"_s, QString(), u"kcpd"_s, QString()},
         {Panel::Khyg, u"BitBtn8"_s, u"客户员工"_s, u"客户管理"_s, u"khyg"_s, QString()},
     };
-    return specs;
+    return defs;
 }
 
 const int kStartPanel = 3;  // kcgl
@@ -303,13 +303,13 @@ QWidget *TMainForm::buildLeftColumn()
     column->setFixedWidth(215);
     column->setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(column);
-    const QList<PanelSpec> &specs = panelSpecs();
-    for (int i = 0; i < specs.size(); ++i) {
-        auto *button = new QPushButton(specs[i].caption, column);
-        button->setObjectName(specs[i].button);
+    const QList<PanelDef> &defs = panelDefs();
+    for (int i = 0; i < defs.size(); ++i) {
+        auto *button = new QPushButton(defs[i].caption, column);
+        button->setObjectName(defs[i].button);
         button->setMinimumHeight(40);
-        if (!specs[i].hint.isEmpty())
-            button->setToolTip(specs[i].hint);
+        if (!defs[i].hint.isEmpty())
+            button->setToolTip(defs[i].hint);
         connect(button, &QPushButton::clicked, this, [this, i] { showPanel(i); });
         layout->addWidget(button);
     }
@@ -321,9 +321,9 @@ QWidget *TMainForm::buildPanels()
 {
     m_panels = new QStackedWidget;
     m_panels->setFixedSize(753, 393);
-    for (const PanelSpec &spec : panelSpecs()) {
+    for (const PanelDef &def : panelDefs()) {
         auto *panel = new QFrame;
-        panel->setObjectName(spec.name);
+        panel->setObjectName(def.name);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAutoFillBackground(true);
         QPalette white = panel->palette();
@@ -333,11 +333,11 @@ QWidget *TMainForm::buildPanels()
 
         // Big buttons: a picture above the caption, four to a row.
         auto *buttons = new QGridLayout;
-        const QList<Placed> bigButtons = controlsAt(CommandControl::Kind::BigButton, spec.panel);
+        const QList<Placed> bigButtons = controlsAt(CommandControl::Kind::BigButton, def.panel);
         for (int i = 0; i < bigButtons.size(); ++i) {
             const Placed &placed = bigButtons[i];
             auto *button = new QToolButton(panel);
-            button->setObjectName(spec.name + u"_button"_s + QString::number(placed.control.position));
+            button->setObjectName(def.name + u"_button"_s + QString::number(placed.control.position));
             button->setText(placed.control.caption);
             button->setIcon(standardIcon(QStyle::SP_FileDialogContentsView));
             button->setIconSize(QSize(48, 48));
@@ -352,14 +352,14 @@ QWidget *TMainForm::buildPanels()
         layout->addLayout(buttons);
 
         // Links: a small picture beside a label with a hand cursor.
-        const auto makeLink = [this, &spec](QWidget *parent, const Placed &placed) {
+        const auto makeLink = [this, &def](QWidget *parent, const Placed &placed) {
             auto *row = new QWidget(parent);
             auto *h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
             auto *picture = new QLabel(row);
             picture->setPixmap(standardIcon(QStyle::SP_ArrowRight).pixmap(16, 16));
             auto *label = new QLabel(row);
-            label->setObjectName(spec.name + u"_"_s + kindName(placed.control.kind)
+            label->setObjectName(def.name + u"_"_s + kindName(placed.control.kind)
                                  + QString::number(placed.control.position));
             label->setCursor(Qt::PointingHandCursor);
             label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -370,7 +370,7 @@ QWidget *TMainForm::buildPanels()
             return row;
         };
         auto *lower = new QHBoxLayout;
-        const QList<Placed> links = controlsAt(CommandControl::Kind::Link, spec.panel);
+        const QList<Placed> links = controlsAt(CommandControl::Kind::Link, def.panel);
         if (!links.isEmpty()) {
             auto *linkGrid = new QGridLayout;
             const int perColumn = 5;
@@ -378,10 +378,10 @@ QWidget *TMainForm::buildPanels()
                 linkGrid->addWidget(makeLink(panel, links[i]), i % perColumn, i / perColumn);
             lower->addLayout(linkGrid);
         }
-        const QList<Placed> groupLinks = controlsAt(CommandControl::Kind::GroupLink, spec.panel);
+        const QList<Placed> groupLinks = controlsAt(CommandControl::Kind::GroupLink, def.panel);
         if (!groupLinks.isEmpty()) {
-            auto *group = new QGroupBox(spec.groupTitle, panel);
-            group->setObjectName(spec.name + u"_group"_s);
+            auto *group = new QGroupBox(def.groupTitle, panel);
+            group->setObjectName(def.name + u"_group"_s);
             auto *groupGrid = new QGridLayout(group);
             const int perColumn = 4;
             for (int i = 0; i < groupLinks.size(); ++i)
