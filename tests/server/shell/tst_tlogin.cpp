@@ -170,6 +170,25 @@ private slots:
         QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.texts().join(u'|')));
     }
 
+    // Codes compare without regard to case, in CZYDA and in the rights: an operator
+    // stored as "c9" logs in as C9 and has the rights stored under "c9".
+    void logIn_storedCodeInLowerCase()
+    {
+        AccountSetFixture set;
+        set.addOperator(QStringLiteral("c9"), QStringLiteral("p"), {QStringLiteral("采购收货")});
+        MessageRecorder messages;
+        BackOffice office;
+        office.start();
+        QVERIFY(chooseAndLogIn(office, QStringLiteral("c9"), QStringLiteral("p")));
+        QCOMPARE(office.context().operatorCode(), QStringLiteral("C9"));
+        office.mainForm().commandAction(QStringLiteral("N32"))->trigger();
+        QVERIFY(AppContext::existForm(QStringLiteral("cgrkd")));
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.texts().join(u'|')));
+        for (QWidget *w : TMainForm::functionWindows())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Wrong code or password: the message, the focus in the operator field, the dialog
     // open for another try. A password is compared as typed, blanks included.
     void logIn_wrongThenRight()
