@@ -5,10 +5,10 @@
 namespace {
 
 // Tables with seed rows and their row counts; every other table is empty.
-// REPORT holds the print templates, which have their own tests.
+// The print templates in REPORT have their own tests.
 const QMap<QString, int> kSeedCounts = {
-    {"czyda", 1}, {"menu", 98}, {"lbda", 1}, {"dqda", 1}, {"fkfs", 3},
-    {"fplx", 3},  {"syfkfs", 2}, {"qx001", 1},
+    {"czyda", 1}, {"menu", 98},  {"lbda", 1},  {"dqda", 1},   {"fkfs", 3},
+    {"fplx", 3},  {"syfkfs", 2}, {"qx001", 1}, {"report", 38},
 };
 
 void verifyOnlySeedRows(const QString &counts)
@@ -16,8 +16,6 @@ void verifyOnlySeedRows(const QString &counts)
     for (const QString &entry : counts.split(',')) {
         const QString table = entry.section('=', 0, 0);
         const int rows = entry.section('=', 1).toInt();
-        if (table == "report")
-            continue;
         QVERIFY2(rows == kSeedCounts.value(table, 0), qPrintable(entry));
     }
 }
