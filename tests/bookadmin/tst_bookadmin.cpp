@@ -234,13 +234,14 @@ private slots:
         MasterDatabase master;
         QVERIFY(master.exec(QStringLiteral("INSERT INTO Server_db VALUES ('ZT_OLD', 'old', now(), '1')")));
         Window w;
-        const int databases = master.scalar(QStringLiteral("SELECT count(*) FROM pg_database")).toInt();
         const DialogRun run = createThroughDialog(w, name, description, false);
         QVERIFY(run.stayedOpen);
         QCOMPARE(w.messages.texts(), QStringList{message});
         QCOMPARE(w.messages.last().caption, QStringLiteral("错误"));
         QCOMPARE(w.messages.last().icon, platform::MsgIcon::Error);
-        QCOMPARE(master.scalar(QStringLiteral("SELECT count(*) FROM pg_database")).toInt(), databases);
+        // Only this test's name is looked at: other tests create databases meanwhile.
+        if (!name.trimmed().isEmpty())
+            QVERIFY(!databaseExists(master, name.trimmed().toUpper()));
     }
 
     // No to the question: nothing is created and the dialog stays open.

@@ -121,6 +121,10 @@ void MasterDatabase::addAccountSet(const QString &dbname, const QString &bz)
     quoted.replace(u'"', QStringLiteral("\"\""));
     superuserExec(QStringLiteral("postgres"),
                   QStringLiteral("CREATE DATABASE \"%1\" OWNER shop_admin TEMPLATE acct_template").arg(quoted));
+    // The user login gets what bookadmin grants it on a new set.
+    superuserExec(dbname, QStringLiteral("GRANT USAGE ON SCHEMA public TO shop_user; "
+                                         "GRANT ALL ON ALL TABLES IN SCHEMA public TO shop_user; "
+                                         "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO shop_user"));
     m_sets << dbname;
     exec(QStringLiteral("INSERT INTO Server_db (dbname, bz, jlrq, mrdb) VALUES (:dbname, :bz, now(), '1')"),
          {{QStringLiteral("dbname"), dbname}, {QStringLiteral("bz"), bz}});

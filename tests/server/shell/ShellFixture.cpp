@@ -28,26 +28,9 @@ AccountSetFixture::AccountSetFixture(const QString &bz) : m_bz(bz)
 QString AccountSetFixture::addSet(const QString &dbname, const QString &bz)
 {
     m_master.addAccountSet(dbname, bz);
-    grantUser(dbname);
     testsupport::openConnection(dbname, dbname + QStringLiteral("_su"));
     m_sets << dbname;
     return dbname;
-}
-
-void AccountSetFixture::grantUser(const QString &dbname)
-{
-    // The account-set program grants its user login every table of a new set.
-    const QString name = dbname + QStringLiteral("_grant");
-    {
-        QSqlDatabase db = testsupport::openConnection(dbname, name);
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO shop_user; "
-                                   "GRANT ALL ON ALL TABLES IN SCHEMA public TO shop_user; "
-                                   "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO shop_user")))
-            qFatal("cannot grant: %s", qPrintable(q.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 AccountSetFixture::~AccountSetFixture()

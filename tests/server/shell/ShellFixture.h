@@ -46,7 +46,6 @@ public:
 
 private:
     QSqlDatabase db(const QString &dbname = {}) const;
-    static void grantUser(const QString &dbname);
 
     testsupport::MasterDatabase m_master;
     QString m_dbname;
