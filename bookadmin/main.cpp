@@ -14,6 +14,7 @@
 #include "bookadmin/BookAdmin.h"
 #include "common/PasswordHash.h"
 #include "common/Tztgl.h"
+#include "platform/Translations.h"
 
 namespace {
 int setDeletePassword()
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
         }
     }
     QApplication app(argc, argv);
+    platform::installChineseTranslations(app);
     platform::loadSkin(QStringLiteral("skin/default.ssk"));  // result unused
     QApplication::setApplicationDisplayName(QStringLiteral("账套管理"));
     BookAdmin::checkDatabaseService();

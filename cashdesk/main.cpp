@@ -4,10 +4,12 @@
 #include "Till.h"
 #include "Tlogin.h"
 #include "Tpnt.h"
+#include "platform/Translations.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::installChineseTranslations(app);
     QApplication::setApplicationName(QStringLiteral("cashdesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("VarnelPOA收银系统"));
 

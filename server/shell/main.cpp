@@ -2,10 +2,12 @@
 
 #include "server/shell/BackOffice.h"
 #include "server/shell/TMainForm.h"
+#include "platform/Translations.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::installChineseTranslations(app);
     QApplication::setApplicationDisplayName(QStringLiteral("【Varnel软件】"));
 
     // Each window library gives the menu commands its window kinds here
