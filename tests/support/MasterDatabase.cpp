@@ -85,34 +85,14 @@ QSqlDatabase MasterDatabase::db() const
 
 bool MasterDatabase::exec(const QString &sql, const QVariantMap &values) const
 {
-    QSqlQuery q(db());
     bool ok = false;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        q.prepare(sql);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok) {
-        qWarning("%s | %s", qPrintable(q.lastError().text()), qPrintable(sql));
-        return false;
-    }
-    return true;
+    execOn(db(), sql, values, &ok);
+    return ok;
 }
 
 QVariant MasterDatabase::scalar(const QString &sql, const QVariantMap &values) const
 {
-    QSqlQuery q(db());
-    q.prepare(sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) {
-        qWarning("%s | %s", qPrintable(q.lastError().text()), qPrintable(sql));
-        return {};
-    }
-    return q.next() ? q.value(0) : QVariant();
+    return scalarOn(db(), sql, values);
 }
 
 void MasterDatabase::addAccountSet(const QString &dbname, const QString &bz)

@@ -85,21 +85,30 @@ AccountSet::~AccountSet()
 
 QSqlDatabase AccountSet::db() const { return QSqlDatabase::database(m_connection); }
 
-QSqlQuery AccountSet::exec(const QString &sql, const QVariantMap &values) const
+QSqlQuery execOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values, bool *ok)
 {
-    // Without values the text runs as it stands, so it may hold several statements or DDL.
-    QSqlQuery q(db());
+    QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const bool ok = values.isEmpty() ? q.exec(sql) : (q = run(db(), sql, values)).exec();
-    if (!ok)
+    const bool ran = values.isEmpty() ? q.exec(sql) : (q = run(db, sql, values)).exec();
+    if (!ran)
         QTest::qFail(qPrintable(q.lastError().text() + QStringLiteral(" | ") + sql), __FILE__, __LINE__);
+    if (ok)
+        *ok = ran;
     return q;
 }
 
+QVariant scalarOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
+{
+    bool ok = false;
+    QSqlQuery q = execOn(db, sql, values, &ok);
+    return ok && q.next() ? q.value(0) : QVariant();
+}
+
+QSqlQuery AccountSet::exec(const QString &sql, const QVariantMap &values) const { return execOn(db(), sql, values); }
+
 QVariant AccountSet::scalar(const QString &sql, const QVariantMap &values) const
 {
-    QSqlQuery q = exec(sql, values);
-    return q.next() ? q.value(0) : QVariant();
+    return scalarOn(db(), sql, values);
 }
 
 QString AccountSet::failingState(const QString &sql, const QVariantMap &values) const

@@ -17,6 +17,13 @@ QString clusterUser();
 // Opens a connection to `database` on the test cluster as the superuser.
 QSqlDatabase openConnection(const QString &database, const QString &connectionName);
 
+// Runs one statement on `db` with named values (as it stands when there are
+// none, so it may hold several statements or DDL); a failure fails the current
+// test with the server's message. `ok` tells whether it ran.
+QSqlQuery execOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {}, bool *ok = nullptr);
+// The first column of the first row, or an invalid value when there is none.
+QVariant scalarOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
+
 // A fresh account set cloned from the template, owned by one test and dropped
 // (with any connections still open) when the fixture goes.
 class AccountSet

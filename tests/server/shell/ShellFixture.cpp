@@ -48,32 +48,14 @@ QSqlDatabase AccountSetFixture::db(const QString &dbname) const
 
 bool AccountSetFixture::exec(const QString &sql, const QVariantMap &values, const QString &dbname) const
 {
-    QSqlQuery q(db(dbname));
     bool ok = false;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        q.prepare(sql);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok)
-        QTest::qFail(qPrintable(q.lastError().text() + QStringLiteral(" | ") + sql), __FILE__, __LINE__);
+    testsupport::execOn(db(dbname), sql, values, &ok);
     return ok;
 }
 
 QVariant AccountSetFixture::scalar(const QString &sql, const QVariantMap &values) const
 {
-    QSqlQuery q(db());
-    q.prepare(sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) {
-        QTest::qFail(qPrintable(q.lastError().text() + QStringLiteral(" | ") + sql), __FILE__, __LINE__);
-        return {};
-    }
-    return q.next() ? q.value(0) : QVariant();
+    return testsupport::scalarOn(db(), sql, values);
 }
 
 void AccountSetFixture::addOperator(const QString &code, const QString &password, const QStringList &rights,
