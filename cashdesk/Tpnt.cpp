@@ -245,7 +245,7 @@ bool Tpnt::setprint(const QString &command, QByteArray *bytes)
         const QString item = raw.trimmed();
         if (item.isEmpty())
             continue;
-        if (item == QLatin1String("TEXT")) {
+        if (item == QLatin1String("TEXT") && !m_convertingText) {
             QByteArray text;
             if (!convertText(Edit1->text(), &text))
                 return false;
@@ -276,7 +276,10 @@ bool Tpnt::convertText(const QString &text, QByteArray *bytes)
     // Mode switches only between whole characters, so a two-byte character is
     // never split, whatever its second byte.
     QByteArray chinese, latin;
-    if (!setprint(command(SYHZ), &chinese) || !setprint(command(QXHZ), &latin))
+    m_convertingText = true;
+    const bool modes = setprint(command(SYHZ), &chinese) && setprint(command(QXHZ), &latin);
+    m_convertingText = false;
+    if (!modes)
         return false;
     QByteArray out = chinese;
     bool previousLatin = false;

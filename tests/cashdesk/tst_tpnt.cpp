@@ -141,6 +141,14 @@ private slots:
         click(p.get(), "Button14");
         QCOMPARE(m_messages->texts(), QStringList{"输入命令格式错误：y"});
         QCOMPARE(takeCapture(), QByteArray());
+
+        // A Chinese-mode command cannot contain the text it switches for.
+        m_messages->clear();
+        setText(p.get(), "Edit16", "10");
+        setText(p.get(), "Edit11", "28,TEXT");
+        click(p.get(), "Button17");
+        QCOMPARE(m_messages->texts(), QStringList{"输入命令格式错误：TEXT"});
+        QCOMPARE(takeCapture(), QByteArray());
     }
 
     // The operations of the window, with the default layout (40 characters a row).
