@@ -1,29 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the local database service beside the
-# programs and makes sure an account set exists.
+# programs (through scm) and makes sure an account set exists; with a program
+# name, then opens it:   ./scripts/run.sh [bookadmin|server|cashdesk]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
+program=${1:-}
 
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
 
-service=$build/bin/DATFILE
-"$here/scripts/pgcluster.sh" start "$service"
-psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$service/socket" -U postgres)
-if ! "${psql[@]}" -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = 'DEMO'" | grep -q 1; then
-    "${psql[@]}" -d postgres -c "CREATE DATABASE \"DEMO\" TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"
-    "${psql[@]}" -d DEMO -f "$build/database/accountset.sql" >/dev/null
-    echo "Account set DEMO created."
-fi
+bin=$build/bin
+service=$bin/DATFILE
+"$bin/scm" -action 1 -service postgresql
+# A demonstration account set when none is listed, made as bookadmin makes one.
+"$bin/bookadmin" --create-account-set DEMO 演示账套 --demo --if-none \
+    || echo "No demonstration account set was created (see above)." >&2
 echo "The local database service runs in $service (socket $service/socket)."
 
 # ---- cashdesk: `./scripts/run.sh cashdesk` opens the till against the DEMO account set ----
 # A till opened this way gets a Link.ini naming the local service and DEMO (kept
 # once written), and its printer ports write into build/bin/printer/ unless
 # SHOPSYS_PORT_MAP is set already (e.g. SHOPSYS_PORT_MAP="COM1=/dev/ttyUSB0").
-if [ "${1:-}" = cashdesk ]; then
-    bin=$build/bin
+if [ "$program" = cashdesk ]; then
     if [ ! -f "$bin/Link.ini" ]; then
         (umask 077; printf '[POS]\r\nSERVER NAME=127.0.0.1\r\nUSER NAME=sa\r\nPASSWORD=\r\n[SERVER]\r\nDATABASE NAME=DEMO\r\nSERVER NAME=.\r\nUSER NAME=postgres\r\nPASSWORD=\r\n' > "$bin/Link.ini")
     fi
@@ -37,3 +36,10 @@ if [ "${1:-}" = cashdesk ]; then
     exec "$bin/cashdesk"
 fi
 # ---- end of cashdesk ----
+
+# Any other program opens from its folder (bookadmin writes QMV.DAT beside itself).
+if [[ -n "$program" ]]; then
+    [[ -x "$bin/$program" ]] || { echo "no program $program in $bin" >&2; exit 2; }
+    cd "$bin"
+    exec "./$program"
+fi

@@ -18,6 +18,8 @@ case "$cmd" in
         "${psql[@]}" -d acct_template -f "$schema" >/dev/null
         # The logins the programs use: one that may create databases, one that may not.
         "${psql[@]}" -d postgres -c "CREATE ROLE shop_admin LOGIN CREATEDB PASSWORD 'test-admin'; CREATE ROLE shop_user LOGIN PASSWORD 'test-user';"
+        # The list of account sets lives in "master", owned by the login that creates sets.
+        "${psql[@]}" -d postgres -c "CREATE DATABASE master OWNER shop_admin TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"
         ;;
     cleanup)
         "$here/pgcluster.sh" stop "$dir" || true

@@ -18,10 +18,15 @@ CREATE INDEX cgdd002_over_served ON cgdd002 (id) WHERE shsl > sl;
 CREATE INDEX cgdd002_part_served ON cgdd002 (code) WHERE sl > shsl AND shsl <> 0;
 CREATE INDEX xsdd002_part_served ON xsdd002 (code) WHERE sl <> shsl AND shsl <> 0;
 
-CREATE FUNCTION cgdd_cut_over_served() RETURNS void LANGUAGE sql
-    SET shopsys.cgupzt_active = 'on'
-AS $$
+-- The setting is switched in the body, not by a SET clause of the function: a
+-- SET clause with a custom setting cannot be restored by a non-superuser (the
+-- login that creates account sets from the carried backups).
+CREATE FUNCTION cgdd_cut_over_served() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('shopsys.cgupzt_active', 'on', true);
     UPDATE cgdd002 SET shsl = sl WHERE shsl > sl AND shsl <> sl::numeric(18,0);
+    PERFORM set_config('shopsys.cgupzt_active', 'off', true);
+END
 $$;
 
 -- The state is compared as plain text (it is never a matter of letter case),

@@ -10,6 +10,9 @@ namespace {
 // A small account set: master data, one document of several kinds naming
 // them, and one till sale.
 const QStringList kBaseRows = {
+    // A new account set starts with its seed rows; these cases build their own.
+    "DELETE FROM menu", "DELETE FROM CZYDA", "DELETE FROM LBDA", "DELETE FROM DQDA", "DELETE FROM FKFS",
+    "DELETE FROM FPLX", "DELETE FROM syfkfs", "DELETE FROM qx001",
     "INSERT INTO LBDA VALUES (0, '类别档案', NULL), (1, '饮料', 0), (2, 'Drinks', 0)",
     "INSERT INTO DQDA VALUES (0, '地区档案', NULL), (1, '华东', 0)",
     "INSERT INTO GHSDA (code, name, dq) VALUES ('G1', '供货商一', '华东')",

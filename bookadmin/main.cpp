@@ -1,0 +1,109 @@
+// bookadmin: lists, creates and deletes the account sets of the database service.
+//   bookadmin                          the account-set window
+//   bookadmin --set-delete-password    reads the delete password from standard input
+//   bookadmin --create-account-set NAME DESCRIPTION [--demo] [--if-none]
+//                                      creates a set on the local service unless it is
+//                                      listed (--if-none: unless any set is listed)
+#include <QApplication>
+#include <QTextStream>
+
+#include "bookadmin/AccountSets.h"
+#include "common/Connection.h"
+#include "platform/Skin.h"
+#include "platform/Sql.h"
+#include "bookadmin/BookAdmin.h"
+#include "common/PasswordHash.h"
+#include "common/Tztgl.h"
+
+namespace {
+int setDeletePassword()
+{
+    QTextStream in(stdin);
+    QTextStream err(stderr);
+    const QString password = in.readLine();
+    if (password.isEmpty()) {
+        err << "The delete password must not be empty.\n";
+        return 1;
+    }
+    if (!accountsets::DeletePasswordHash.write(PasswordHash::make(password))) {
+        err << "Cannot write the settings.\n";
+        return 1;
+    }
+    err << "The delete password is set.\n";
+    return 0;
+}
+// The same creation as 新　建, for scripts: exit 0 when the set exists afterwards.
+int createAccountSet(const QStringList &args)
+{
+    QTextStream err(stderr);
+    const int at = args.indexOf(QStringLiteral("--create-account-set"));
+    if (at + 2 >= args.size()) {
+        err << "usage: bookadmin --create-account-set NAME DESCRIPTION [--demo] [--if-none]\n";
+        return 2;
+    }
+    const QString name = args.at(at + 1).trimmed().toUpper();
+    const QString description = args.at(at + 2).trimmed();
+    if (const QString problem = accountsets::nameProblem(name); !problem.isEmpty() || description.isEmpty()) {
+        err << "The name or the description cannot be used.\n";
+        return 2;
+    }
+    const QString connectionName = QStringLiteral("bookadmin-create");
+    int rc = 1;
+    {
+        QSqlError error;
+        if (connection::open(connectionName, QStringLiteral("."), connection::masterDatabase(),
+                             connection::Login::Administrator, &error)) {
+            const QSqlDatabase master = QSqlDatabase::database(connectionName, false);
+            platform::sql::Query table(master, QStringLiteral("SELECT to_regclass('server_db') IS NULL"));
+            if (table.exec() && table.next() && table.value(0).toBool())
+                platform::sql::exec(master, Tztgl::createTableStatement(), {}, &error);
+            error = {};
+            accountsets::Failure failure;
+            platform::sql::Query count(master, QStringLiteral("SELECT count(*) FROM Server_db"));
+            const bool anyListed = count.exec() && count.next() && count.value(0).toInt() > 0;
+            if (accountsets::isListed(master, name, &error)
+                || (anyListed && args.contains(QStringLiteral("--if-none")))) {
+                rc = 0;
+            } else if (!error.isValid()
+                       && accountsets::create(master, name, description,
+                                              args.contains(QStringLiteral("--demo"))
+                                                  ? accountsets::Template::Demonstration
+                                                  : accountsets::Template::Empty,
+                                              accountsets::restoreFile(), &failure)) {
+                err << "Account set " << name << " created.\n";
+                rc = 0;
+            } else {
+                error = failure.error.isValid() ? failure.error : error;
+                err << "Cannot create the account set: " << platform::sql::firstLine(error) << failure.text << '\n';
+            }
+        } else {
+            err << "Cannot connect to the database service: " << error.text() << '\n';
+        }
+        QSqlDatabase::database(connectionName, false).close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return rc;
+}
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--set-delete-password") {
+            QCoreApplication app(argc, argv);
+            return setDeletePassword();
+        }
+        if (QByteArray(argv[i]) == "--create-account-set") {
+            QCoreApplication app(argc, argv);
+            return createAccountSet(app.arguments());
+        }
+    }
+    QApplication app(argc, argv);
+    platform::loadSkin(QStringLiteral("skin/default.ssk"));  // result unused
+    QApplication::setApplicationDisplayName(QStringLiteral("账套管理"));
+    BookAdmin::checkDatabaseService();
+    Tztgl window(Tztgl::Variant::BookAdmin);
+    BookAdmin commands(&window);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+
+#include "platform/RegistryValue.h"
+
+// Where the programs find the database service and how they log in to it.
+//
+// Server name "." is the local database service: the private cluster in the
+// service folder (DATFILE beside the programs unless the setting moves it),
+// reached through its socket folder. Any other name is host[:port] over TCP.
+//
+// Logins and passwords are settings of the machine settings file (readable by
+// its owner only), never code: `bookadmin` logs in as the administrator (may
+// create and drop databases), `server` and `cashdesk` as the user.
+// Every connection: connect time-out 5 s, statement time-out 15 s.
+namespace connection {
+
+using platform::RegistryValue;
+using Root = platform::Registry::Root;
+
+// The key the programs share: last server, last account set, last operator.
+inline constexpr RegistryValue ServerName{Root::LocalMachine, u"\\Software\\server", u"server", u"."};
+inline constexpr RegistryValue LastAccountSet{Root::LocalMachine, u"\\Software\\server", u"dfdb", u""};
+inline constexpr RegistryValue LastOperator{Root::LocalMachine, u"\\Software\\server", u"czy", u""};
+
+// The database logins and the local service.
+inline constexpr RegistryValue AdminLogin{Root::LocalMachine, u"\\Software\\shopsys\\database", u"adminLogin",
+                                          u"shop_admin"};
+inline constexpr RegistryValue AdminPassword{Root::LocalMachine, u"\\Software\\shopsys\\database",
+                                             u"adminPassword", u""};
+inline constexpr RegistryValue UserLogin{Root::LocalMachine, u"\\Software\\shopsys\\database", u"userLogin",
+                                         u"shop_user"};
+inline constexpr RegistryValue UserPassword{Root::LocalMachine, u"\\Software\\shopsys\\database", u"userPassword",
+                                            u""};
+// Empty: DATFILE beside the programs.
+inline constexpr RegistryValue ServiceFolder{Root::LocalMachine, u"\\Software\\shopsys\\database", u"serviceFolder",
+                                             u""};
+// The database holding the list of account sets (Server_db).
+inline constexpr RegistryValue MasterDatabase{Root::LocalMachine, u"\\Software\\shopsys\\database",
+                                              u"masterDatabase", u"master"};
+
+inline constexpr int ConnectTimeoutSeconds = 5;
+inline constexpr int StatementTimeoutMs = 15000;
+
+enum class Login { Administrator, User };
+
+QString loginName(Login login);
+QString password(Login login);
+
+// The service folder of "." (absolute).
+QString serviceFolder();
+QString masterDatabase();
+
+// Host and port a server name stands for ("." = the local service's socket folder).
+struct Endpoint
+{
+    QString host;
+    int port = 5432;
+};
+Endpoint endpoint(const QString &serverName);
+
+// Opens (or reopens) the named Qt SQL connection to `database` on `serverName`
+// with the login's settings, time-outs set. False with `error` on failure; the
+// connection then stays registered but closed.
+bool open(const QString &connectionName, const QString &serverName, const QString &database, Login login,
+          QSqlError *error = nullptr);
+
+// What the local service must hold, set up at each start when missing: the two
+// logins and the master database (owned by the administrator login).
+QStringList setUpStatements();
+
+}  // namespace connection
