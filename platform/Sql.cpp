@@ -1,6 +1,7 @@
 #include "Sql.h"
 
 #include <QDebug>
+#include <QSqlDriver>
 
 namespace platform::sql {
 
@@ -127,6 +128,13 @@ bool Query::exec()
             return true;
         }
         m_error = m_query.lastError();
+    }
+    // The driver refuses a closed connection without setting an error: report
+    // it as the connection failure it is, never as an empty result.
+    if (m_error.type() == QSqlError::NoError) {
+        m_error = QSqlError(QStringLiteral("database not open"), QString(),
+                            m_query.driver() && m_query.driver()->isOpen() ? QSqlError::StatementError
+                                                                           : QSqlError::ConnectionError);
     }
     QStringList shown;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {

@@ -24,7 +24,7 @@ echo "The local database service runs in $service (socket $service/socket)."
 # SHOPSYS_PORT_MAP is set already (e.g. SHOPSYS_PORT_MAP="COM1=/dev/ttyUSB0").
 if [ "$program" = cashdesk ]; then
     if [ ! -f "$bin/Link.ini" ]; then
-        (umask 077; printf '[POS]\r\nSERVER NAME=127.0.0.1\r\nUSER NAME=sa\r\nPASSWORD=\r\n[SERVER]\r\nDATABASE NAME=DEMO\r\nSERVER NAME=.\r\nUSER NAME=postgres\r\nPASSWORD=\r\n' > "$bin/Link.ini")
+        (umask 077; printf '[POS]\r\nSERVER NAME=127.0.0.1\r\nUSER NAME=sa\r\nPASSWORD=\r\n[SERVER]\r\nDATABASE NAME=DEMO\r\nSERVER NAME=.\r\nUSER NAME=shop_user\r\nPASSWORD=\r\n' > "$bin/Link.ini")
     fi
     if [ -z "${SHOPSYS_PORT_MAP:-}" ]; then
         mkdir -p "$bin/printer"
@@ -43,3 +43,16 @@ if [[ -n "$program" ]]; then
     cd "$bin"
     exec "./$program"
 fi
+
+# ---- server: with no program named, the back office opens on the listed account sets ----
+# Choose DEMO (演示账套) and log in as SYSTEM with an empty password.
+if [[ -z "$program" ]]; then
+    if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]]; then
+        echo "No display: open the back office later with $bin/server (DEMO, SYSTEM, empty password)."
+        exit 0
+    fi
+    echo "Back office: choose DEMO and log in as SYSTEM with an empty password."
+    cd "$bin"
+    exec ./server
+fi
+# ---- end of server ----

@@ -29,6 +29,21 @@ private slots:
         QVERIFY(q.exec());
     }
 
+    // A statement on a closed connection fails as a connection error, prepared or not.
+    void exec_closedConnection()
+    {
+        testsupport::AccountSet set;
+        QSqlDatabase db = set.db();
+        db.close();
+        Query prepared(db, "SELECT 1 WHERE 1 = :a");
+        prepared.bind("a", 1);
+        QVERIFY(!prepared.exec());
+        QCOMPARE(prepared.errorKind(), platform::sql::ErrorKind::Connection);
+        Query plain(db, "SELECT 1");
+        QVERIFY(!plain.exec());
+        QCOMPARE(plain.errorKind(), platform::sql::ErrorKind::Connection);
+    }
+
     void classify_bySqlState()
     {
         testsupport::AccountSet set;

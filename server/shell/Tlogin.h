@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class AppContext;
+class TMainForm;
+class Tztgl;
+
+namespace Ui {
+class Tlogin;
+}
+
+// The log-in dialog (form name "login"): enters the account set chosen in the
+// account-set window through the main connection, checks the operator's code
+// and password, records the choice in the machine settings and opens the main
+// window. Opened modally by 选择账套 and by 换操作员.
+class Tlogin : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Tlogin(AppContext &context, TMainForm &mainForm, QWidget *parent = nullptr);
+    ~Tlogin() override;
+
+    // The account-set window whose current row is the chosen set.
+    void setAccountSetWindow(Tztgl *ztgl) { m_ztgl = ztgl; }
+
+    // Opens the dialog modally after its activation; when the chosen set
+    // cannot be entered the message is shown and the dialog does not stay open.
+    int exec() override;
+
+    // OperatorCode: the first 6 characters of the operator field, trimmed.
+    QString operatorCode() const;
+
+    bool FormActivate();
+    void SpeedButton1Click();  // 登录
+    void SpeedButton2Click();  // 取消
+
+private:
+    bool enterAccountSet();
+    bool checkOperator(const QString &code, const QString &password);
+
+    std::unique_ptr<Ui::Tlogin> ui;
+    AppContext &m_context;
+    TMainForm &m_mainForm;
+    Tztgl *m_ztgl = nullptr;
+    QString m_dbname;
+    QString m_bz;
+};
