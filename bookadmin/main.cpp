@@ -102,7 +102,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     platform::installChineseTranslations(app);
     platform::loadSkin(QStringLiteral("skin/default.ssk"));  // result unused
-    QApplication::setApplicationDisplayName(QStringLiteral("账套管理"));
+    // The program title (caption of the default error box). Set as the name, not
+    // as the display name, which the window system would append to every caption.
+    QApplication::setApplicationName(QStringLiteral("账套管理"));
     BookAdmin::checkDatabaseService();
     Tztgl window(Tztgl::Variant::BookAdmin);
     BookAdmin commands(&window);

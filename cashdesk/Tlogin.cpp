@@ -2,9 +2,11 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -39,6 +41,7 @@ Tlogin::Tlogin(QWidget *parent) : QWidget(parent)
     Edit4 = new QLineEdit(this);
     Edit4->setObjectName(QStringLiteral("Edit4"));
     Edit4->setEchoMode(QLineEdit::Password);
+    Edit4->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));   // typed characters show as "*"
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setMinimumWidth(120);
@@ -68,7 +71,9 @@ Tlogin::Tlogin(QWidget *parent) : QWidget(parent)
     layout->addWidget(band);
     layout->addLayout(form);
     layout->addWidget(StatusBar1);
-    resize(440, 220);
+    resize(QSize(440, 220).expandedTo(minimumSizeHint()));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     connect(Edit3, &QLineEdit::returnPressed, this, &Tlogin::Edit3KeyPress);
     connect(Edit4, &QLineEdit::returnPressed, this, &Tlogin::Edit4KeyPress);

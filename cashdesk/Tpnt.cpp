@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -161,6 +162,13 @@ Tpnt::Tpnt(const QString &folder, QWidget *parent)
     layoutGrid->addWidget(button("Button15", "表头", &Tpnt::Button15Click), 4, 5);
     layoutGrid->addWidget(label("商品："), 5, 0);
     auto *goods = new QHBoxLayout;
+    // Wide enough for a barcode, a goods name and the figures of a line.
+    const QFontMetrics metrics(Edit3->font());
+    const int frame = 16;
+    Edit3->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0000000000000")) + frame);
+    Edit4->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("测试商品名称")) + frame);
+    for (QLineEdit *e : {Edit5, Edit6, Edit7})
+        e->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0000.00")) + frame);
     for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit6, Edit7})
         goods->addWidget(e);
     layoutGrid->addLayout(goods, 5, 1, 1, 4);
@@ -237,7 +245,7 @@ bool Tpnt::setprint(const QString &command, QByteArray *bytes)
         const QString item = raw.trimmed();
         if (item.isEmpty())
             continue;
-        if (item == QLatin1String("TEXT")) {
+        if (item == QLatin1String("TEXT") && !m_convertingText) {
             QByteArray text;
             if (!convertText(Edit1->text(), &text))
                 return false;
@@ -268,7 +276,10 @@ bool Tpnt::convertText(const QString &text, QByteArray *bytes)
     // Mode switches only between whole characters, so a two-byte character is
     // never split, whatever its second byte.
     QByteArray chinese, latin;
-    if (!setprint(command(SYHZ), &chinese) || !setprint(command(QXHZ), &latin))
+    m_convertingText = true;
+    const bool modes = setprint(command(SYHZ), &chinese) && setprint(command(QXHZ), &latin);
+    m_convertingText = false;
+    if (!modes)
         return false;
     QByteArray out = chinese;
     bool previousLatin = false;

@@ -108,6 +108,7 @@ private:
     void readSettings();
 
     QString m_iniPath;
+    bool m_convertingText = false;   // the mode commands around a text cannot hold the text itself
     QSpinBox *m_rowLength = nullptr;
     QSpinBox *m_codeLength = nullptr;
     QSpinBox *m_priceLength = nullptr;

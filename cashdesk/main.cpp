@@ -10,8 +10,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     platform::installChineseTranslations(app);
-    QApplication::setApplicationName(QStringLiteral("cashdesk"));
-    QApplication::setApplicationDisplayName(QStringLiteral("VarnelPOA收银系统"));
+    // The program title (caption of the default error box). Set as the name, not
+    // as the display name, which the window system would append to every caption.
+    QApplication::setApplicationName(QStringLiteral("VarnelPOA收银系统"));
 
     Till &till = Till::instance();
     till.folder = QCoreApplication::applicationDirPath();

@@ -8,7 +8,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     platform::installChineseTranslations(app);
-    QApplication::setApplicationDisplayName(QStringLiteral("【Varnel软件】"));
+    // The program title (caption of the default error box). Set as the name, not
+    // as the display name, which the window system would append to every caption.
+    QApplication::setApplicationName(QStringLiteral("【Varnel软件】"));
 
     // Each window library gives the menu commands its window kinds here
     // (MenuCommands::setWindowFactory), before the main window is built.

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -246,6 +247,12 @@ private slots:
         QVERIFY(login->Edit4->hasFocus());
         QTest::keyClick(login->Edit4, Qt::Key_Up);
         QVERIFY(login->Edit3->hasFocus());
+
+        // The password shows as "*"; the window stands in the middle of the screen.
+        QTest::keyClicks(login->Edit4, "ab");
+        QCOMPARE(login->Edit4->displayText(), QStringLiteral("**"));
+        const QPoint middle = login->screen()->availableGeometry().center();
+        QVERIFY((login->geometry().center() - middle).manhattanLength() <= 8);   // frame margins aside
     }
 
     // The till database's triggers: cost of a sold line, shift totals of payments.

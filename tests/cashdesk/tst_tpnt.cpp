@@ -86,6 +86,12 @@ private slots:
         QCOMPARE(p.findChild<QLineEdit *>("Edit13")->text(), QStringLiteral("28,33,00001100"));
         QCOMPARE(p.findChild<QLineEdit *>("Edit14")->text(), QStringLiteral("27,112,0,100,150"));
         QVERIFY(m_messages->messages().isEmpty());
+
+        // The sample goods line shows whole in its fields.
+        p.show();
+        for (QLineEdit *e : {p.Edit3, p.Edit4, p.Edit5, p.Edit6, p.Edit7})
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) < e->contentsRect().width() - 8,
+                     qPrintable(e->objectName()));
     }
 
     // The command field sent as typed.
@@ -134,6 +140,14 @@ private slots:
         setText(p.get(), "Edit16", "10,y");
         click(p.get(), "Button14");
         QCOMPARE(m_messages->texts(), QStringList{"输入命令格式错误：y"});
+        QCOMPARE(takeCapture(), QByteArray());
+
+        // A Chinese-mode command cannot contain the text it switches for.
+        m_messages->clear();
+        setText(p.get(), "Edit16", "10");
+        setText(p.get(), "Edit11", "28,TEXT");
+        click(p.get(), "Button17");
+        QCOMPARE(m_messages->texts(), QStringList{"输入命令格式错误：TEXT"});
         QCOMPARE(takeCapture(), QByteArray());
     }
 
