@@ -1,8 +1,8 @@
 #include "LinkSettings.h"
 
-#include <QCoreApplication>
+#include "common/Connection.h"
+
 #include <QDir>
-#include <QSqlQuery>
 
 #include "platform/Ini.h"
 
@@ -57,50 +57,12 @@ Connection readServer(const QString &folder)
             kServerPassword.key.read(ini)};
 }
 
-QString serviceFolder()
-{
-    const QString dir = qEnvironmentVariable("SHOPSYS_SERVICE_DIR");
-    if (!dir.isEmpty())
-        return dir;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DATFILE"));
-}
-
 bool openAccountSet(const QString &folder, const QString &connectionName, QSqlError *error)
 {
     const Connection c = readServer(folder);
-    if (QSqlDatabase::contains(connectionName)) {
-        QSqlDatabase::database(connectionName, false).close();
-        QSqlDatabase::removeDatabase(connectionName);
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-    const QString server = c.serverName.trimmed();
-    if (server == QLatin1String(".") || server.isEmpty()) {
-        db.setHostName(QDir(serviceFolder()).filePath(QStringLiteral("socket")));
-    } else {
-        const int colon = server.lastIndexOf(QLatin1Char(':'));
-        bool ok = false;
-        const int port = colon > 0 ? server.mid(colon + 1).toInt(&ok) : 0;
-        db.setHostName(ok ? server.left(colon) : server);
-        if (ok)
-            db.setPort(port);
-    }
-    db.setDatabaseName(c.databaseName);
-    db.setUserName(c.userName);
-    db.setPassword(c.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-    if (!db.open()) {
-        if (error)
-            *error = db.lastError();
-        return false;
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SET statement_timeout = 15000"))) {
-        if (error)
-            *error = q.lastError();
-        db.close();
-        return false;
-    }
-    return true;
+    // An empty server name means this computer, as "." does.
+    const QString server = c.serverName.trimmed().isEmpty() ? QStringLiteral(".") : c.serverName;
+    return connection::open(connectionName, server, c.databaseName, c.userName, c.password, error);
 }
 
 }  // namespace LinkSettings

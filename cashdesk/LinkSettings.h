@@ -23,12 +23,9 @@ bool ensure(const QString &folder);
 Connection readPos(const QString &folder);
 Connection readServer(const QString &folder);
 
-// The folder of the local database service ("." as server name): DATFILE beside
-// the programs, or SHOPSYS_SERVICE_DIR.
-QString serviceFolder();
-
 // Opens the account-set connection `connectionName` with the SERVER section
-// (connect time-out 5 s, statements 15 s). False with `error` set on failure.
+// ("." = the local database service of the shared settings; connect time-out
+// 5 s, statements 15 s). False with `error` set on failure.
 bool openAccountSet(const QString &folder, const QString &connectionName, QSqlError *error);
 
 }  // namespace LinkSettings

@@ -53,6 +53,12 @@ Endpoint endpoint(const QString &serverName)
 bool open(const QString &connectionName, const QString &serverName, const QString &database, Login login,
           QSqlError *error)
 {
+    return open(connectionName, serverName, database, loginName(login), password(login), error);
+}
+
+bool open(const QString &connectionName, const QString &serverName, const QString &database,
+          const QString &userName, const QString &password, QSqlError *error)
+{
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::database(connectionName, false).close();
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
@@ -62,8 +68,8 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
     db.setHostName(target.host);
     db.setPort(target.port);
     db.setDatabaseName(database);
-    db.setUserName(loginName(login));
-    db.setPassword(password(login));
+    db.setUserName(userName);
+    db.setPassword(password);
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds));
     if (!db.open()) {
         if (error)

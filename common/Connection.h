@@ -68,6 +68,9 @@ Endpoint endpoint(const QString &serverName);
 // connection then stays registered but closed.
 bool open(const QString &connectionName, const QString &serverName, const QString &database, Login login,
           QSqlError *error = nullptr);
+// The same with a user name and password of the caller's own settings (the till's Link.ini).
+bool open(const QString &connectionName, const QString &serverName, const QString &database,
+          const QString &userName, const QString &password, QSqlError *error = nullptr);
 
 // What the local service must hold, set up at each start when missing: the two
 // logins and the master database (owned by the administrator login).

@@ -10,6 +10,7 @@
 
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
+#include "common/Connection.h"
 #include "TMain.h"
 #include "Tcssz.h"
 #include "Till.h"
@@ -24,6 +25,7 @@ class TestTcssz : public QObject
 {
     Q_OBJECT
 
+    testsupport::SettingsSandbox m_settings;
     QTemporaryDir *m_dir = nullptr;
     testsupport::AccountSet *m_set = nullptr;
     testsupport::MessageRecorder *m_messages = nullptr;
@@ -52,7 +54,7 @@ private slots:
     void initTestCase()
     {
         // "." is the local database service; here the test cluster, whose socket folder is <service>/socket.
-        qputenv("SHOPSYS_SERVICE_DIR", QFileInfo(testsupport::clusterHost()).path().toUtf8());
+        QVERIFY(connection::ServiceFolder.write(QFileInfo(testsupport::clusterHost()).path()));
     }
     void init()
     {

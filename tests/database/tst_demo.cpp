@@ -3,16 +3,6 @@
 // The demonstration backup and the generator that makes its data.
 namespace {
 
-// Every row of every table as one hash: equal means the same rows.
-QString fingerprint(const testsupport::AccountSet &set)
-{
-    const QString parts = set.scalar(
-        "SELECT string_agg(format('(SELECT coalesce(string_agg(t::text, ''|'' ORDER BY t::text), '''')"
-        " FROM %I t)', tablename), ' || ''#'' || ' ORDER BY tablename)"
-        " FROM pg_tables WHERE schemaname = 'public'").toString();
-    return set.scalar("SELECT md5(" + parts + ")").toString();
-}
-
 // Approved goods lines of the live and archived documents of one kind.
 QString postedLines(const QString &kind, const QString &extra = {})
 {
@@ -188,8 +178,8 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         error = seedtest::runGenerator(c.name(), QStringList(settings) << "seed=8");
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(fingerprint(a), fingerprint(b));
-        QVERIFY(fingerprint(a) != fingerprint(c));
+        QCOMPARE(testsupport::fingerprint(a), testsupport::fingerprint(b));
+        QVERIFY(testsupport::fingerprint(a) != testsupport::fingerprint(c));
         QCOMPARE(a.scalar("SELECT count(*) FROM spda").toInt(), 235);
     }
 

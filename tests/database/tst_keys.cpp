@@ -63,16 +63,6 @@ private:
     QSqlDatabase m_db;
 };
 
-// Every row of every table, as one hash: equal before and after means nothing changed.
-QString fingerprint(const testsupport::AccountSet &set)
-{
-    const QString parts = set.scalar(
-        "SELECT string_agg(format('(SELECT coalesce(string_agg(t::text, ''|'' ORDER BY t::text), '''')"
-        " FROM %I t)', tablename), ' || ''#'' || ' ORDER BY tablename)"
-        " FROM pg_tables WHERE schemaname = 'public'").toString();
-    return set.scalar("SELECT md5(" + parts + ")").toString();
-}
-
 }  // namespace
 
 class TestKeys : public QObject
@@ -156,9 +146,9 @@ private slots:
             return;
         }
         // Refused statements run on their own, as a program issues them.
-        const QString before = fingerprint(set);
+        const QString before = testsupport::fingerprint(set);
         QCOMPARE(set.failingState(sql), state);
-        QCOMPARE(fingerprint(set), before);
+        QCOMPARE(testsupport::fingerprint(set), before);
     }
 
     // Every document kind: a header gets its initial state, and its lines

@@ -123,6 +123,15 @@ QString AccountSet::failingState(const QString &sql, const QVariantMap &values) 
     return q.lastError().nativeErrorCode();
 }
 
+QString fingerprint(const AccountSet &set)
+{
+    const QString parts = set.scalar(
+        "SELECT string_agg(format('(SELECT coalesce(string_agg(t::text, ''|'' ORDER BY t::text), '''')"
+        " FROM %I t)', tablename), ' || ''#'' || ' ORDER BY tablename)"
+        " FROM pg_tables WHERE schemaname = 'public'").toString();
+    return set.scalar("SELECT md5(" + parts + ")").toString();
+}
+
 SettingsSandbox::SettingsSandbox() : m_previous(qgetenv("SHOPSYS_SETTINGS_DIR"))
 {
     qputenv("SHOPSYS_SETTINGS_DIR", m_dir.path().toUtf8());

@@ -51,6 +51,9 @@ private:
     QString m_connection;
 };
 
+// Every row of every table of the set as one hash: equal means the same rows.
+QString fingerprint(const AccountSet &set);
+
 // A private settings folder for one test (machine and user settings files),
 // exported through SHOPSYS_SETTINGS_DIR while the object lives.
 class SettingsSandbox
