@@ -1,11 +1,12 @@
 #include "MasterDatabase.h"
 
+#include "common/Connection.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "platform/Registry.h"
 
 namespace testsupport {
 
@@ -23,10 +24,9 @@ void superuserExec(const QString &database, const QString &sql)
     QSqlDatabase::removeDatabase(name);
 }
 
-void setSetting(const QString &name, const QString &value)
+void setSetting(const platform::RegistryValue &setting, const QString &value)
 {
-    platform::Registry reg(platform::Registry::Root::LocalMachine);
-    if (!reg.openKey(QStringLiteral("\\Software\\shopsys\\database"), true) || !reg.writeString(name, value))
+    if (!setting.write(value))
         qFatal("cannot write the connection settings");
 }
 }  // namespace
@@ -36,12 +36,12 @@ MasterDatabase::MasterDatabase(bool withTable)
     m_name = QStringLiteral("master_%1_%2")
                  .arg(QCoreApplication::applicationPid())
                  .arg(QRandomGenerator::global()->bounded(100000000));
-    setSetting(QStringLiteral("serviceFolder"), QFileInfo(clusterHost()).path());
-    setSetting(QStringLiteral("masterDatabase"), m_name);
-    setSetting(QStringLiteral("adminLogin"), QStringLiteral("shop_admin"));
-    setSetting(QStringLiteral("adminPassword"), QStringLiteral("test-admin"));
-    setSetting(QStringLiteral("userLogin"), QStringLiteral("shop_user"));
-    setSetting(QStringLiteral("userPassword"), QStringLiteral("test-user"));
+    setSetting(connection::ServiceFolder, QFileInfo(clusterHost()).path());
+    setSetting(connection::MasterDatabase, m_name);
+    setSetting(connection::AdminLogin, QStringLiteral("shop_admin"));
+    setSetting(connection::AdminPassword, QStringLiteral("test-admin"));
+    setSetting(connection::UserLogin, QStringLiteral("shop_user"));
+    setSetting(connection::UserPassword, QStringLiteral("test-user"));
     superuserExec(QStringLiteral("postgres"),
                   QStringLiteral("CREATE DATABASE \"%1\" OWNER shop_admin TEMPLATE template0 ENCODING 'UTF8' "
                                  "LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'")
