@@ -287,16 +287,42 @@ DataContext ReportTemplateForm::dataContext()
                       lookUp(QStringLiteral("SELECT * FROM ckda WHERE code = :value"), headerValue("ck"),
                              server::warehouseLabels()));
     // The goods of the line being printed, so each line prints its own barcode.
-    const QSqlDatabase db = m_context.db;
+    // All goods of the document are read in one statement, not one per line.
     data.addLinked({QStringLiteral("ADOTable4"), QStringLiteral("货品资料档案")}, QStringLiteral("ADOQuery2"),
-                   QStringLiteral("spcode"), [db](const QVariant &code) {
-                       sql::Query q(db, QStringLiteral("SELECT * FROM spda WHERE code = :value"));
-                       q.bind(QStringLiteral("value"), code.isNull() ? QVariant(QString()) : code);
-                       if (!q.exec())
-                           return DataTable();
-                       return DataTable::fromQuery(q.raw(), server::goodsLabels());
-                   });
+                   QStringLiteral("spcode"), goodsOfLines(lines));
     return data;
+}
+
+DataContext::Fetch ReportTemplateForm::goodsOfLines(const DataTable &lines) const
+{
+    // Codes compare as the database compares them: ignoring case and trailing blanks.
+    const auto key = [](const QVariant &code) { return code.toString().trimmed().toLower(); };
+    QStringList codes;
+    const int codeColumn = lines.fieldIndex(QStringLiteral("spcode"));
+    for (int row = 0; codeColumn >= 0 && row < lines.rowCount(); ++row) {
+        const QString code = lines.value(row, codeColumn).toString().trimmed();
+        if (!code.isEmpty() && !codes.contains(code, Qt::CaseInsensitive))
+            codes << code;
+    }
+    DataTable all;
+    if (!codes.isEmpty()) {
+        sql::Query q(m_context.db, QStringLiteral("SELECT * FROM spda WHERE code = ANY (string_to_array(:codes, "
+                                                  "chr(31))::citext[])"));
+        q.bind(QStringLiteral("codes"), codes.join(QChar(31)));
+        if (q.exec())
+            all = DataTable::fromQuery(q.raw(), server::goodsLabels());
+    }
+    auto byCode = std::make_shared<QHash<QString, DataTable>>();
+    const int goodsCode = all.fieldIndex(QStringLiteral("code"));
+    for (int row = 0; goodsCode >= 0 && row < all.rowCount(); ++row) {
+        DataTable one;
+        one.columns = all.columns;
+        one.labels = all.labels;
+        one.rows.append(all.rows.at(row));
+        byCode->insert(key(all.value(row, goodsCode)), one);
+    }
+    const DataTable none{all.columns, all.labels, {}};
+    return [byCode, none, key](const QVariant &code) { return byCode->value(key(code), none); };
 }
 
 std::optional<ReportTemplate> ReportTemplateForm::currentTemplate()

@@ -83,6 +83,8 @@ private:
                   platform::report::DataTable *out);
     platform::report::DataTable lookUp(const QString &statement, const QVariant &value,
                                        const QHash<QString, QString> &labels);
+    // The goods of every line, read at once, looked up by the current line's code.
+    platform::report::DataContext::Fetch goodsOfLines(const platform::report::DataTable &lines) const;
     void runDesigner(const platform::report::ReportTemplate &report, int id);
     bool storeTemplate(int *id, const platform::report::ReportTemplate &report);
     void gridItemChanged(QStandardItem *item);
