@@ -38,8 +38,8 @@ bool restore(const QString &name, const QString &file, QString *problem)
     process.start(platform::LocalService::binary(QStringLiteral("pg_restore")),
                   {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"), QStringLiteral("--single-transaction"),
                    QStringLiteral("-h"), target.host, QStringLiteral("-p"), QString::number(target.port),
-                   QStringLiteral("-U"), connection::loginName(connection::Login::Administrator),
-                   QStringLiteral("-d"), QStringLiteral("dbname=") + conninfoValue(name), file});
+                   QStringLiteral("-U"), connection::loginName(connection::Login::Administrator), QStringLiteral("-d"),
+                   QStringLiteral("dbname=") + conninfoValue(name), file});
     if (!process.waitForFinished(10 * 60 * 1000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
@@ -59,14 +59,15 @@ bool grantUser(const QString &name, QSqlError *error)
         if (connection::open(connectionName, QStringLiteral("."), name, connection::Login::Administrator, error)) {
             const QString user = sql::quoteIdentifier(connection::loginName(connection::Login::User));
             const QString admin = sql::quoteIdentifier(connection::loginName(connection::Login::Administrator));
-            ok = sql::exec(QSqlDatabase::database(connectionName, false),
-                           QStringLiteral("GRANT USAGE ON SCHEMA public TO %1;"
-                                          "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1;"
-                                          "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1;"
-                                          "ALTER DEFAULT PRIVILEGES FOR ROLE %2 IN SCHEMA public GRANT ALL ON TABLES TO %1;"
-                                          "ALTER DEFAULT PRIVILEGES FOR ROLE %2 IN SCHEMA public GRANT ALL ON SEQUENCES TO %1;")
-                               .arg(user, admin),
-                           {}, error);
+            ok = sql::exec(
+                QSqlDatabase::database(connectionName, false),
+                QStringLiteral("GRANT USAGE ON SCHEMA public TO %1;"
+                               "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1;"
+                               "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1;"
+                               "ALTER DEFAULT PRIVILEGES FOR ROLE %2 IN SCHEMA public GRANT ALL ON TABLES TO %1;"
+                               "ALTER DEFAULT PRIVILEGES FOR ROLE %2 IN SCHEMA public GRANT ALL ON SEQUENCES TO %1;")
+                    .arg(user, admin),
+                {}, error);
         }
         QSqlDatabase::database(connectionName, false).close();
     }

@@ -11,12 +11,11 @@
 namespace accountsets {
 
 // The hash of the password asked before a set is deleted; unset, no set can be deleted.
-inline constexpr platform::RegistryValue DeletePasswordHash{platform::Registry::Root::LocalMachine,
-                                                            u"\\Software\\shopsys\\bookadmin",
-                                                            u"deletePasswordHash", u""};
+inline constexpr platform::RegistryValue DeletePasswordHash{
+    platform::Registry::Root::LocalMachine, u"\\Software\\shopsys\\bookadmin", u"deletePasswordHash", u""};
 
-inline constexpr int MaxNameLength = 50;      // Server_db.dbname
-inline constexpr int MaxNameBytes = 63;       // longer names PostgreSQL would cut
+inline constexpr int MaxNameLength = 50;          // Server_db.dbname
+inline constexpr int MaxNameBytes = 63;           // longer names PostgreSQL would cut
 inline constexpr int MaxDescriptionLength = 255;  // Server_db.bz
 
 enum class Template { Demonstration, Empty };

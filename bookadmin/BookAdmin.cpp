@@ -23,17 +23,16 @@ void BookAdmin::checkDatabaseService()
     const platform::LocalService service(connection::serviceFolder());
     if (service.state() != platform::LocalService::State::Stopped)
         return;
-    QProcess::startDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/scm"),
-                            {QStringLiteral("-action"), QStringLiteral("1"), QStringLiteral("-service"),
-                             QStringLiteral("postgresql")});
+    QProcess::startDetached(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/scm"),
+        {QStringLiteral("-action"), QStringLiteral("1"), QStringLiteral("-service"), QStringLiteral("postgresql")});
 }
 
 void BookAdmin::newAccountSet()
 {
     if (m_window->serverName() != u".") {
         platform::MessageBox::show(m_window, {QStringLiteral("只有主服务器名为.的时候才能建立新的账套."),
-                                              QStringLiteral("错误"), platform::MsgIcon::Information,
-                                              QMessageBox::Ok});
+                                              QStringLiteral("错误"), platform::MsgIcon::Information, QMessageBox::Ok});
         return;
     }
     auto *dialog = new Txjzt(m_window);
@@ -46,9 +45,9 @@ void BookAdmin::deleteAccountSet()
     const QString name = m_window->currentDbname();
     if (name.isEmpty())
         return;
-    if (!platform::MessageBox::question(m_window,
-                                        QStringLiteral("是否决定删除名为 ") + name + QStringLiteral(" 的数据库（账套）?"),
-                                        QStringLiteral("提示")))
+    if (!platform::MessageBox::question(
+            m_window, QStringLiteral("是否决定删除名为 ") + name + QStringLiteral(" 的数据库（账套）?"),
+            QStringLiteral("提示")))
         return;
 
     QString typed;

@@ -109,16 +109,17 @@ void Txjzt::createAccountSet()
         errorBox(this, QStringLiteral("数据库名已经存在，请重新输入."));
         return;
     }
-    if (!platform::MessageBox::question(this, QStringLiteral("是否决定建立名为 ") + name + QStringLiteral(" 的数据库（账套）?"),
-                                        QStringLiteral("提示")))
+    if (!platform::MessageBox::question(
+            this, QStringLiteral("是否决定建立名为 ") + name + QStringLiteral(" 的数据库（账套）?"),
+            QStringLiteral("提示")))
         return;
 
     accountsets::Failure failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool created = accountsets::create(master, name, description,
-                                             CheckBox1->isChecked() ? accountsets::Template::Demonstration
-                                                                    : accountsets::Template::Empty,
-                                             accountsets::restoreFile(), &failure);
+    const bool created = accountsets::create(
+        master, name, description,
+        CheckBox1->isChecked() ? accountsets::Template::Demonstration : accountsets::Template::Empty,
+        accountsets::restoreFile(), &failure);
     QApplication::restoreOverrideCursor();
     if (!created) {
         if (failure.error.isValid())

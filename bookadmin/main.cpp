@@ -8,12 +8,12 @@
 #include <QTextStream>
 
 #include "bookadmin/AccountSets.h"
-#include "common/Connection.h"
-#include "platform/Skin.h"
-#include "platform/Sql.h"
 #include "bookadmin/BookAdmin.h"
+#include "common/Connection.h"
 #include "common/PasswordHash.h"
 #include "common/Tztgl.h"
+#include "platform/Skin.h"
+#include "platform/Sql.h"
 #include "platform/Translations.h"
 
 namespace {

@@ -1,9 +1,8 @@
 #include "LinkSettings.h"
 
-#include "common/Connection.h"
-
 #include <QDir>
 
+#include "common/Connection.h"
 #include "platform/Ini.h"
 
 using platform::IniKey;
@@ -26,7 +25,7 @@ constexpr LinkKey kServerServer{{"SERVER", "SERVER NAME", "."}, "127.0.0.1"};
 constexpr LinkKey kServerUser{{"SERVER", "USER NAME", "sa"}, "sa"};
 constexpr LinkKey kServerPassword{{"SERVER", "PASSWORD", ""}, ""};
 
-constexpr const LinkKey *kAll[] = {&kPosServer, &kPosUser, &kPosPassword, &kServerDatabase,
+constexpr const LinkKey *kAll[] = {&kPosServer,    &kPosUser,    &kPosPassword,   &kServerDatabase,
                                    &kServerServer, &kServerUser, &kServerPassword};
 }  // namespace
 
@@ -37,7 +36,7 @@ bool ensure(const QString &folder)
     platform::IniFile ini(path(folder));
     if (ini.exists())
         return true;
-    ini.setOwnerOnly(true);   // it holds database passwords
+    ini.setOwnerOnly(true);  // it holds database passwords
     for (const LinkKey *k : kAll)
         if (!k->key.write(ini, QString::fromUtf8(k->written)))
             return false;

@@ -52,8 +52,8 @@ TMain::TMain(QWidget *parent) : QMainWindow(parent)
     central->setObjectName(QStringLiteral("Panel1"));
     setCentralWidget(central);
 
-    static const char *const kFixed[12] = {"门店", nullptr, "收银员", nullptr, nullptr, "POS机号",
-                                           nullptr, "时间", nullptr, nullptr, "单号", nullptr};
+    static const char *const kFixed[12] = {"门店",  nullptr, "收银员", nullptr, nullptr, "POS机号",
+                                           nullptr, "时间",  nullptr,  nullptr, "单号",  nullptr};
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     for (int i = 0; i < 12; ++i) {
         auto *panel = new QLabel(kFixed[i] ? QString::fromUtf8(kFixed[i]) : QString(), this);

@@ -11,7 +11,7 @@ struct SaleScreenStart
     QString storeCode;
     QString storeName;
     QString cashierId;
-    QString cashierPassword;   // the stored hash, for the lock dialog
+    QString cashierPassword;  // the stored hash, for the lock dialog
     QString tillId;
 };
 
@@ -31,10 +31,10 @@ public:
     QString panelText(int index) const;
     const SaleScreenStart &session() const { return m_session; }
 
-    void N12Click();   // 交 接 班: shift change
-    void N22Click();   // 打印设置
-    void N24Click();   // 初始设置
-    void N2Click();    // 退出系统
+    void N12Click();  // 交 接 班: shift change
+    void N22Click();  // 打印设置
+    void N24Click();  // 初始设置
+    void N2Click();   // 退出系统
 
 private:
     void setPanel(int index, const QString &text);

@@ -68,7 +68,8 @@ Tcssz::Tcssz(const QString &folder, QWidget *parent) : QDialog(parent), m_folder
     storeLayout->addWidget(DBEdit4, 1, 1);
     storeLayout->addWidget(BitBtn2, 0, 2, 2, 1);
 
-    auto *note = new QLabel(QStringLiteral("注意：POS机ID号不能与其它收银机重复。\n修改POS机ID号后请更新POS销售单号。"), this);
+    auto *note = new QLabel(QStringLiteral("注意：POS机ID号不能与其它收银机重复。\n修改POS机ID号后请更新POS销售单号。"),
+                            this);
     note->setObjectName(QStringLiteral("Label1"));
     note->setStyleSheet(QStringLiteral("color: #b00000;"));
 
@@ -178,10 +179,9 @@ void Tcssz::BitBtn2Click()
     }
     m_mdda->close();
     QSqlError error;
-    const bool ok = TillDatabase::replaceTable(QSqlDatabase::database(TillDatabase::kAccountSetConnection, false),
-                                               QStringLiteral("QYDA"),
-                                               QSqlDatabase::database(TillDatabase::kConnection, false),
-                                               QStringLiteral("mdda"), &error);
+    const bool ok = TillDatabase::replaceTable(
+        QSqlDatabase::database(TillDatabase::kAccountSetConnection, false), QStringLiteral("QYDA"),
+        QSqlDatabase::database(TillDatabase::kConnection, false), QStringLiteral("mdda"), &error);
     m_mdda->open();
     if (!ok) {
         MessageBox::databaseError(this, error);

@@ -8,7 +8,7 @@ class QPushButton;
 namespace platform {
 class Dataset;
 class NavigatorBar;
-}
+}  // namespace platform
 
 // Initial settings of a till: its id, its next sale number (from the sales of
 // this till in the account set) and its store record (from the account set).
@@ -22,14 +22,14 @@ public:
     // Connects to the account set named in Link.ini and opens the till tables;
     // false after the message (the window stays open).
     bool FormActivate();
-    void BitBtn1Click();   // next sale number
-    void BitBtn2Click();   // store record
+    void BitBtn1Click();  // next sale number
+    void BitBtn2Click();  // store record
     bool changed() const { return m_changed; }
 
-    QLineEdit *DBEdit1 = nullptr;   // posid
-    QLineEdit *DBEdit2 = nullptr;   // xsid
-    QLineEdit *DBEdit3 = nullptr;   // mdda.code
-    QLineEdit *DBEdit4 = nullptr;   // mdda.name
+    QLineEdit *DBEdit1 = nullptr;  // posid
+    QLineEdit *DBEdit2 = nullptr;  // xsid
+    QLineEdit *DBEdit3 = nullptr;  // mdda.code
+    QLineEdit *DBEdit4 = nullptr;  // mdda.name
     platform::NavigatorBar *wwDBNavigator1 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;

@@ -168,7 +168,7 @@ bool create(const QString &folder, QString *error)
 bool open(const QString &folder, QSqlError *error)
 {
     if (!exists(folder))
-        create(folder);   // a failure shows as the failing open or check below
+        create(folder);  // a failure shows as the failing open or check below
     if (QSqlDatabase::contains(kConnection)) {
         QSqlDatabase::database(kConnection, false).close();
         QSqlDatabase::removeDatabase(kConnection);
@@ -237,9 +237,9 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
         return abort(write.lastError());
     if (!write.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tillTable), columns.join(QStringLiteral(", ")))))
         return abort(write.lastError());
-    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(quoted(tillTable), names.join(QStringLiteral(", ")),
-                                placeholders.join(QStringLiteral(", ")))))
+    if (!write.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoted(tillTable), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")))))
         return abort(write.lastError());
     while (read.next()) {
         for (int i = 0; i < structure.count(); ++i)

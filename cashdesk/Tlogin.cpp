@@ -32,8 +32,9 @@ Tlogin::Tlogin(QWidget *parent) : QWidget(parent)
     band->setObjectName(QStringLiteral("Image1"));
     band->setAlignment(Qt::AlignCenter);
     band->setMinimumHeight(72);
-    band->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1d4e89, "
-                                       "stop:1 #3a7bd5); color: white; font-size: 22px; font-weight: bold;"));
+    band->setStyleSheet(
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1d4e89, "
+                       "stop:1 #3a7bd5); color: white; font-size: 22px; font-weight: bold;"));
 
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName(QStringLiteral("Edit3"));
@@ -41,7 +42,7 @@ Tlogin::Tlogin(QWidget *parent) : QWidget(parent)
     Edit4 = new QLineEdit(this);
     Edit4->setObjectName(QStringLiteral("Edit4"));
     Edit4->setEchoMode(QLineEdit::Password);
-    Edit4->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));   // typed characters show as "*"
+    Edit4->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // typed characters show as "*"
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setMinimumWidth(120);
@@ -102,7 +103,7 @@ bool Tlogin::FormCreate()
                                 {QStringLiteral("DATABASE NAME=pos"), QStringLiteral("SERVER NAME=."),
                                  QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")}))
         return connectionFailed();
-    Q_UNUSED(pos);   // the till database is a local file: server, user and password do not apply
+    Q_UNUSED(pos);  // the till database is a local file: server, user and password do not apply
 
     QSqlError error;
     if (!TillDatabase::open(folder, &error))
@@ -117,7 +118,8 @@ bool Tlogin::FormCreate()
         code = store.text(QStringLiteral("code"));
         name = store.text(QStringLiteral("name"));
     } else {
-        MessageBox::warning(this, QStringLiteral("没有本地的门店档案，进入后请先进行初始设置！"), TillText::kErrorCaption);
+        MessageBox::warning(this, QStringLiteral("没有本地的门店档案，进入后请先进行初始设置！"),
+                            TillText::kErrorCaption);
     }
     setPanel(1, code);
     setPanel(3, name);
@@ -130,7 +132,8 @@ bool Tlogin::FormCreate()
         Edit4->clear();
         Label1->clear();
     } else {
-        MessageBox::error(this, QStringLiteral("没有注册POS机的ID号，进入后请先进行初始设置！"), TillText::kErrorCaption);
+        MessageBox::error(this, QStringLiteral("没有注册POS机的ID号，进入后请先进行初始设置！"),
+                          TillText::kErrorCaption);
     }
     return true;
 }
@@ -213,8 +216,7 @@ void Tlogin::showForLogIn()
 
 bool Tlogin::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Edit4 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Up) {
+    if (watched == Edit4 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Up) {
         Edit3->setFocus();
         return true;
     }

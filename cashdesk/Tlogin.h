@@ -19,17 +19,17 @@ public:
     // and the program must end.
     bool FormCreate();
 
-    QLineEdit *Edit3 = nullptr;   // cashier code
-    QLineEdit *Edit4 = nullptr;   // password
-    QLabel *Label1 = nullptr;     // cashier name
+    QLineEdit *Edit3 = nullptr;  // cashier code
+    QLineEdit *Edit4 = nullptr;  // password
+    QLabel *Label1 = nullptr;    // cashier name
     QStatusBar *StatusBar1 = nullptr;
 
     QString panelText(int index) const;
     QString storeCode() const { return panelText(1); }
     QString storeName() const { return panelText(3); }
 
-    void Edit3KeyPress();   // Enter in the code field
-    void Edit4KeyPress();   // Enter in the password field
+    void Edit3KeyPress();  // Enter in the code field
+    void Edit4KeyPress();  // Enter in the password field
     // Shown again by the shift change: code field cleared and focused.
     void showForLogIn();
 
@@ -44,5 +44,5 @@ private:
     QList<QLabel *> m_panels;
     bool m_cashierFound = false;
     QString m_cashierId;
-    QString m_cashierPassword;   // the stored hash, for the password test and the lock dialog
+    QString m_cashierPassword;  // the stored hash, for the password test and the lock dialog
 };

@@ -348,8 +348,7 @@ bool Tpnt::addTitle(Sends &sends, const QString &title)
 {
     const int length = gbkLength(title);
     if (CheckBox1->isChecked())
-        return addCommand(sends, command(BKBG))
-               && addTextLine(sends, blanks((rowLength() - 2 * length) / 4) + title)
+        return addCommand(sends, command(BKBG)) && addTextLine(sends, blanks((rowLength() - 2 * length) / 4) + title)
                && addCommand(sends, kDoubleSizeOff);
     return addTextLine(sends, blanks((rowLength() - length) / 2) + title);
 }
@@ -488,7 +487,10 @@ void Tpnt::Button10Click() { saveLayout(); }
 void Tpnt::Button11Click() { saveCommands(); }
 void Tpnt::Button12Click() { printTitle(Edit8->text()); }
 void Tpnt::Button13Click() { printRule(); }
-void Tpnt::Button14Click() { printGoodsLine(Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text()); }
+void Tpnt::Button14Click()
+{
+    printGoodsLine(Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text());
+}
 void Tpnt::Button15Click() { printColumnHeader(); }
 void Tpnt::Button17Click() { printText(Edit1->text()); }
 void Tpnt::Button18Click() { feed(); }

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
-
 #include <functional>
 
 class QCheckBox;
@@ -25,15 +24,15 @@ public:
     explicit Tpnt(const QString &folder, QWidget *parent = nullptr);
 
     // Fields the callers set before running an operation.
-    QLineEdit *Edit1 = nullptr;   // text line
-    QLineEdit *Edit2 = nullptr;   // command string
-    QLineEdit *Edit3 = nullptr;   // goods code
-    QLineEdit *Edit4 = nullptr;   // goods name
-    QLineEdit *Edit5 = nullptr;   // price
-    QLineEdit *Edit6 = nullptr;   // quantity
-    QLineEdit *Edit7 = nullptr;   // amount
-    QLineEdit *Edit8 = nullptr;   // title
-    QLineEdit *Edit9 = nullptr;   // column header
+    QLineEdit *Edit1 = nullptr;  // text line
+    QLineEdit *Edit2 = nullptr;  // command string
+    QLineEdit *Edit3 = nullptr;  // goods code
+    QLineEdit *Edit4 = nullptr;  // goods name
+    QLineEdit *Edit5 = nullptr;  // price
+    QLineEdit *Edit6 = nullptr;  // quantity
+    QLineEdit *Edit7 = nullptr;  // amount
+    QLineEdit *Edit8 = nullptr;  // title
+    QLineEdit *Edit9 = nullptr;  // column header
     QCheckBox *CheckBox1 = nullptr;
     QComboBox *ComboBox1 = nullptr;
 
@@ -48,12 +47,12 @@ public:
     // Operations; each returns false when it was cut short (a bad command item
     // or a port that failed), after the message.
     bool sendCommand(const QString &command);
-    bool printText(const QString &text);          // text, then end of line
+    bool printText(const QString &text);  // text, then end of line
     bool printTitle(const QString &title);
     bool printRule();
     bool printColumnHeader();
-    bool printGoodsLine(const QString &code, const QString &name, const QString &price,
-                        const QString &quantity, const QString &amount);
+    bool printGoodsLine(const QString &code, const QString &name, const QString &price, const QString &quantity,
+                        const QString &amount);
     bool feed();
     bool openDrawer();
     bool testPrint();
@@ -108,11 +107,11 @@ private:
     void readSettings();
 
     QString m_iniPath;
-    bool m_convertingText = false;   // the mode commands around a text cannot hold the text itself
+    bool m_convertingText = false;  // the mode commands around a text cannot hold the text itself
     QSpinBox *m_rowLength = nullptr;
     QSpinBox *m_codeLength = nullptr;
     QSpinBox *m_priceLength = nullptr;
     QSpinBox *m_quantityLength = nullptr;
     QSpinBox *m_amountLength = nullptr;
-    QList<QLineEdit *> m_commands;   // CSH, SYHZ, QXHZ, BKBG, KQX, QZ, DY, ZZ, YS
+    QList<QLineEdit *> m_commands;  // CSH, SYHZ, QXHZ, BKBG, KQX, QZ, DY, ZZ, YS
 };

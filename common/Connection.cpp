@@ -56,8 +56,8 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
     return open(connectionName, serverName, database, loginName(login), password(login), error);
 }
 
-bool open(const QString &connectionName, const QString &serverName, const QString &database,
-          const QString &userName, const QString &password, QSqlError *error)
+bool open(const QString &connectionName, const QString &serverName, const QString &database, const QString &userName,
+          const QString &password, QSqlError *error)
 {
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::database(connectionName, false).close();
@@ -89,7 +89,8 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
 QStringList setUpStatements()
 {
     const auto role = [](Login login) {
-        QString statement = QStringLiteral("CREATE ROLE %1 LOGIN").arg(platform::sql::quoteIdentifier(loginName(login)));
+        QString statement =
+            QStringLiteral("CREATE ROLE %1 LOGIN").arg(platform::sql::quoteIdentifier(loginName(login)));
         if (login == Login::Administrator)
             statement += QStringLiteral(" CREATEDB");
         if (!password(login).isEmpty())

@@ -30,18 +30,17 @@ inline constexpr RegistryValue LastOperator{Root::LocalMachine, u"\\Software\\se
 // The database logins and the local service.
 inline constexpr RegistryValue AdminLogin{Root::LocalMachine, u"\\Software\\shopsys\\database", u"adminLogin",
                                           u"shop_admin"};
-inline constexpr RegistryValue AdminPassword{Root::LocalMachine, u"\\Software\\shopsys\\database",
-                                             u"adminPassword", u""};
+inline constexpr RegistryValue AdminPassword{Root::LocalMachine, u"\\Software\\shopsys\\database", u"adminPassword",
+                                             u""};
 inline constexpr RegistryValue UserLogin{Root::LocalMachine, u"\\Software\\shopsys\\database", u"userLogin",
                                          u"shop_user"};
-inline constexpr RegistryValue UserPassword{Root::LocalMachine, u"\\Software\\shopsys\\database", u"userPassword",
-                                            u""};
+inline constexpr RegistryValue UserPassword{Root::LocalMachine, u"\\Software\\shopsys\\database", u"userPassword", u""};
 // Empty: DATFILE beside the programs.
 inline constexpr RegistryValue ServiceFolder{Root::LocalMachine, u"\\Software\\shopsys\\database", u"serviceFolder",
                                              u""};
 // The database holding the list of account sets (Server_db).
-inline constexpr RegistryValue MasterDatabase{Root::LocalMachine, u"\\Software\\shopsys\\database",
-                                              u"masterDatabase", u"master"};
+inline constexpr RegistryValue MasterDatabase{Root::LocalMachine, u"\\Software\\shopsys\\database", u"masterDatabase",
+                                              u"master"};
 
 inline constexpr int ConnectTimeoutSeconds = 5;
 inline constexpr int StatementTimeoutMs = 15000;
@@ -69,8 +68,8 @@ Endpoint endpoint(const QString &serverName);
 bool open(const QString &connectionName, const QString &serverName, const QString &database, Login login,
           QSqlError *error = nullptr);
 // The same with a user name and password of the caller's own settings (the till's Link.ini).
-bool open(const QString &connectionName, const QString &serverName, const QString &database,
-          const QString &userName, const QString &password, QSqlError *error = nullptr);
+bool open(const QString &connectionName, const QString &serverName, const QString &database, const QString &userName,
+          const QString &password, QSqlError *error = nullptr);
 
 // What the local service must hold, set up at each start when missing: the two
 // logins and the master database (owned by the administrator login).

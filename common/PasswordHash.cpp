@@ -1,7 +1,8 @@
 #include "PasswordHash.h"
 
-#include <QByteArray>
 #include <crypt.h>
+
+#include <QByteArray>
 #include <cstring>
 
 namespace PasswordHash {

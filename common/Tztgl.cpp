@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,8 +174,7 @@ void Tztgl::readRegistry()
 bool Tztgl::connectMaster()
 {
     ADOTable1->clear();
-    if (!connection::open(connectionName(), serverName(), connection::masterDatabase(),
-                          login())) {
+    if (!connection::open(connectionName(), serverName(), connection::masterDatabase(), login())) {
         platform::MessageBox::show(this, {QStringLiteral("连接数据库时出错,请检查服务器是否已启动."),
                                           QStringLiteral("错误"), platform::MsgIcon::Error, QMessageBox::Ok});
         return false;

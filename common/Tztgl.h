@@ -67,11 +67,11 @@ public:
 
 public slots:
     void FormCreate();
-    void BitBtn4Click();  // refresh
-    void BitBtn6Click();  // exit
+    void BitBtn4Click();       // refresh
+    void BitBtn6Click();       // exit
     void SpeedButton1Click();  // choose (Server)
     void SpeedButton2Click();  // new (BookAdmin)
-    void BitBtn3Click();  // delete (BookAdmin)
+    void BitBtn3Click();       // delete (BookAdmin)
     // Masks the line edit of an input dialog with "*".
     static void WMPasswordChar(QInputDialog *dialog);
 

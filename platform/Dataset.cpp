@@ -129,7 +129,7 @@ bool Dataset::insert()
         return false;
     m_buffer = m_model->record();
     for (int i = 0; i < m_buffer.count(); ++i)
-        m_buffer.setGenerated(i, false);   // unset fields take the table's defaults
+        m_buffer.setGenerated(i, false);  // unset fields take the table's defaults
     setState(State::Insert);
     showBindings();
     return true;
@@ -212,11 +212,10 @@ void Dataset::bind(QAbstractItemView *view)
 {
     view->setModel(m_model);
     m_views.append(view);
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && current.row() != m_row && !moveTo(current.row()))
-                    showBindings();   // the move was refused: the grid goes back to the current row
-            });
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && current.row() != m_row && !moveTo(current.row()))
+            showBindings();  // the move was refused: the grid goes back to the current row
+    });
     showBindings();
 }
 
@@ -233,9 +232,11 @@ void Dataset::showBindings()
     for (const QPointer<QAbstractItemView> &view : std::as_const(m_views)) {
         if (!view || !view->selectionModel())
             continue;
-        const QModelIndex index = m_row >= 0 ? m_model->index(m_row, qMax(0, view->currentIndex().column())) : QModelIndex();
+        const QModelIndex index = m_row >= 0 ? m_model->index(m_row, qMax(0, view->currentIndex().column()))
+                                             : QModelIndex();
         if (view->currentIndex().row() != m_row)
-            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->selectionModel()->setCurrentIndex(index,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     for (const Binding &b : std::as_const(m_bindings)) {
         if (!b.edit)

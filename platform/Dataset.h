@@ -26,7 +26,7 @@ public:
     Dataset(const QSqlDatabase &db, const QString &table, QObject *parent = nullptr);
     ~Dataset() override;
 
-    void setFilter(const QString &filter);   // a WHERE clause without values from input
+    void setFilter(const QString &filter);  // a WHERE clause without values from input
     void setSort(const QString &column, Qt::SortOrder order = Qt::AscendingOrder);
 
     bool open();
@@ -91,7 +91,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     State m_state = State::Inactive;
     int m_row = -1;
-    QSqlRecord m_buffer;   // the row being edited or inserted
+    QSqlRecord m_buffer;  // the row being edited or inserted
     QList<Binding> m_bindings;
     QList<QPointer<QAbstractItemView>> m_views;
     QSqlError m_error;

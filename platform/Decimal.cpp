@@ -83,10 +83,8 @@ Decimal Decimal::fromVariant(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromRaw(value.toLongLong() * kOne);
-    default:
-        return fromString(value.toString());
+    case QMetaType::ULongLong: return fromRaw(value.toLongLong() * kOne);
+    default: return fromString(value.toString());
     }
 }
 
@@ -135,10 +133,7 @@ QString Decimal::toPlainString() const
     return toString(places);
 }
 
-Decimal Decimal::operator*(Decimal o) const
-{
-    return fromRaw(int64_t(divRound(__int128(m_raw) * o.m_raw, kOne)));
-}
+Decimal Decimal::operator*(Decimal o) const { return fromRaw(int64_t(divRound(__int128(m_raw) * o.m_raw, kOne))); }
 
 Decimal Decimal::operator/(Decimal o) const
 {

@@ -53,8 +53,16 @@ public:
     Decimal operator*(Decimal o) const;
     // Division by zero gives 0; callers that must refuse it test the divisor first.
     Decimal operator/(Decimal o) const;
-    Decimal &operator+=(Decimal o) { m_raw += o.m_raw; return *this; }
-    Decimal &operator-=(Decimal o) { m_raw -= o.m_raw; return *this; }
+    Decimal &operator+=(Decimal o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Decimal &operator-=(Decimal o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     Decimal &operator*=(Decimal o) { return *this = *this * o; }
 
     constexpr auto operator<=>(const Decimal &) const = default;

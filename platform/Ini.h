@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 namespace platform {
 
@@ -39,9 +39,9 @@ public:
 private:
     struct Line
     {
-        QString text;      // the line as read (kept for comments and blank lines)
-        QString section;   // for a section line: its name
-        QString key;       // for a key line: its key
+        QString text;     // the line as read (kept for comments and blank lines)
+        QString section;  // for a section line: its name
+        QString key;      // for a key line: its key
         QString value;
         enum Kind { Other, Section, Key } kind = Other;
     };

@@ -1,5 +1,7 @@
 #include "LocalService.h"
 
+#include <unistd.h>
+
 #include <QCollator>
 #include <QDir>
 #include <QFile>
@@ -9,10 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
 
 namespace platform {
 
@@ -61,8 +61,8 @@ bool LocalService::run(const QString &program, const QStringList &arguments, boo
     QProcess process;
     if (asOwner && isRoot()) {
         process.setProgram(QStringLiteral("runuser"));
-        process.setArguments(QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program}
-                             + arguments);
+        process.setArguments(
+            QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + arguments);
     } else {
         process.setProgram(program);
         process.setArguments(arguments);
@@ -82,13 +82,14 @@ bool LocalService::run(const QString &program, const QStringList &arguments, boo
 bool LocalService::init()
 {
     QDir().mkpath(socketFolder());
-    if (isRoot() && !run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_folder, socketFolder()}, false))
+    if (isRoot()
+        && !run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_folder, socketFolder()}, false))
         return false;
     QFile(m_folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!run(binary(QStringLiteral("initdb")),
-             {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"),
-              QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--auth-local=trust"),
-              QStringLiteral("--auth-host=scram-sha-256")},
+             {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"), QStringLiteral("postgres"),
+              QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+              QStringLiteral("--auth-local=trust"), QStringLiteral("--auth-host=scram-sha-256")},
              true))
         return false;
     QFile conf(dataFolder() + QStringLiteral("/postgresql.conf"));

@@ -53,14 +53,10 @@ void MessageBox::error(QWidget *parent, const QString &text, const QString &capt
 
 bool MessageBox::question(QWidget *parent, const QString &text, const QString &caption)
 {
-    return show(parent, {text, caption, MsgIcon::Question, QMessageBox::Yes | QMessageBox::No})
-           == QMessageBox::Yes;
+    return show(parent, {text, caption, MsgIcon::Question, QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
 }
 
-void MessageBox::databaseError(QWidget *parent, const QSqlError &error)
-{
-    defaultError(parent, sql::firstLine(error));
-}
+void MessageBox::databaseError(QWidget *parent, const QSqlError &error) { defaultError(parent, sql::firstLine(error)); }
 
 void MessageBox::defaultError(QWidget *parent, const QString &text)
 {

@@ -20,8 +20,16 @@ class NavigatorBar : public QWidget
     Q_OBJECT
 public:
     enum Button {
-        First = 0x001, Prior = 0x002, Next = 0x004, Last = 0x008, Insert = 0x010,
-        Delete = 0x020, Edit = 0x040, Post = 0x080, Cancel = 0x100, Refresh = 0x200,
+        First = 0x001,
+        Prior = 0x002,
+        Next = 0x004,
+        Last = 0x008,
+        Insert = 0x010,
+        Delete = 0x020,
+        Edit = 0x040,
+        Post = 0x080,
+        Cancel = 0x100,
+        Refresh = 0x200,
         AllButtons = 0x3FF
     };
     Q_DECLARE_FLAGS(Buttons, Button)

@@ -1,15 +1,15 @@
 #include "PortDevice.h"
 
-#include <QElapsedTimer>
-
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <QElapsedTimer>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -68,7 +68,9 @@ bool PortDevice::write(const QString &portName, const QByteArray &bytes, QString
 
     // A plain file (a capture) is appended to; a device is opened without
     // blocking so that a missing or stalled printer cannot hang the till.
-    struct stat st{};
+    struct stat st
+    {
+    };
     const bool existing = ::stat(path.toLocal8Bit().constData(), &st) == 0;
     // Missing device nodes are not created; a missing capture file is.
     const bool regular = existing ? S_ISREG(st.st_mode) : !path.startsWith(QStringLiteral("/dev/"));

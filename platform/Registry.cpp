@@ -71,10 +71,7 @@ bool Registry::openKey(const QString &path, bool create)
     return true;
 }
 
-bool Registry::valueExists(const QString &name) const
-{
-    return load().value(m_path).toObject().contains(name);
-}
+bool Registry::valueExists(const QString &name) const { return load().value(m_path).toObject().contains(name); }
 
 QString Registry::readString(const QString &name) const
 {

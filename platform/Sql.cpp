@@ -117,8 +117,7 @@ bool Query::exec()
     } else if (m_prepared) {
         for (const QString &name : std::as_const(m_placeholders)) {
             if (!m_values.contains(name)) {
-                m_error = QSqlError(QStringLiteral("no value for :%1").arg(name), QString(),
-                                    QSqlError::StatementError);
+                m_error = QSqlError(QStringLiteral("no value for :%1").arg(name), QString(), QSqlError::StatementError);
                 qWarning().noquote() << "statement refused, no value for" << name << "in" << m_statement;
                 return false;
             }
@@ -132,9 +131,9 @@ bool Query::exec()
     // The driver refuses a closed connection without setting an error: report
     // it as the connection failure it is, never as an empty result.
     if (m_error.type() == QSqlError::NoError) {
-        m_error = QSqlError(QStringLiteral("database not open"), QString(),
-                            m_query.driver() && m_query.driver()->isOpen() ? QSqlError::StatementError
-                                                                           : QSqlError::ConnectionError);
+        m_error = QSqlError(
+            QStringLiteral("database not open"), QString(),
+            m_query.driver() && m_query.driver()->isOpen() ? QSqlError::StatementError : QSqlError::ConnectionError);
     }
     QStringList shown;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {

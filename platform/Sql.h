@@ -75,8 +75,7 @@ private:
 };
 
 // Runs one statement with named values; the convenience for single writes.
-bool exec(const QSqlDatabase &db, const QString &statement, const QVariantMap &values = {},
-          QSqlError *error = nullptr);
+bool exec(const QSqlDatabase &db, const QString &statement, const QVariantMap &values = {}, QSqlError *error = nullptr);
 
 // A transaction on one connection, rolled back when the object goes unless committed.
 class Transaction

@@ -3,14 +3,14 @@
 // list), against the bare lower bound: CREATE DATABASE and pg_restore of the
 // same file. Runs its own local database service in a temporary folder.
 //   bench_create_accountset [rounds]
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-
 #include <algorithm>
-#include <unistd.h>
 
 #include "bookadmin/AccountSets.h"
 #include "common/Connection.h"
@@ -29,11 +29,11 @@ bool bareRestore(const QSqlDatabase &master, const QString &name, const QString 
                                          .arg(platform::sql::quoteIdentifier(name))))
         return false;
     const connection::Endpoint target = connection::endpoint(QStringLiteral("."));
-    return QProcess::execute(platform::LocalService::binary(QStringLiteral("pg_restore")),
-                             {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-                              QStringLiteral("--single-transaction"), QStringLiteral("-h"), target.host,
-                              QStringLiteral("-U"), connection::loginName(connection::Login::Administrator),
-                              QStringLiteral("-d"), name, file})
+    return QProcess::execute(
+               platform::LocalService::binary(QStringLiteral("pg_restore")),
+               {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"), QStringLiteral("--single-transaction"),
+                QStringLiteral("-h"), target.host, QStringLiteral("-U"),
+                connection::loginName(connection::Login::Administrator), QStringLiteral("-d"), name, file})
            == 0;
 }
 

@@ -45,7 +45,8 @@ class Cluster
 public:
     Cluster()
     {
-        if (!m_dir.isValid()) fail("no temporary folder");
+        if (!m_dir.isValid())
+            fail("no temporary folder");
         runProgram(script(), {"start", m_dir.path()});
     }
     ~Cluster() { QProcess::execute(script(), {"stop", m_dir.path()}); }
@@ -59,7 +60,8 @@ private:
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
-    if (!q.exec(sql)) fail(q.lastError().text() + " | " + sql);
+    if (!q.exec(sql))
+        fail(q.lastError().text() + " | " + sql);
     return q;
 }
 
@@ -124,7 +126,8 @@ const char *const kCheck =
 double timedRun(const QSqlDatabase &db, bool bare, QString *state)
 {
     exec(db, "BEGIN");
-    if (bare) exec(db, "SET LOCAL session_replication_role = replica");
+    if (bare)
+        exec(db, "SET LOCAL session_replication_role = replica");
     QElapsedTimer timer;
     timer.start();
     exec(db, bare ? kBare : kApprove);
@@ -145,9 +148,10 @@ void benchmark()
 {
     Cluster cluster;
     const QStringList psql{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", cluster.socket(), "-U", "postgres"};
-    runProgram("psql", psql + QStringList{"-d", "postgres", "-c",
-                                          "CREATE DATABASE bench TEMPLATE template0 ENCODING 'UTF8'"
-                                          " LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"});
+    runProgram("psql", psql
+                           + QStringList{"-d", "postgres", "-c",
+                                         "CREATE DATABASE bench TEMPLATE template0 ENCODING 'UTF8'"
+                                         " LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"});
     runProgram("psql", psql + QStringList{"-d", "bench", "-f", SHOPSYS_ACCOUNTSET_SQL});
 
     {
@@ -155,7 +159,8 @@ void benchmark()
         db.setHostName(cluster.socket());
         db.setUserName("postgres");
         db.setDatabaseName("bench");
-        if (!db.open()) fail(db.lastError().text());
+        if (!db.open())
+            fail(db.lastError().text());
         for (const char *sql : kData)
             exec(db, QString::fromUtf8(sql)
                          .replace("{goods}", QString::number(kGoods))
@@ -169,14 +174,15 @@ void benchmark()
             for (const bool isBare : {run % 2 == 1, run % 2 == 0}) {
                 QString state;
                 (isBare ? bare : triggered).push_back(timedRun(db, isBare, &state));
-                if (expected.isEmpty()) expected = state;
-                if (state != expected) fail("posted states differ: " + state + " vs " + expected);
+                if (expected.isEmpty())
+                    expected = state;
+                if (state != expected)
+                    fail("posted states differ: " + state + " vs " + expected);
             }
         }
         const double t = median(triggered), b = median(bare);
-        std::printf(
-            "approve a %d-line purchase receipt against a %d-line order (%d goods, %d other orders)\n",
-            kLines, kLines, kGoods, kOtherOrders);
+        std::printf("approve a %d-line purchase receipt against a %d-line order (%d goods, %d other orders)\n", kLines,
+                    kLines, kGoods, kOtherOrders);
         std::printf("posted state: %s\n", qPrintable(expected));
         std::printf("triggers (approving update):  %8.2f ms (median of %d)\n", t, kRuns);
         std::printf("bare SQL (same rows changed): %8.2f ms (median of %d)\n", b, kRuns);

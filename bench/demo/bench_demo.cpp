@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -34,8 +33,7 @@ void run(const QString &program, const QStringList &arguments, const QProcessEnv
     if (!env.isEmpty())
         p.setProcessEnvironment(env);
     p.start(program, arguments);
-    if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit
-        || p.exitCode() != 0)
+    if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         fail(program + " " + arguments.join(' ') + ": " + QString::fromUtf8(p.readAllStandardError()));
 }
 
@@ -102,13 +100,13 @@ int runBenchmark(int argc, char *argv[])
     const QString pgcluster = kSource + "/scripts/pgcluster.sh";
     run(pgcluster, {"start", cluster});
 
-    struct Stop {
+    struct Stop
+    {
         QString script, cluster;
         ~Stop() { QProcess::execute(script, {"stop", cluster}); }
     } stop{pgcluster, cluster};
 
-    std::printf("account-set backups and the demonstration generator (private cluster in %s)\n",
-                qPrintable(cluster));
+    std::printf("account-set backups and the demonstration generator (private cluster in %s)\n", qPrintable(cluster));
 
     for (const char *backup : {"empty.backup", "demo.backup"}) {
         const QString name = QString(backup).section('.', 0, 0);
@@ -125,9 +123,9 @@ int runBenchmark(int argc, char *argv[])
     // The large account set from a copy of the empty one.
     sql("postgres", "CREATE DATABASE large TEMPLATE r_empty");
     const double build = seconds([&] {
-        run("psql", client({"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", "large", "-v", "seed=1", "-v", "scale=" + scale,
-                            "-v", "goods=" + goods, "-v", "sale_lines=" + lines, "-f",
-                            kSource + "/database/demo/demo.sql"}));
+        run("psql",
+            client({"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", "large", "-v", "seed=1", "-v", "scale=" + scale, "-v",
+                    "goods=" + goods, "-v", "sale_lines=" + lines, "-f", kSource + "/database/demo/demo.sql"}));
     });
     sql("postgres", "CREATE DATABASE bare TEMPLATE r_empty");
     const double bare = seconds([&] {

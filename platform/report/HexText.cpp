@@ -42,8 +42,7 @@ bool fromHexText(const QByteArray &text, QByteArray *bytes, QString *error)
         int high = hexValue(text.at(i));
         int low = hexValue(text.at(i + 1));
         if (high < 0 || low < 0) {
-            *error = QStringLiteral("报表模板已损坏：第 %1 个字符不是十六进制数字。")
-                         .arg(high < 0 ? i + 1 : i + 2);
+            *error = QStringLiteral("报表模板已损坏：第 %1 个字符不是十六进制数字。").arg(high < 0 ? i + 1 : i + 2);
             return false;
         }
         out[i / 2] = char(high * 16 + low);

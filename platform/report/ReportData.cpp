@@ -1,11 +1,11 @@
 #include "ReportData.h"
 
-#include "platform/Decimal.h"
-
 #include <QAbstractItemModel>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include "platform/Decimal.h"
 
 namespace platform::report {
 

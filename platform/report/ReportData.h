@@ -18,7 +18,7 @@ namespace platform::report {
 struct DataTable
 {
     QStringList columns;
-    QStringList labels;         // display label per column (may be empty)
+    QStringList labels;  // display label per column (may be empty)
     QList<QVariantList> rows;
 
     int rowCount() const { return int(rows.size()); }
@@ -76,7 +76,7 @@ private:
     struct Entry
     {
         QStringList names;
-        DataTable table;        // plain table, or a linked dataset's last result
+        DataTable table;  // plain table, or a linked dataset's last result
         int current = 0;
         bool linked = false;
         QString parent;

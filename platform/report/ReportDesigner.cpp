@@ -1,9 +1,5 @@
 #include "ReportDesigner.h"
 
-#include "ReportEngine.h"
-#include "ReportPreview.h"
-#include "platform/MessageBox.h"
-
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,12 +15,16 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "ReportEngine.h"
+#include "ReportPreview.h"
+#include "platform/MessageBox.h"
 
 namespace platform::report {
 
@@ -50,8 +50,8 @@ public:
     }
 
 protected:
-    static constexpr double kLabel = 16;    // pixels of the band caption bar
-    double k() const { return 3.0; }        // pixels per millimetre
+    static constexpr double kLabel = 16;  // pixels of the band caption bar
+    double k() const { return 3.0; }      // pixels per millimetre
 
     double bandTop(int index) const
     {
@@ -73,14 +73,19 @@ protected:
             const ReportBand &band = t.bands.at(b);
             const double top = bandTop(b);
             QRectF caption(0, top - kLabel, width(), kLabel);
-            p.fillRect(caption, b == m_designer->m_band && m_designer->m_object < 0 ? QColor(170, 200, 240) : QColor(225, 225, 225));
+            p.fillRect(caption, b == m_designer->m_band && m_designer->m_object < 0 ? QColor(170, 200, 240)
+                                                                                    : QColor(225, 225, 225));
             p.setFont(small);
             p.setPen(Qt::black);
             p.drawText(caption.adjusted(4, 0, 0, 0), Qt::AlignVCenter,
-                       bandKindCaption(band.kind) + (band.dataset.isEmpty() ? QString() : QStringLiteral("：") + band.dataset));
+                       bandKindCaption(band.kind)
+                           + (band.dataset.isEmpty() ? QString() : QStringLiteral("：") + band.dataset));
             p.setPen(QPen(QColor(200, 200, 200), 1, Qt::DashLine));
             p.drawLine(QPointF(left, top), QPointF(left, top + band.height * k()));
-            const double cw = band.columns > 1 ? (band.columnWidth > 0 ? band.columnWidth : (t.page.width - t.page.left - t.page.right) / band.columns) : 0;
+            const double cw = band.columns > 1
+                                  ? (band.columnWidth > 0 ? band.columnWidth
+                                                          : (t.page.width - t.page.left - t.page.right) / band.columns)
+                                  : 0;
             if (cw > 0)
                 p.drawLine(QPointF(left + cw * k(), top), QPointF(left + cw * k(), top + band.height * k()));
             for (int o = 0; o < band.objects.size(); ++o) {
@@ -96,7 +101,8 @@ protected:
                     p.drawRect(r);
                 p.setPen(Qt::black);
                 p.drawText(r.adjusted(2, 0, -2, 0), int(obj.align) | Qt::TextSingleLine,
-                           obj.kind == ObjectKind::Text ? obj.text : objectKindCaption(obj.kind) + QLatin1Char(' ') + obj.text);
+                           obj.kind == ObjectKind::Text ? obj.text
+                                                        : objectKindCaption(obj.kind) + QLatin1Char(' ') + obj.text);
             }
         }
     }
@@ -130,7 +136,8 @@ protected:
             return;
         const QPointF delta = (event->position() - m_dragFrom) / k();
         // Half-millimetre steps.
-        const QPointF to(qRound((m_dragStart.x() + delta.x()) * 2) / 2.0, qRound((m_dragStart.y() + delta.y()) * 2) / 2.0);
+        const QPointF to(qRound((m_dragStart.x() + delta.x()) * 2) / 2.0,
+                         qRound((m_dragStart.y() + delta.y()) * 2) / 2.0);
         m_designer->moveSelected(QPointF(qMax(0.0, to.x()), qMax(0.0, to.y())));
     }
 
@@ -146,7 +153,7 @@ private:
 namespace {
 
 constexpr BandKind kBandKinds[] = {BandKind::ReportTitle, BandKind::PageHeader, BandKind::ColumnHeader,
-                                   BandKind::MasterData, BandKind::Summary, BandKind::PageFooter};
+                                   BandKind::MasterData,  BandKind::Summary,    BandKind::PageFooter};
 constexpr ObjectKind kObjectKinds[] = {ObjectKind::Text, ObjectKind::Line, ObjectKind::Rect, ObjectKind::Picture,
                                        ObjectKind::Barcode};
 
@@ -522,7 +529,9 @@ void ReportDesigner::applyProperties()
         if (const ReportObject *obj = selectedObject())
             item->setText(0, QStringLiteral("%1 %2").arg(objectKindCaption(obj->kind), obj->text));
         else if (const ReportBand *band = selectedBand())
-            item->setText(0, QStringLiteral("%1（%2 mm）%3").arg(bandKindCaption(band->kind)).arg(band->height).arg(band->dataset));
+            item->setText(
+                0,
+                QStringLiteral("%1（%2 mm）%3").arg(bandKindCaption(band->kind)).arg(band->height).arg(band->dataset));
     }
 }
 
@@ -559,7 +568,8 @@ int ReportDesigner::addObject(int bandIndex, ObjectKind kind)
     for (const ReportObject &o : band.objects)
         x = qMax(x, o.rect.right());
     const double width = kind == ObjectKind::Barcode ? 40 : kind == ObjectKind::Line ? 50 : 30;
-    obj.rect = QRectF(x, 0, width, kind == ObjectKind::Line ? 0 : qMin(band.height, kind == ObjectKind::Barcode ? 15.0 : 6.0));
+    obj.rect = QRectF(x, 0, width,
+                      kind == ObjectKind::Line ? 0 : qMin(band.height, kind == ObjectKind::Barcode ? 15.0 : 6.0));
     if (kind == ObjectKind::Barcode)
         obj.barcodeType = QStringLiteral("auto");
     band.objects.append(obj);

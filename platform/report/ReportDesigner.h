@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ReportData.h"
-#include "ReportTemplate.h"
-
 #include <QDialog>
 #include <functional>
+
+#include "ReportData.h"
+#include "ReportTemplate.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,9 +1,9 @@
 #include "ReportEngine.h"
 
+#include <QRegularExpression>
+
 #include "Barcode.h"
 #include "platform/Decimal.h"
-
-#include <QRegularExpression>
 
 namespace platform::report {
 
@@ -27,11 +27,16 @@ TokenKind engineValue(const QString &name, bool *known)
 {
     const QString n = name.trimmed().toLower();
     *known = true;
-    if (n == QLatin1String("date")) return TokenKind::Date;
-    if (n == QLatin1String("datetime") || n == QLatin1String("datetime#")) return TokenKind::DateTime;
-    if (n == QLatin1String("time")) return TokenKind::Time;
-    if (n == QLatin1String("line#") || n == QLatin1String("line")) return TokenKind::Line;
-    if (n == QLatin1String("page#") || n == QLatin1String("page")) return TokenKind::Page;
+    if (n == QLatin1String("date"))
+        return TokenKind::Date;
+    if (n == QLatin1String("datetime") || n == QLatin1String("datetime#"))
+        return TokenKind::DateTime;
+    if (n == QLatin1String("time"))
+        return TokenKind::Time;
+    if (n == QLatin1String("line#") || n == QLatin1String("line"))
+        return TokenKind::Line;
+    if (n == QLatin1String("page#") || n == QLatin1String("page"))
+        return TokenKind::Page;
     if (n == QLatin1String("totalpages") || n == QLatin1String("total pages") || n == QLatin1String("pages#"))
         return TokenKind::TotalPages;
     *known = false;
@@ -69,7 +74,8 @@ QList<Token> tokenize(const QString &text, const DataContext &data, QStringList 
         if (!known) {
             t.kind = TokenKind::Field;
             QString fieldName = name.trimmed();
-            if (fieldName.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && fieldName.endsWith(QLatin1Char(')'))) {
+            if (fieldName.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive)
+                && fieldName.endsWith(QLatin1Char(')'))) {
                 t.kind = TokenKind::Sum;
                 fieldName = fieldName.mid(4, fieldName.size() - 5).trimmed();
             }
@@ -91,7 +97,7 @@ struct PreparedObject
 {
     const ReportObject *object = nullptr;
     QList<Token> tokens;
-    bool constant = true;       // no name at all: the text is fixed
+    bool constant = true;  // no name at all: the text is fixed
     QString constantText;
     bool hasTotal = false;
     ReportFont font;
@@ -109,8 +115,7 @@ class Layout
 public:
     Layout(const ReportTemplate &t, DataContext &data, const PrepareOptions &options, PreparedReport &out)
         : m_t(t), m_data(data), m_options(options), m_out(out)
-    {
-    }
+    {}
 
     void run();
 
@@ -132,7 +137,7 @@ private:
     double m_y = 0;
     int m_line = 0;
     bool m_pageOpen = false;
-    QList<QPair<int, int>> m_totalItems;    // page, item
+    QList<QPair<int, int>> m_totalItems;  // page, item
 };
 
 PreparedBand Layout::prepareBand(const ReportBand &band)
@@ -175,33 +180,19 @@ QString Layout::evaluate(const PreparedObject &o, const QString &format) const
     QString s;
     for (const Token &t : o.tokens) {
         switch (t.kind) {
-        case TokenKind::Literal:
-            s += t.text;
-            break;
-        case TokenKind::Field:
-            s += formatValue(m_data.value(t.ref), format);
-            break;
-        case TokenKind::Sum:
-            s += formatValue(m_data.sum(t.ref), format);
-            break;
+        case TokenKind::Literal: s += t.text; break;
+        case TokenKind::Field: s += formatValue(m_data.value(t.ref), format); break;
+        case TokenKind::Sum: s += formatValue(m_data.sum(t.ref), format); break;
         case TokenKind::Date:
             s += m_options.now.date().toString(isDateFormat(format) ? format : QStringLiteral("yyyy-MM-dd"));
             break;
         case TokenKind::DateTime:
             s += m_options.now.toString(isDateFormat(format) ? format : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             break;
-        case TokenKind::Time:
-            s += m_options.now.time().toString(QStringLiteral("HH:mm:ss"));
-            break;
-        case TokenKind::Line:
-            s += QString::number(m_line);
-            break;
-        case TokenKind::Page:
-            s += QString::number(m_out.pages.size());
-            break;
-        case TokenKind::TotalPages:
-            s += kTotalMark;
-            break;
+        case TokenKind::Time: s += m_options.now.time().toString(QStringLiteral("HH:mm:ss")); break;
+        case TokenKind::Line: s += QString::number(m_line); break;
+        case TokenKind::Page: s += QString::number(m_out.pages.size()); break;
+        case TokenKind::TotalPages: s += kTotalMark; break;
         }
     }
     return s;
@@ -221,9 +212,7 @@ void Layout::place(const PreparedBand &band, double x, double y)
         item.frame = obj.frame;
         item.lineWidth = obj.lineWidth;
         switch (obj.kind) {
-        case ObjectKind::Text:
-            item.text = evaluate(o, obj.format);
-            break;
+        case ObjectKind::Text: item.text = evaluate(o, obj.format); break;
         case ObjectKind::Barcode: {
             const QString code = evaluate(o, QString());
             if (!code.trimmed().isEmpty()) {
@@ -238,12 +227,9 @@ void Layout::place(const PreparedBand &band, double x, double y)
             item.barcodeText = obj.barcodeText;
             break;
         }
-        case ObjectKind::Picture:
-            item.picture = o.picture;
-            break;
+        case ObjectKind::Picture: item.picture = o.picture; break;
         case ObjectKind::Line:
-        case ObjectKind::Rect:
-            break;
+        case ObjectKind::Rect: break;
         }
         if (o.hasTotal && obj.kind == ObjectKind::Text)
             m_totalItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
@@ -407,15 +393,14 @@ QString formatValue(const QVariant &value, const QString &format)
         && !format.contains(QLatin1Char('#'))) {
         const auto number = Decimal::parse(value.toString());
         const bool yes = type == QMetaType::Bool ? value.toBool()
-                       : number                  ? !number->isZero()
-                                                 : value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                         : number                ? !number->isZero()
+                                  : value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         return format.section(QLatin1Char('/'), yes ? 0 : 1, yes ? 0 : 1);
     }
     if (type == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    QString text = type == QMetaType::Double || type == QMetaType::Float
-                       ? QString::number(value.toDouble(), 'f', 4)
-                       : value.toString();
+    QString text = type == QMetaType::Double || type == QMetaType::Float ? QString::number(value.toDouble(), 'f', 4)
+                                                                         : value.toString();
     if (format.isEmpty()) {
         if (type == QMetaType::Double || type == QMetaType::Float)
             return Decimal::fromString(text).toPlainString();

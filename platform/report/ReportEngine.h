@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ReportData.h"
-#include "ReportTemplate.h"
-
 #include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QStringList>
 #include <memory>
+
+#include "ReportData.h"
+#include "ReportTemplate.h"
 
 // Prepares a template over datasets into pages of placed items (millimetres),
 // which the renderer paints on any device.
@@ -17,14 +17,14 @@ namespace platform::report {
 struct PreparedItem
 {
     ObjectKind kind = ObjectKind::Text;
-    QRectF rect;                // millimetres from the page's top left
-    QString text;               // text; barcode: the caption under the bars
-    ReportFont font;            // family and size filled in
+    QRectF rect;      // millimetres from the page's top left
+    QString text;     // text; barcode: the caption under the bars
+    ReportFont font;  // family and size filled in
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
     int frame = 0;
     double lineWidth = 0.2;
-    QByteArray modules;         // barcode: '1' bar, '0' space
+    QByteArray modules;  // barcode: '1' bar, '0' space
     bool barcodeText = true;
     std::shared_ptr<const QImage> picture;
 };
@@ -57,8 +57,8 @@ struct PrepareOptions
 PreparedReport prepareReport(const ReportTemplate &report, DataContext &data, const PrepareOptions &options = {});
 
 // A value in a display format: numbers "0", "0.00", "#,##0.00", "0.##";
-// dates "yyyy-MM-dd" and any Qt date format; flags "是/否" (non-zero: the first word). Without a format numbers print as
-// stored and dates as yyyy-MM-dd (with the time when it is not midnight).
+// dates "yyyy-MM-dd" and any Qt date format; flags "是/否" (non-zero: the first word). Without a format numbers print
+// as stored and dates as yyyy-MM-dd (with the time when it is not midnight).
 QString formatValue(const QVariant &value, const QString &format);
 
 // The field and value names of a text ("[ds.field]" gives "ds.field").

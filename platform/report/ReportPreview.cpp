@@ -1,19 +1,19 @@
 #include "ReportPreview.h"
 
-#include "ReportRenderer.h"
-#include "platform/MessageBox.h"
-
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include "ReportRenderer.h"
+#include "platform/MessageBox.h"
 
 namespace platform::report {
 
@@ -46,8 +46,7 @@ private:
     ReportPreview *m_preview;
 };
 
-ReportPreview::ReportPreview(const PreparedReport &report, QWidget *parent)
-    : QDialog(parent), m_report(report)
+ReportPreview::ReportPreview(const PreparedReport &report, QWidget *parent) : QDialog(parent), m_report(report)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(report.title.isEmpty() ? QStringLiteral("打印预览") : report.title);
@@ -172,8 +171,18 @@ void ReportPreview::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_PageDown: setPage(m_page + 1); return;
     case Qt::Key_PageUp: setPage(m_page - 1); return;
-    case Qt::Key_Home: if (event->modifiers() & Qt::ControlModifier) { setPage(0); return; } break;
-    case Qt::Key_End: if (event->modifiers() & Qt::ControlModifier) { setPage(m_report.pageCount() - 1); return; } break;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            setPage(0);
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            setPage(m_report.pageCount() - 1);
+            return;
+        }
+        break;
     default: break;
     }
     QDialog::keyPressEvent(event);
@@ -181,7 +190,8 @@ void ReportPreview::keyPressEvent(QKeyEvent *event)
 
 void ReportPreview::updateState()
 {
-    m_pageLabel->setText(QStringLiteral("第%1页共%2页").arg(m_report.pageCount() ? m_page + 1 : 0).arg(m_report.pageCount()));
+    m_pageLabel->setText(
+        QStringLiteral("第%1页共%2页").arg(m_report.pageCount() ? m_page + 1 : 0).arg(m_report.pageCount()));
 }
 
 bool ReportPreview::exportTo(const QString &fileName, QString *error) const
@@ -220,9 +230,6 @@ void ReportPreview::exportFile()
         MessageBox::information(this, QStringLiteral("文件已成功导出."));
 }
 
-void ReportPreview::print()
-{
-    printWithDialog(m_report, this);
-}
+void ReportPreview::print() { printWithDialog(m_report, this); }
 
 }  // namespace platform::report

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReportEngine.h"
-
 #include <QDialog>
+
+#include "ReportEngine.h"
 
 class QComboBox;
 class QLineEdit;

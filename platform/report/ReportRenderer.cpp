@@ -1,6 +1,6 @@
 #include "ReportRenderer.h"
 
-#include "platform/Decimal.h"
+#include <xlsxwriter.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -16,7 +16,7 @@
 #include <QTextStream>
 #include <map>
 
-#include <xlsxwriter.h>
+#include "platform/Decimal.h"
 
 namespace platform::report {
 
@@ -35,10 +35,7 @@ QFont makeFont(const ReportFont &f, double dotsPerMm, const QPaintDevice *device
     return font;
 }
 
-QRectF scaled(const QRectF &r, double k)
-{
-    return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
-}
+QRectF scaled(const QRectF &r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
 
 void paintBarcode(QPainter &painter, const PreparedItem &item, double k, const QFont &font)
 {
@@ -111,15 +108,13 @@ bool writeFile(const QString &fileName, const QByteArray &bytes, QString *error)
     return true;
 }
 
-QString htmlEscaped(const QString &s)
-{
-    return s.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
-}
+QString htmlEscaped(const QString &s) { return s.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")); }
 
 QString cssAlign(Qt::Alignment a)
 {
-    return a & Qt::AlignHCenter ? QStringLiteral("center") : a & Qt::AlignRight ? QStringLiteral("right")
-                                                                               : QStringLiteral("left");
+    return a & Qt::AlignHCenter ? QStringLiteral("center")
+           : a & Qt::AlignRight ? QStringLiteral("right")
+                                : QStringLiteral("left");
 }
 
 QString pngDataUri(const QImage &image)
@@ -158,7 +153,8 @@ void paintPage(QPainter &painter, const PreparedPage &page, double k)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     QHash<QString, QFont> fonts;
     auto fontFor = [&](const ReportFont &f) -> const QFont & {
-        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+        const QString key =
+            QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
         auto it = fonts.find(key);
         if (it == fonts.end())
             it = fonts.insert(key, makeFont(f, k, painter.device()));
@@ -210,10 +206,14 @@ void paintPage(QPainter &painter, const PreparedPage &page, double k)
             break;
         }
         if (item.frame && item.kind != ObjectKind::Rect && item.kind != ObjectKind::Line) {
-            if (item.frame & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
-            if (item.frame & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
-            if (item.frame & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
-            if (item.frame & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+            if (item.frame & FrameLeft)
+                painter.drawLine(r.topLeft(), r.bottomLeft());
+            if (item.frame & FrameTop)
+                painter.drawLine(r.topLeft(), r.topRight());
+            if (item.frame & FrameRight)
+                painter.drawLine(r.topRight(), r.bottomRight());
+            if (item.frame & FrameBottom)
+                painter.drawLine(r.bottomLeft(), r.bottomRight());
         }
     }
     painter.restore();
@@ -263,16 +263,14 @@ bool exportPdf(const PreparedReport &report, const QString &fileName, QString *e
     return painter.end();
 }
 
-bool exportImages(const PreparedReport &report, const QString &fileName, int dpi, QString *error,
-                  QStringList *written)
+bool exportImages(const PreparedReport &report, const QString &fileName, int dpi, QString *error, QStringList *written)
 {
     const QFileInfo info(fileName);
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
     for (int i = 0; i < report.pages.size(); ++i) {
-        const QString name = report.pages.size() == 1
-                                 ? fileName
-                                 : info.path() + QLatin1Char('/') + info.completeBaseName()
-                                       + QStringLiteral("_%1.").arg(i + 1) + suffix;
+        const QString name = report.pages.size() == 1 ? fileName
+                                                      : info.path() + QLatin1Char('/') + info.completeBaseName()
+                                                            + QStringLiteral("_%1.").arg(i + 1) + suffix;
         if (!renderPage(report, i, dpi).save(name, suffix.toLatin1().constData())) {
             *error = QStringLiteral("无法写入文件“%1”。").arg(name);
             return false;
@@ -293,12 +291,15 @@ bool exportHtml(const PreparedReport &report, const QString &fileName, QString *
            ".page div{position:absolute;box-sizing:border-box;white-space:nowrap;overflow:hidden;"
            "display:flex}</style></head><body>\n";
     for (const PreparedPage &page : report.pages) {
-        out << "<div class=\"page\" style=\"width:" << report.pageSize.width() << "mm;height:"
-            << report.pageSize.height() << "mm\">\n";
+        out << "<div class=\"page\" style=\"width:" << report.pageSize.width()
+            << "mm;height:" << report.pageSize.height() << "mm\">\n";
         for (const PreparedItem &item : page.items) {
             const QRectF &r = item.rect;
             QString style = QStringLiteral("left:%1mm;top:%2mm;width:%3mm;height:%4mm;")
-                                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height());
             const QString border = QStringLiteral("%1mm solid #000;").arg(item.lineWidth);
             if (item.kind == ObjectKind::Line) {
                 style += r.width() >= r.height() ? QStringLiteral("height:0;border-top:") + border
@@ -308,23 +309,31 @@ bool exportHtml(const PreparedReport &report, const QString &fileName, QString *
             }
             if (item.kind == ObjectKind::Rect)
                 style += QStringLiteral("border:") + border;
-            if (item.frame & FrameLeft) style += QStringLiteral("border-left:") + border;
-            if (item.frame & FrameTop) style += QStringLiteral("border-top:") + border;
-            if (item.frame & FrameRight) style += QStringLiteral("border-right:") + border;
-            if (item.frame & FrameBottom) style += QStringLiteral("border-bottom:") + border;
+            if (item.frame & FrameLeft)
+                style += QStringLiteral("border-left:") + border;
+            if (item.frame & FrameTop)
+                style += QStringLiteral("border-top:") + border;
+            if (item.frame & FrameRight)
+                style += QStringLiteral("border-right:") + border;
+            if (item.frame & FrameBottom)
+                style += QStringLiteral("border-bottom:") + border;
             if (item.kind == ObjectKind::Text) {
                 style += QStringLiteral("font-size:%1pt;justify-content:%2;align-items:%3;")
                              .arg(item.font.size)
                              .arg(item.align & Qt::AlignHCenter ? QStringLiteral("center")
                                   : item.align & Qt::AlignRight ? QStringLiteral("flex-end")
                                                                 : QStringLiteral("flex-start"))
-                             .arg(item.align & Qt::AlignTop ? QStringLiteral("flex-start")
+                             .arg(item.align & Qt::AlignTop      ? QStringLiteral("flex-start")
                                   : item.align & Qt::AlignBottom ? QStringLiteral("flex-end")
                                                                  : QStringLiteral("center"));
-                if (item.font.bold) style += QStringLiteral("font-weight:bold;");
-                if (item.font.italic) style += QStringLiteral("font-style:italic;");
-                if (item.font.underline) style += QStringLiteral("text-decoration:underline;");
-                if (item.wordWrap) style += QStringLiteral("white-space:normal;");
+                if (item.font.bold)
+                    style += QStringLiteral("font-weight:bold;");
+                if (item.font.italic)
+                    style += QStringLiteral("font-style:italic;");
+                if (item.font.underline)
+                    style += QStringLiteral("text-decoration:underline;");
+                if (item.wordWrap)
+                    style += QStringLiteral("white-space:normal;");
                 style += QStringLiteral("text-align:") + cssAlign(item.align) + QLatin1Char(';');
                 out << "<div style=\"" << style << "\">" << htmlEscaped(item.text) << "</div>\n";
             } else if (item.kind == ObjectKind::Barcode || item.kind == ObjectKind::Picture) {
@@ -366,7 +375,8 @@ bool writeNumberOrText(lxw_worksheet *sheet, int row, int column, const QString 
     const auto number = Decimal::parse(text);
     static const QRegularExpression numeric(QStringLiteral("^-?[0-9]{1,15}(\\.[0-9]+)?$"));
     if (number && numeric.match(text.trimmed()).hasMatch()
-        && !(text.trimmed().size() > 1 && text.trimmed().startsWith(QLatin1Char('0')) && !text.contains(QLatin1Char('.'))))
+        && !(text.trimmed().size() > 1 && text.trimmed().startsWith(QLatin1Char('0'))
+             && !text.contains(QLatin1Char('.'))))
         return worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), text.trimmed().toDouble(), format)
                == LXW_NO_ERROR;
     return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), format)
@@ -407,7 +417,8 @@ bool exportXlsx(const PreparedReport &report, const QString &fileName, QString *
     for (const PreparedPage &page : report.pages) {
         for (const Row &row : textRows(page)) {
             for (const PreparedItem *item : row.items)
-                writeNumberOrText(sheet, rowIndex, int(lefts.indexOf(int(item->rect.left() + 0.5))), item->text, nullptr);
+                writeNumberOrText(sheet, rowIndex, int(lefts.indexOf(int(item->rect.left() + 0.5))), item->text,
+                                  nullptr);
             ++rowIndex;
         }
     }
@@ -461,7 +472,7 @@ bool exportTableXlsx(const DataTable &table, const QString &fileName, QString *e
     format_set_bold(bold);
     for (int c = 0; c < table.columns.size(); ++c) {
         const QString label = c < table.labels.size() && !table.labels.at(c).isEmpty() ? table.labels.at(c)
-                                                                                        : table.columns.at(c);
+                                                                                       : table.columns.at(c);
         worksheet_write_string(sheet, 0, lxw_col_t(c), label.toUtf8().constData(), bold);
     }
     for (int r = 0; r < table.rowCount(); ++r)
@@ -491,12 +502,13 @@ bool exportTableText(const DataTable &table, const QString &fileName, const QStr
 
 bool exportTableHtml(const DataTable &table, const QString &title, const QString &fileName, QString *error)
 {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-                                  "<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>")
+    QString html = QStringLiteral(
+                       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                       "<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>")
                        .arg(htmlEscaped(title));
     for (int c = 0; c < table.columns.size(); ++c) {
         const QString label = c < table.labels.size() && !table.labels.at(c).isEmpty() ? table.labels.at(c)
-                                                                                        : table.columns.at(c);
+                                                                                       : table.columns.at(c);
         html += QStringLiteral("<th>%1</th>").arg(htmlEscaped(label));
     }
     html += QStringLiteral("</tr>\n");

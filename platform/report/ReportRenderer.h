@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ReportData.h"
-#include "ReportEngine.h"
-
 #include <QImage>
 #include <QString>
+
+#include "ReportData.h"
+#include "ReportEngine.h"
 
 class QPainter;
 class QPrinter;

@@ -1,10 +1,10 @@
 #include "ReportTemplate.h"
 
-#include "HexText.h"
-
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include "HexText.h"
 
 namespace platform::report {
 
@@ -17,12 +17,9 @@ struct KindName
     const char *caption;
 };
 constexpr KindName kBandKinds[] = {
-    {BandKind::ReportTitle, "reportTitle", "报表标题"},
-    {BandKind::PageHeader, "pageHeader", "页眉"},
-    {BandKind::ColumnHeader, "columnHeader", "栏头"},
-    {BandKind::MasterData, "masterData", "主数据"},
-    {BandKind::Summary, "summary", "报表合计"},
-    {BandKind::PageFooter, "pageFooter", "页脚"},
+    {BandKind::ReportTitle, "reportTitle", "报表标题"}, {BandKind::PageHeader, "pageHeader", "页眉"},
+    {BandKind::ColumnHeader, "columnHeader", "栏头"},   {BandKind::MasterData, "masterData", "主数据"},
+    {BandKind::Summary, "summary", "报表合计"},         {BandKind::PageFooter, "pageFooter", "页脚"},
 };
 
 struct ObjectName
@@ -32,10 +29,8 @@ struct ObjectName
     const char *caption;
 };
 constexpr ObjectName kObjectKinds[] = {
-    {ObjectKind::Text, "text", "文本"},
-    {ObjectKind::Line, "line", "直线"},
-    {ObjectKind::Rect, "rect", "矩形"},
-    {ObjectKind::Picture, "picture", "图片"},
+    {ObjectKind::Text, "text", "文本"},         {ObjectKind::Line, "line", "直线"},
+    {ObjectKind::Rect, "rect", "矩形"},         {ObjectKind::Picture, "picture", "图片"},
     {ObjectKind::Barcode, "barcode", "条形码"},
 };
 
@@ -69,7 +64,7 @@ ReportFont fontFromJson(const QJsonObject &o)
 QString alignToText(Qt::Alignment a)
 {
     QString h = a & Qt::AlignHCenter ? QStringLiteral("center")
-              : a & Qt::AlignRight   ? QStringLiteral("right")
+                : a & Qt::AlignRight ? QStringLiteral("right")
                                      : QStringLiteral("left");
     QString v = a & Qt::AlignTop ? QStringLiteral("top") : a & Qt::AlignBottom ? QStringLiteral("bottom") : QString();
     return v.isEmpty() ? h : h + QLatin1Char(' ') + v;
@@ -78,11 +73,11 @@ QString alignToText(Qt::Alignment a)
 Qt::Alignment alignFromText(const QString &text)
 {
     Qt::Alignment a;
-    a |= text.contains(QLatin1String("center")) ? Qt::AlignHCenter
-       : text.contains(QLatin1String("right"))  ? Qt::AlignRight
-                                                : Qt::AlignLeft;
+    a |= text.contains(QLatin1String("center"))  ? Qt::AlignHCenter
+         : text.contains(QLatin1String("right")) ? Qt::AlignRight
+                                                 : Qt::AlignLeft;
     a |= text.contains(QLatin1String("top"))      ? Qt::AlignTop
-       : text.contains(QLatin1String("bottom"))   ? Qt::AlignBottom
+         : text.contains(QLatin1String("bottom")) ? Qt::AlignBottom
                                                   : Qt::AlignVCenter;
     return a;
 }
@@ -92,10 +87,14 @@ QString frameToText(int frame)
     if (frame == FrameAll)
         return QStringLiteral("all");
     QString s;
-    if (frame & FrameLeft) s += QLatin1Char('l');
-    if (frame & FrameTop) s += QLatin1Char('t');
-    if (frame & FrameRight) s += QLatin1Char('r');
-    if (frame & FrameBottom) s += QLatin1Char('b');
+    if (frame & FrameLeft)
+        s += QLatin1Char('l');
+    if (frame & FrameTop)
+        s += QLatin1Char('t');
+    if (frame & FrameRight)
+        s += QLatin1Char('r');
+    if (frame & FrameBottom)
+        s += QLatin1Char('b');
     return s;
 }
 
@@ -104,10 +103,14 @@ int frameFromText(const QString &text)
     if (text == QLatin1String("all"))
         return FrameAll;
     int frame = 0;
-    if (text.contains(QLatin1Char('l'))) frame |= FrameLeft;
-    if (text.contains(QLatin1Char('t'))) frame |= FrameTop;
-    if (text.contains(QLatin1Char('r'))) frame |= FrameRight;
-    if (text.contains(QLatin1Char('b'))) frame |= FrameBottom;
+    if (text.contains(QLatin1Char('l')))
+        frame |= FrameLeft;
+    if (text.contains(QLatin1Char('t')))
+        frame |= FrameTop;
+    if (text.contains(QLatin1Char('r')))
+        frame |= FrameRight;
+    if (text.contains(QLatin1Char('b')))
+        frame |= FrameBottom;
     return frame;
 }
 
@@ -249,8 +252,8 @@ bool ReportTemplate::fromJson(const QByteArray &json, ReportTemplate *out, QStri
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (doc.isNull() || !doc.isObject()) {
-        *error = QStringLiteral("报表模板无法读取：%1（位置 %2）。")
-                     .arg(parseError.errorString()).arg(parseError.offset);
+        *error =
+            QStringLiteral("报表模板无法读取：%1（位置 %2）。").arg(parseError.errorString()).arg(parseError.offset);
         return false;
     }
     const QJsonObject root = doc.object();
@@ -327,10 +330,7 @@ bool ReportTemplate::fromJson(const QByteArray &json, ReportTemplate *out, QStri
     return true;
 }
 
-QByteArray ReportTemplate::toStoredText() const
-{
-    return toHexText(toJson());
-}
+QByteArray ReportTemplate::toStoredText() const { return toHexText(toJson()); }
 
 bool ReportTemplate::fromStoredText(const QByteArray &text, ReportTemplate *out, QString *error)
 {

@@ -18,8 +18,8 @@ enum FrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, F
 
 struct ReportFont
 {
-    QString family;          // empty: the report's font
-    double size = 0;         // points; 0: the report's size
+    QString family;   // empty: the report's font
+    double size = 0;  // points; 0: the report's size
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -38,30 +38,30 @@ struct ReportObject
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
-    int frame = 0;              // FrameSide bits
-    double lineWidth = 0.2;     // millimetres, for frames, lines and rectangles
+    int frame = 0;           // FrameSide bits
+    double lineWidth = 0.2;  // millimetres, for frames, lines and rectangles
     // Display format of numbers ("0.00", "#,##0.00", "0") and dates ("yyyy-MM-dd").
     QString format;
-    QString barcodeType;        // "EAN13", "Code128", "auto"
-    bool barcodeText = true;    // print the digits under the bars
-    QByteArray picture;         // PNG bytes of a picture object
+    QString barcodeType;      // "EAN13", "Code128", "auto"
+    bool barcodeText = true;  // print the digits under the bars
+    QByteArray picture;       // PNG bytes of a picture object
     bool operator==(const ReportObject &) const = default;
 };
 
 struct ReportBand
 {
     BandKind kind = BandKind::MasterData;
-    double height = 8;          // millimetres
-    QString dataset;            // master data: the dataset whose rows it prints
-    int columns = 1;            // master data: records placed across (price tags)
-    double columnWidth = 0;     // 0: the page width divided by the columns
+    double height = 8;       // millimetres
+    QString dataset;         // master data: the dataset whose rows it prints
+    int columns = 1;         // master data: records placed across (price tags)
+    double columnWidth = 0;  // 0: the page width divided by the columns
     QList<ReportObject> objects;
     bool operator==(const ReportBand &) const = default;
 };
 
 struct PageSetup
 {
-    double width = 210;         // millimetres
+    double width = 210;  // millimetres
     double height = 297;
     double left = 10, top = 10, right = 10, bottom = 10;
     bool operator==(const PageSetup &) const = default;

@@ -49,15 +49,9 @@ int main(int argc, char *argv[])
         return 0;
     default:
         switch (local.state()) {
-        case platform::LocalService::State::Running:
-            out << "running\n";
-            return 0;
-        case platform::LocalService::State::Stopped:
-            out << "stopped\n";
-            return 3;
-        case platform::LocalService::State::Missing:
-            out << "missing\n";
-            return 4;
+        case platform::LocalService::State::Running: out << "running\n"; return 0;
+        case platform::LocalService::State::Stopped: out << "stopped\n"; return 3;
+        case platform::LocalService::State::Missing: out << "missing\n"; return 4;
         }
     }
     return 1;

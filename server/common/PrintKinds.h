@@ -9,9 +9,9 @@
 namespace server {
 
 enum class PrintSource {
-    Document,       // header and lines set by the opener
-    Staff,          // the staff list
-    PriceTags,      // the price-tag list
+    Document,   // header and lines set by the opener
+    Staff,      // the staff list
+    PriceTags,  // the price-tag list
 };
 
 enum class PartyTable { None, Supplier, Customer };
@@ -19,16 +19,16 @@ enum class SalesmanKey { Code, Name };
 
 struct PrintKind
 {
-    const char *className;      // "Tdycgshd"
-    const char *caption;        // window caption
-    const char *reportType;     // REPORT.rplx of its templates
+    const char *className;   // "Tdycgshd"
+    const char *caption;     // window caption
+    const char *reportType;  // REPORT.rplx of its templates
     PrintSource source = PrintSource::Document;
-    const char *headerAlias = nullptr;      // dataset names of the header and lines
+    const char *headerAlias = nullptr;  // dataset names of the header and lines
     const char *linesAlias = nullptr;
     PartyTable party = PartyTable::None;
-    const char *partyField = nullptr;       // header column naming the party
+    const char *partyField = nullptr;  // header column naming the party
     SalesmanKey salesman = SalesmanKey::Code;
-    bool warehouse = false;                 // the header's ck names a CKDA row
+    bool warehouse = false;  // the header's ck names a CKDA row
 
     QString formName() const { return QString::fromLatin1(className).mid(1).toLower(); }
 };

@@ -1,11 +1,5 @@
 #include "ReportTemplateForm.h"
 
-#include "platform/MessageBox.h"
-#include "platform/Sql.h"
-#include "platform/report/ReportDesigner.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/report/ReportRenderer.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -15,6 +9,12 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include "platform/MessageBox.h"
+#include "platform/Sql.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRenderer.h"
 
 using namespace platform;
 using namespace platform::report;
@@ -60,7 +60,8 @@ ReportTemplateForm::ReportTemplateForm(const QString &className, const PrintCont
 {
     setObjectName(m_kind.formName());
     setWindowTitle(QString::fromUtf8(m_kind.caption));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
 
     m_model = new QStandardItemModel(0, 2, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("报表类型"), QStringLiteral("报表名称")});
@@ -115,7 +116,7 @@ void ReportTemplateForm::FormCreate()
     m_new->setEnabled(m_system);
     m_design->setEnabled(m_system);
     m_grid->setEditTriggers(m_system ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                         | QAbstractItemView::AnyKeyPressed
+                                           | QAbstractItemView::AnyKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
     reloadTemplates();
 }
@@ -172,8 +173,8 @@ void ReportTemplateForm::gridItemChanged(QStandardItem *item)
     reloadTemplates(id);
 }
 
-bool ReportTemplateForm::runQuery(const QString &statement, const QString &code,
-                                  const QHash<QString, QString> &labels, DataTable *out)
+bool ReportTemplateForm::runQuery(const QString &statement, const QString &code, const QHash<QString, QString> &labels,
+                                  DataTable *out)
 {
     sql::Query q(m_context.db, statement);
     if (statement.contains(QLatin1String(":code")))
@@ -208,8 +209,8 @@ void ReportTemplateForm::setMasterTable(const DataTable &table)
 {
     // Columns the templates know by their print labels get them, whatever the grid calls them.
     DataTable t = table;
-    const QHash<QString, QString> &labels =
-        m_kind.source == server::PrintSource::Staff ? server::staffLabels() : server::goodsLabels();
+    const QHash<QString, QString> &labels = m_kind.source == server::PrintSource::Staff ? server::staffLabels()
+                                                                                        : server::goodsLabels();
     while (t.labels.size() < t.columns.size())
         t.labels.append(QString());
     for (int i = 0; i < t.columns.size(); ++i) {
@@ -244,15 +245,17 @@ DataContext ReportTemplateForm::dataContext()
     const QString companySql = QStringLiteral("SELECT * FROM qyda ORDER BY name");
 
     if (m_kind.source == server::PrintSource::Staff) {
-        DataTable staff = m_master ? *m_master
-                                   : lookUp(QStringLiteral("SELECT * FROM ryda ORDER BY code"), {}, server::staffLabels());
+        DataTable staff = m_master
+                              ? *m_master
+                              : lookUp(QStringLiteral("SELECT * FROM ryda ORDER BY code"), {}, server::staffLabels());
         data.addTable({QStringLiteral("人员档案表"), QStringLiteral("RMDBDataSet1")}, staff);
         data.addTable(companyNames, lookUp(companySql, {}, server::companyLabels()));
         return data;
     }
     if (m_kind.source == server::PrintSource::PriceTags) {
-        DataTable tags = m_master ? *m_master
-                                  : lookUp(QStringLiteral("SELECT * FROM spjq_t ORDER BY id"), {}, server::goodsLabels());
+        DataTable tags = m_master
+                             ? *m_master
+                             : lookUp(QStringLiteral("SELECT * FROM spjq_t ORDER BY id"), {}, server::goodsLabels());
         data.addTable({QStringLiteral("spjqdy.ADOTable1"), QStringLiteral("RMDBDataSet1")}, tags);
         data.addTable({QStringLiteral("ADOTable1"), QStringLiteral("货品资料档案表")},
                       lookUp(QStringLiteral("SELECT * FROM spda ORDER BY name"), {}, server::goodsLabels()));
@@ -261,26 +264,30 @@ DataContext ReportTemplateForm::dataContext()
 
     const DataTable header = m_header.value_or(DataTable());
     const DataTable lines = m_lines.value_or(DataTable());
-    auto headerValue = [&header](const char *column) { return header.value(0, header.fieldIndex(QLatin1String(column))); };
+    auto headerValue = [&header](const char *column) {
+        return header.value(0, header.fieldIndex(QLatin1String(column)));
+    };
 
     QStringList headerNames = {QStringLiteral("ADOQuery1"), QString::fromUtf8(m_kind.headerAlias)};
-    QStringList lineNames = {QStringLiteral("ADOQuery2"), QStringLiteral("RMDBDataSet1"), QString::fromUtf8(m_kind.linesAlias)};
+    QStringList lineNames = {QStringLiteral("ADOQuery2"), QStringLiteral("RMDBDataSet1"),
+                             QString::fromUtf8(m_kind.linesAlias)};
     if (QString::fromUtf8(m_kind.linesAlias).endsWith(QStringLiteral("字表")))
         lineNames.append(QString::fromUtf8(m_kind.linesAlias).replace(QStringLiteral("字表"), QStringLiteral("子表")));
     data.addTable(headerNames, header);
     data.addTable(lineNames, lines);
     data.addTable(companyNames, lookUp(companySql, {}, server::companyLabels()));
-    data.addTable({QStringLiteral("ADOTable2"), QStringLiteral("业务员档案")},
-                  lookUp(m_kind.salesman == server::SalesmanKey::Name
-                             ? QStringLiteral("SELECT * FROM ryda WHERE name = :value")
-                             : QStringLiteral("SELECT * FROM ryda WHERE code = :value"),
-                         headerValue("ywy"), server::staffLabels()));
+    data.addTable(
+        {QStringLiteral("ADOTable2"), QStringLiteral("业务员档案")},
+        lookUp(m_kind.salesman == server::SalesmanKey::Name ? QStringLiteral("SELECT * FROM ryda WHERE name = :value")
+                                                            : QStringLiteral("SELECT * FROM ryda WHERE code = :value"),
+               headerValue("ywy"), server::staffLabels()));
     if (m_kind.party != server::PartyTable::None) {
         const bool supplier = m_kind.party == server::PartyTable::Supplier;
-        data.addTable({QStringLiteral("ADOTable3"), supplier ? QStringLiteral("供货商档案") : QStringLiteral("客户档案")},
-                      lookUp(supplier ? QStringLiteral("SELECT * FROM ghsda WHERE code = :value")
-                                      : QStringLiteral("SELECT * FROM khda WHERE code = :value"),
-                             headerValue(m_kind.partyField), server::partyLabels()));
+        data.addTable(
+            {QStringLiteral("ADOTable3"), supplier ? QStringLiteral("供货商档案") : QStringLiteral("客户档案")},
+            lookUp(supplier ? QStringLiteral("SELECT * FROM ghsda WHERE code = :value")
+                            : QStringLiteral("SELECT * FROM khda WHERE code = :value"),
+                   headerValue(m_kind.partyField), server::partyLabels()));
     }
     if (m_kind.warehouse)
         data.addTable({QStringLiteral("仓库档案表"), QStringLiteral("仓库档案")},
@@ -461,7 +468,4 @@ void ReportTemplateForm::BitBtn6Click()
         openFile(fileName);
 }
 
-void ReportTemplateForm::BitBtn5Click()
-{
-    reject();
-}
+void ReportTemplateForm::BitBtn5Click() { reject(); }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "PrintKinds.h"
-#include "platform/report/ReportData.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/report/ReportTemplate.h"
-
 #include <QDialog>
 #include <QSqlDatabase>
 #include <functional>
 #include <optional>
+
+#include "PrintKinds.h"
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportTemplate.h"
 
 class QPushButton;
 class QStandardItem;
@@ -22,8 +22,8 @@ class ReportDesigner;
 // What a print window needs from its opener.
 struct PrintContext
 {
-    QSqlDatabase db;            // the account set
-    QString operatorCode;       // the operator logged in
+    QSqlDatabase db;       // the account set
+    QString operatorCode;  // the operator logged in
 };
 
 // The print window of one document or archive kind: lists the templates of its
@@ -70,12 +70,12 @@ public:
     static void setDesignerRunner(DesignerRunner runner);
 
     void FormCreate();
-    void BitBtn2Click();    // 打印报表
-    void BitBtn4Click();    // 打印预览
-    void BitBtn1Click();    // 新建报表
-    void BitBtn3Click();    // 设计报表
-    void BitBtn6Click();    // 打开文件
-    void BitBtn5Click();    // 退出
+    void BitBtn2Click();  // 打印报表
+    void BitBtn4Click();  // 打印预览
+    void BitBtn1Click();  // 新建报表
+    void BitBtn3Click();  // 设计报表
+    void BitBtn6Click();  // 打开文件
+    void BitBtn5Click();  // 退出
 
 private:
     platform::report::PreparedReport prepare(const platform::report::ReportTemplate &report);

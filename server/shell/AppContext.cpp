@@ -30,10 +30,7 @@ AppContext::~AppContext()
 
 QSqlDatabase AppContext::db() const { return QSqlDatabase::database(connectionName(), false); }
 
-bool AppContext::isConnected() const
-{
-    return QSqlDatabase::contains(connectionName()) && db().isOpen();
-}
+bool AppContext::isConnected() const { return QSqlDatabase::contains(connectionName()) && db().isOpen(); }
 
 QString AppContext::databaseName() const { return isConnected() ? db().databaseName() : QString(); }
 

@@ -12,8 +12,7 @@ BackOffice::BackOffice()
     m_login->setAccountSetWindow(m_ztgl.get());
 
     QObject::connect(m_ztgl.get(), &Tztgl::chooseRequested, m_login.get(), [this] { m_login->exec(); });
-    QObject::connect(m_mainForm.get(), &TMainForm::changeOperatorRequested, m_login.get(),
-                     [this] { m_login->exec(); });
+    QObject::connect(m_mainForm.get(), &TMainForm::changeOperatorRequested, m_login.get(), [this] { m_login->exec(); });
 }
 
 BackOffice::~BackOffice()

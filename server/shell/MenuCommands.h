@@ -36,8 +36,8 @@ struct CommandControl
 // has a factory.
 struct MenuCommand
 {
-    QString item;           // objectName of the menu item, such as "N32"
-    QString path;           // captions from the menu bar down, joined by " > "
+    QString item;  // objectName of the menu item, such as "N32"
+    QString path;  // captions from the menu bar down, joined by " > "
     QString rightsName;
     QString windowClass;    // class of the window, such as "Tcgrkd"
     QString windowCaption;  // its caption

@@ -34,7 +34,7 @@ namespace {
 struct PanelDef
 {
     Panel panel;
-    QString button;      // objectName of the button
+    QString button;  // objectName of the button
     QString caption;
     QString hint;
     QString name;        // objectName of the panel
@@ -57,8 +57,8 @@ const QList<PanelDef> &panelDefs()
 
 const int kStartPanel = 3;  // kcgl
 
-const QStringList kTopMenus = {u"系统功能"_s, u"基础档案"_s, u"商品管理"_s,   u"采购管理"_s,
-                               u"批发管理"_s, u"库存管理"_s, u"应收应付"_s,   u"零售管理"_s,
+const QStringList kTopMenus = {u"系统功能"_s, u"基础档案"_s, u"商品管理"_s,        u"采购管理"_s,
+                               u"批发管理"_s, u"库存管理"_s, u"应收应付"_s,        u"零售管理"_s,
                                u"单据查询"_s, u"职员管理"_s, u"供应商-客户-会员"_s};
 
 QString kindName(CommandControl::Kind kind)
@@ -117,9 +117,12 @@ QIcon standardIcon(QStyle::StandardPixmap pixmap) { return QApplication::style()
 QStyle::StandardPixmap toolPicture(const QString &item)
 {
     static const QHash<QString, QStyle::StandardPixmap> pictures = {
-        {u"N20"_s, QStyle::SP_FileDialogDetailedView}, {u"N14"_s, QStyle::SP_DirHomeIcon},
-        {u"N32"_s, QStyle::SP_ArrowDown},              {u"N76"_s, QStyle::SP_DialogSaveButton},
-        {u"N35"_s, QStyle::SP_BrowserReload},          {u"N28"_s, QStyle::SP_ArrowUp},
+        {u"N20"_s, QStyle::SP_FileDialogDetailedView},
+        {u"N14"_s, QStyle::SP_DirHomeIcon},
+        {u"N32"_s, QStyle::SP_ArrowDown},
+        {u"N76"_s, QStyle::SP_DialogSaveButton},
+        {u"N35"_s, QStyle::SP_BrowserReload},
+        {u"N28"_s, QStyle::SP_ArrowUp},
         {u"N64"_s, QStyle::SP_FileDialogContentsView},
     };
     return pictures.value(item, QStyle::SP_FileIcon);
@@ -265,8 +268,7 @@ void TMainForm::buildToolBar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 
-    const auto addButton = [this](const QString &name, const QString &caption, const QString &hint,
-                                  const QIcon &icon) {
+    const auto addButton = [this](const QString &name, const QString &caption, const QString &hint, const QIcon &icon) {
         auto *button = new QToolButton(m_toolBar);
         button->setObjectName(name);
         button->setText(caption);

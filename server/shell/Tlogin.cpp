@@ -110,8 +110,8 @@ bool Tlogin::checkOperator(const QString &code, const QString &password)
         return false;
     }
     if (!query.next() || !PasswordHash::check(password, query.text(u"pass"_s))) {
-        MessageBox::show(this, {u"输入的操作员编码或密码不正确."_s, u"错误"_s, platform::MsgIcon::Error,
-                                QMessageBox::Ok});
+        MessageBox::show(this,
+                         {u"输入的操作员编码或密码不正确."_s, u"错误"_s, platform::MsgIcon::Error, QMessageBox::Ok});
         ui->ComboBox1->setFocus();
         return false;
     }

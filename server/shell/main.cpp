@@ -1,8 +1,8 @@
 #include <QApplication>
 
+#include "platform/Translations.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/TMainForm.h"
-#include "platform/Translations.h"
 
 int main(int argc, char *argv[])
 {

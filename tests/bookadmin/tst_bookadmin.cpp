@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
-
 #include <functional>
 
 #include "MasterDatabase.h"
@@ -55,8 +54,9 @@ void onModal(const std::function<void(QWidget *)> &act)
 
 bool databaseExists(MasterDatabase &master, const QString &name)
 {
-    return master.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = :n"),
-                         {{QStringLiteral("n"), name}})
+    return master
+               .scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = :n"),
+                       {{QStringLiteral("n"), name}})
                .toInt()
            == 1;
 }
@@ -164,9 +164,10 @@ private slots:
         QTest::addColumn<QString>("dbname");
         QTest::addColumn<bool>("demo");
         const QString suffix = QString::number(QCoreApplication::applicationPid());
-        QTest::newRow("empty, lower case") << QStringLiteral("zt_e") + suffix << QStringLiteral("ZT_E") + suffix << false;
-        QTest::newRow("demonstration, blanks") << QStringLiteral("  zt_d") + suffix + QStringLiteral("  ")
-                                               << QStringLiteral("ZT_D") + suffix << true;
+        QTest::newRow("empty, lower case")
+            << QStringLiteral("zt_e") + suffix << QStringLiteral("ZT_E") + suffix << false;
+        QTest::newRow("demonstration, blanks")
+            << QStringLiteral("  zt_d") + suffix + QStringLiteral("  ") << QStringLiteral("ZT_D") + suffix << true;
         QTest::newRow("chinese name") << QStringLiteral("超市") + suffix << QStringLiteral("超市") + suffix << false;
     }
     void create_fromCarriedBackup()
@@ -182,7 +183,8 @@ private slots:
         QCOMPARE(run.shownName, typed.toUpper());
         QVERIFY(!run.stayedOpen);
         QCOMPARE(w.messages.texts(),
-                 (QStringList{QStringLiteral("是否决定建立名为 ") + dbname + QStringLiteral(" 的数据库（账套）?"), Created}));
+                 (QStringList{QStringLiteral("是否决定建立名为 ") + dbname + QStringLiteral(" 的数据库（账套）?"),
+                              Created}));
         QCOMPARE(w.messages.messages().first().icon, platform::MsgIcon::Question);
         QVERIFY(databaseExists(master, dbname));
         QSqlQuery row(master.db());
@@ -208,7 +210,8 @@ private slots:
                                     accountsets::restoreFile(), &failure));
         const qint64 otherRows = rowsIn(other, connection::Login::Administrator, &problem);
         MasterDatabase::dropDatabase(other);
-        QVERIFY2(demo ? rows > otherRows : rows < otherRows, qPrintable(QStringLiteral("%1 vs %2").arg(rows).arg(otherRows)));
+        QVERIFY2(demo ? rows > otherRows : rows < otherRows,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(rows).arg(otherRows)));
     }
 
     // Refusals before anything is created: the dialog stays open and no database appears.
@@ -217,9 +220,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty name") << QStringLiteral("   ") << QStringLiteral("x") << QStringLiteral("请输入数据库名.");
-        QTest::newRow("empty description") << QStringLiteral("ZT_NEW") << QStringLiteral("  ")
-                                           << QStringLiteral("请输入账套说明.");
+        QTest::newRow("empty name") << QStringLiteral("   ") << QStringLiteral("x")
+                                    << QStringLiteral("请输入数据库名.");
+        QTest::newRow("empty description")
+            << QStringLiteral("ZT_NEW") << QStringLiteral("  ") << QStringLiteral("请输入账套说明.");
         QTest::newRow("listed already, other case") << QStringLiteral("zt_old") << QStringLiteral("x") << Exists;
         QTest::newRow("over 63 bytes") << QString(22, QChar(0x8D85)) << QStringLiteral("x")
                                        << QStringLiteral("数据库名太长或含有不能使用的字符,请重新输入.");
@@ -386,7 +390,8 @@ private slots:
         } else {
             QCOMPARE(w.messages.last().icon, platform::MsgIcon::Error);
             QCOMPARE(w.messages.last().caption, QStringLiteral("账套管理"));
-            QVERIFY2(w.messages.last().text.contains(QStringLiteral("other users")), qPrintable(w.messages.last().text));
+            QVERIFY2(w.messages.last().text.contains(QStringLiteral("other users")),
+                     qPrintable(w.messages.last().text));
             QVERIFY(databaseExists(master, name));
             QCOMPARE(master.scalar(QStringLiteral("SELECT count(*) FROM Server_db")).toInt(), 1);
             QSqlDatabase::database(elsewhere, false).close();

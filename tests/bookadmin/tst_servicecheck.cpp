@@ -1,6 +1,8 @@
 // The local database service: scm makes and starts it with the two logins and the
 // master database, a restart keeps them, and bookadmin's start-up check starts a
 // stopped service without waiting for it.
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -8,8 +10,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 #include "TestDatabase.h"
 #include "bookadmin/BookAdmin.h"
@@ -36,9 +36,10 @@ QStringList rolesAndMaster(const LocalService &service)
         db.setDatabaseName(QStringLiteral("postgres"));
         if (db.open()) {
             QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT rolname || CASE WHEN rolcreatedb THEN '+createdb' ELSE '' END FROM pg_roles "
-                                  "WHERE rolname LIKE 'shop%' UNION ALL SELECT datname FROM pg_database "
-                                  "WHERE datname = 'master' ORDER BY 1"));
+            q.exec(
+                QStringLiteral("SELECT rolname || CASE WHEN rolcreatedb THEN '+createdb' ELSE '' END FROM pg_roles "
+                               "WHERE rolname LIKE 'shop%' UNION ALL SELECT datname FROM pg_database "
+                               "WHERE datname = 'master' ORDER BY 1"));
             while (q.next())
                 found << q.value(0).toString();
         }

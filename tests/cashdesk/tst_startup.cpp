@@ -169,13 +169,27 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty password") << "001" << "" << "";
-        QTest::newRow("code in lower case") << "c01" << "secret" << "";
-        QTest::newRow("hashed password") << "C01" << "secret" << "";
-        QTest::newRow("wrong password") << "C01" << "Secret" << "密码错误！";
-        QTest::newRow("empty field, password set") << "C01" << "" << "密码错误！";
-        QTest::newRow("text where none is set") << "001" << "x" << "密码错误！";
-        QTest::newRow("unknown cashier") << "999" << "" << "没有此收银员的档案！";
+        QTest::newRow("empty password") << "001"
+                                        << ""
+                                        << "";
+        QTest::newRow("code in lower case") << "c01"
+                                            << "secret"
+                                            << "";
+        QTest::newRow("hashed password") << "C01"
+                                         << "secret"
+                                         << "";
+        QTest::newRow("wrong password") << "C01"
+                                        << "Secret"
+                                        << "密码错误！";
+        QTest::newRow("empty field, password set") << "C01"
+                                                   << ""
+                                                   << "密码错误！";
+        QTest::newRow("text where none is set") << "001"
+                                                << "x"
+                                                << "密码错误！";
+        QTest::newRow("unknown cashier") << "999"
+                                         << ""
+                                         << "没有此收银员的档案！";
     }
     void logIn_paths()
     {
@@ -235,7 +249,7 @@ private slots:
         QTest::keyClicks(login->Edit3, "001");
         QTest::keyClick(login->Edit3, Qt::Key_Return);
         QCOMPARE(login->Label1->text(), QStringLiteral("收银员一"));
-        QTest::keyClick(login->Edit3, Qt::Key_Backspace);   // no longer the cashier looked up
+        QTest::keyClick(login->Edit3, Qt::Key_Backspace);  // no longer the cashier looked up
         QCOMPARE(login->Label1->text(), QString());
         QTest::keyClick(login->Edit4, Qt::Key_Return);
         QCOMPARE(m_messages->texts(), QStringList{"密码错误！"});
@@ -252,7 +266,7 @@ private slots:
         QTest::keyClicks(login->Edit4, "ab");
         QCOMPARE(login->Edit4->displayText(), QStringLiteral("**"));
         const QPoint middle = login->screen()->availableGeometry().center();
-        QVERIFY((login->geometry().center() - middle).manhattanLength() <= 8);   // frame margins aside
+        QVERIFY((login->geometry().center() - middle).manhattanLength() <= 8);  // frame margins aside
     }
 
     // The till database's triggers: cost of a sold line, shift totals of payments.
@@ -265,11 +279,12 @@ private slots:
         QVERIFY(scalar("SELECT jhj FROM spxs_s WHERE spcode = 'NOSUCH'").isNull());
         QCOMPARE(scalar("SELECT xsrq IS NOT NULL AND sfcx = '否' FROM spxs_s LIMIT 1").toInt(), 1);
 
-        exec("INSERT INTO syfk (xsid, fkfsid, fkje) VALUES ('NOHEAD', '001', 5)");   // no sale head yet
+        exec("INSERT INTO syfk (xsid, fkfsid, fkje) VALUES ('NOHEAD', '001', 5)");  // no sale head yet
         exec("INSERT INTO spxs_m (xsid, skyid) VALUES ('S1', '001')");
-        exec("INSERT INTO syfk (xsid, fkfsid, fkje) VALUES ('S1', '001', 0)");       // nothing paid
-        exec("INSERT INTO syfk (xsid, fkfsid, fkje) VALUES ('S1', '001', 10.5), ('S1', '001', 2), "
-             "('S1', '002', 3.25)");
+        exec("INSERT INTO syfk (xsid, fkfsid, fkje) VALUES ('S1', '001', 0)");  // nothing paid
+        exec(
+            "INSERT INTO syfk (xsid, fkfsid, fkje) VALUES ('S1', '001', 10.5), ('S1', '001', 2), "
+            "('S1', '002', 3.25)");
         QCOMPARE(scalar("SELECT count(*) FROM sybjb").toInt(), 3);
         QSqlQuery q(pos());
         QVERIFY(q.exec("SELECT skyid, skyname, fkfsid, fkname, fkje FROM sybjb_v ORDER BY fkfsid"));

@@ -9,13 +9,13 @@
 #include <QtTest>
 
 #include "MessageRecorder.h"
-#include "TestDatabase.h"
-#include "common/Connection.h"
 #include "TMain.h"
 #include "Tcssz.h"
+#include "TestDatabase.h"
 #include "Till.h"
 #include "TillDatabase.h"
 #include "Tlogin.h"
+#include "common/Connection.h"
 #include "platform/Ini.h"
 #include "platform/NavigatorBar.h"
 
@@ -46,7 +46,7 @@ class TestTcssz : public QObject
     std::unique_ptr<Tcssz> openSettings()
     {
         auto dialog = std::make_unique<Tcssz>(m_dir->path());
-        dialog->show();   // connects on activation
+        dialog->show();  // connects on activation
         return dialog;
     }
 
@@ -80,13 +80,12 @@ private slots:
     void saleNumber_data()
     {
         QTest::addColumn<QString>("tillId");
-        QTest::addColumn<QStringList>("sales");   // "posid:xsid"
+        QTest::addColumn<QStringList>("sales");  // "posid:xsid"
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty account set") << "001" << QStringList() << "80011000000";
         QTest::newRow("two-character id") << "01" << QStringList{"001:80011000007"} << "8011000000";
-        QTest::newRow("used account set") << "001"
-                                          << QStringList{"001:80011000005", "001:80011000012", "002:80021000099"}
-                                          << "80011000013";
+        QTest::newRow("used account set")
+            << "001" << QStringList{"001:80011000005", "001:80011000012", "002:80021000099"} << "80011000013";
     }
     void saleNumber()
     {

@@ -14,11 +14,11 @@
 #include "platform/PortDevice.h"
 
 namespace {
-const QByteArray S("\x1c\x26");   // Chinese mode on (SYHZ default)
-const QByteArray Q("\x1c\x2e");   // Chinese mode off (QXHZ default)
+const QByteArray S("\x1c\x26");  // Chinese mode on (SYHZ default)
+const QByteArray Q("\x1c\x2e");  // Chinese mode off (QXHZ default)
 const QByteArray DY("\n");
 const QByteArray CUT("\x1b\x69\x00", 3);
-const QByteArray CHAOSHI("\xb3\xac\xca\xd0");   // 超市 in GBK
+const QByteArray CHAOSHI("\xb3\xac\xca\xd0");  // 超市 in GBK
 
 // A printed line of plain ASCII text.
 QByteArray asciiLine(const QByteArray &text) { return S + (text.isEmpty() ? QByteArray() : Q + text) + DY; }
@@ -54,7 +54,10 @@ class TestTpnt : public QObject
         return p;
     }
     static void click(Tpnt *p, const char *button) { p->findChild<QPushButton *>(button)->click(); }
-    static void setText(Tpnt *p, const char *edit, const QString &text) { p->findChild<QLineEdit *>(edit)->setText(text); }
+    static void setText(Tpnt *p, const char *edit, const QString &text)
+    {
+        p->findChild<QLineEdit *>(edit)->setText(text);
+    }
 
 private slots:
     void init()
@@ -100,16 +103,25 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty item skipped") << "27,,64" << "" << QByteArray("\x1b\x40");
-        QTest::newRow("low eight bits") << "00001100,256,-1" << "" << QByteArray("\x4c\x00\xff", 3);
-        QTest::newRow("blanks around items") << " 27 , 112 ," << "" << QByteArray("\x1b\x70");
-        QTest::newRow("TEXT letters and Chinese") << "TEXT" << "ab中" << S + Q + "ab" + S + "\xd6\xd0";
-        QTest::newRow("TEXT Chinese first") << "TEXT" << "中a" << S + "\xd6\xd0" + Q + "a";
-        QTest::newRow("TEXT empty") << "TEXT" << "" << S;
+        QTest::newRow("empty item skipped") << "27,,64"
+                                            << "" << QByteArray("\x1b\x40");
+        QTest::newRow("low eight bits") << "00001100,256,-1"
+                                        << "" << QByteArray("\x4c\x00\xff", 3);
+        QTest::newRow("blanks around items") << " 27 , 112 ,"
+                                             << "" << QByteArray("\x1b\x70");
+        QTest::newRow("TEXT letters and Chinese") << "TEXT"
+                                                  << "ab中" << S + Q + "ab" + S + "\xd6\xd0";
+        QTest::newRow("TEXT Chinese first") << "TEXT"
+                                            << "中a" << S + "\xd6\xd0" + Q + "a";
+        QTest::newRow("TEXT empty") << "TEXT"
+                                    << "" << S;
         // The second byte of 丂 (0x81 0x40) is below 0x80: the character stays whole.
-        QTest::newRow("TEXT low second byte") << "TEXT" << "丂a" << S + "\x81\x40" + Q + "a";
-        QTest::newRow("TEXT outside GBK") << "TEXT" << "中😀" << S + "\xd6\xd0" + Q + "?";
-        QTest::newRow("TEXT among bytes") << "27,TEXT,10" << "x" << QByteArray("\x1b") + S + Q + "x\n";
+        QTest::newRow("TEXT low second byte") << "TEXT"
+                                              << "丂a" << S + "\x81\x40" + Q + "a";
+        QTest::newRow("TEXT outside GBK") << "TEXT"
+                                          << "中😀" << S + "\xd6\xd0" + Q + "?";
+        QTest::newRow("TEXT among bytes") << "27,TEXT,10"
+                                          << "x" << QByteArray("\x1b") + S + Q + "x\n";
     }
     void send_commandLanguage()
     {
@@ -162,8 +174,7 @@ private slots:
                                       << QByteArray("\x1c\x21\x4c") + S + Q + "      XXX" + S + CHAOSHI + DY
                                              + QByteArray("\x1c\x21\x00", 3);
         // (40 - 7) div 2 = 16 blanks.
-        QTest::newRow("title single") << "Button12" << false
-                                      << S + Q + QByteArray(16, ' ') + "XXX" + S + CHAOSHI + DY;
+        QTest::newRow("title single") << "Button12" << false << S + Q + QByteArray(16, ' ') + "XXX" + S + CHAOSHI + DY;
         QTest::newRow("rule") << "Button13" << true << asciiLine(QByteArray(40, '='));
         QTest::newRow("column header") << "Button15" << true
                                        << S + "\xb1\xe0\xc2\xeb" + Q + "      " + S + "\xb5\xa5\xbc\xdb" + Q + "    "
@@ -218,9 +229,12 @@ private slots:
         QTest::addColumn<QString>("zz");
         QTest::addColumn<QString>("qz");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("not a number") << "x" << "27,105,0" << DY + DY + CUT;
-        QTest::newRow("negative") << "-1" << "27,105,0" << CUT;
-        QTest::newRow("zero, no cut") << "0" << "" << DY;
+        QTest::newRow("not a number") << "x"
+                                      << "27,105,0" << DY + DY + CUT;
+        QTest::newRow("negative") << "-1"
+                                  << "27,105,0" << CUT;
+        QTest::newRow("zero, no cut") << "0"
+                                      << "" << DY;
     }
     void feed_counts()
     {
@@ -249,14 +263,15 @@ private slots:
         const QByteArray rule = asciiLine(QByteArray(40, '='));
         const QByteArray title = QByteArray("\x1c\x21\x4c") + S + Q + "      XXX" + S + CHAOSHI + DY
                                  + QByteArray("\x1c\x21\x00", 3);
-        const QByteArray terminal = S + "\xd6\xd5\xb6\xcb" + Q + ":001  " + S + "\xb5\xa5\xba\xc5" + Q + ":80011000000" + DY;
+        const QByteArray terminal = S + "\xd6\xd5\xb6\xcb" + Q + ":001  " + S + "\xb5\xa5\xba\xc5" + Q + ":80011000000"
+                                    + DY;
         const QByteArray header = S + "\xb1\xe0\xc2\xeb" + Q + "      " + S + "\xb5\xa5\xbc\xdb" + Q + "    " + S
                                   + "\xca\xfd\xc1\xbf" + Q + "    " + S + "\xbd\xf0\xb6\xee" + DY;
         const QByteArray goods = asciiLine("Water")
                                  + asciiLine("100001" + QByteArray(10, ' ') + "1.50" + QByteArray(16, ' ') + "2"
                                              + QByteArray(9, ' ') + "3.0");
-        const QByteArray receipt = title + terminal + header + rule + goods + rule + asciiLine("Total: 3.0")
-                                   + DY + DY + DY + DY + DY + CUT;
+        const QByteArray receipt = title + terminal + header + rule + goods + rule + asciiLine("Total: 3.0") + DY + DY
+                                   + DY + DY + DY + CUT;
         QCOMPARE(takeCapture(), receipt);
 
         // The test print: title, header, rule, the goods fields, rule, feed.
@@ -284,7 +299,7 @@ private slots:
             setText(p.get(), "Edit10", "27,64,10");
             setText(p.get(), "Edit18", "0");
             click(p.get(), "Button11");
-            p->ComboBox1->setCurrentIndex(1);   // written at once
+            p->ComboBox1->setCurrentIndex(1);  // written at once
         }
         const platform::IniFile ini(m_dir->filePath("pnt.ini"));
         QCOMPARE(ini.readString("TEXT", "ROWLENGTH"), QStringLiteral("32"));
@@ -298,7 +313,7 @@ private slots:
         QCOMPARE(again.ComboBox1->currentText(), QStringLiteral("COM2"));
         QFile com2(m_dir->filePath("com2.out"));
         QVERIFY(com2.open(QIODevice::ReadOnly));
-        QCOMPARE(com2.readAll(), QByteArray("\x1b\x40\n"));   // the saved initialisation, on the saved port
+        QCOMPARE(com2.readAll(), QByteArray("\x1b\x40\n"));  // the saved initialisation, on the saved port
         QVERIFY(!again.CheckBox1->isChecked());
         QCOMPARE(again.findChild<QSpinBox *>("SpinEdit1")->value(), 32);
         QCOMPARE(again.findChild<QSpinBox *>("SpinEdit2")->value(), 12);
@@ -324,7 +339,7 @@ private slots:
         QCOMPARE(m_messages->last().icon, platform::MsgIcon::Error);
         m_messages->clear();
         QVERIFY(!p.feed());
-        QCOMPARE(m_messages->messages().size(), 1);   // the first send failed, the rest were not tried
+        QCOMPARE(m_messages->messages().size(), 1);  // the first send failed, the rest were not tried
     }
 
     // The delay after a printed line: YS milliseconds, 100 when YS is not a number.

@@ -152,14 +152,15 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::newRow("bookadmin") << int(Tztgl::Variant::BookAdmin) << QStringLiteral("【账套管理】")
                                    << QStringLiteral("dxDBGrid1")
-                                   << QStringList{QStringLiteral("SpeedButton2=新　建"), QStringLiteral("BitBtn3=删　除"),
-                                                  QStringLiteral("BitBtn4=刷　新"), QStringLiteral("BitBtn6=退　出")}
+                                   << QStringList{QStringLiteral("SpeedButton2=新　建"),
+                                                  QStringLiteral("BitBtn3=删　除"), QStringLiteral("BitBtn4=刷　新"),
+                                                  QStringLiteral("BitBtn6=退　出")}
                                    << QStringList{QStringLiteral("数据库名"), QStringLiteral("账套说明"),
                                                   QStringLiteral("建立日期")};
         QTest::newRow("server") << int(Tztgl::Variant::Server) << QStringLiteral("【选择账套】")
                                 << QStringLiteral("DBGrid1")
-                                << QStringList{QStringLiteral("SpeedButton1=选择账套"), QStringLiteral("BitBtn4=刷新账套"),
-                                               QStringLiteral("BitBtn6=退出系统")}
+                                << QStringList{QStringLiteral("SpeedButton1=选择账套"),
+                                               QStringLiteral("BitBtn4=刷新账套"), QStringLiteral("BitBtn6=退出系统")}
                                 << QStringList{QStringLiteral("数据库名"), QStringLiteral("建立日期"),
                                                QStringLiteral("账套说明")};
     }

@@ -10,8 +10,8 @@ QString postedLines(const QString &kind, const QString &extra = {})
                          + "002 l ON l.code = h.code WHERE h.zt = '审核入账'";
     if (kind == "kcgz" || kind == "spsj")
         return live;
-    return live + " UNION ALL " + QString(live).replace(kind + "001 h", kind + "001bak h")
-                                      .replace(kind + "002 l", kind + "002bak l");
+    return live + " UNION ALL "
+           + QString(live).replace(kind + "001 h", kind + "001bak h").replace(kind + "002 l", kind + "002bak l");
 }
 
 }  // namespace
@@ -35,18 +35,16 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("expected");
         const QList<QPair<QString, int>> rows = {
-            {"qyda", 1},     {"ckda", 1},    {"bmda", 1},      {"ryda", 1},    {"czyda", 2},
-            {"lbda", 64},    {"dqda", 26},   {"spda", 1177},   {"spkcda", 1177}, {"pdzcb", 1177},
-            {"khda", 306},   {"ghsda", 1},   {"hyda", 1},      {"skyda", 2},   {"xscx_t", 2},
-            {"spxs_m", 1327}, {"spxs_s", 1814}, {"syjkb", 15}, {"fkfs", 3},    {"fplx", 3},
-            {"syfkfs", 2},   {"qx001", 1},
+            {"qyda", 1},  {"ckda", 1},    {"bmda", 1},      {"ryda", 1},      {"czyda", 2},     {"lbda", 64},
+            {"dqda", 26}, {"spda", 1177}, {"spkcda", 1177}, {"pdzcb", 1177},  {"khda", 306},    {"ghsda", 1},
+            {"hyda", 1},  {"skyda", 2},   {"xscx_t", 2},    {"spxs_m", 1327}, {"spxs_s", 1814}, {"syjkb", 15},
+            {"fkfs", 3},  {"fplx", 3},    {"syfkfs", 2},    {"qx001", 1},
         };
         for (const auto &[table, n] : rows)
             QTest::newRow(qPrintable(table)) << "SELECT count(*) FROM " + table << n;
         QTest::newRow("till warehouse is the warehouse")
             << "SELECT count(*) FROM posck p JOIN ckda c ON c.code = p.code" << 1;
-        QTest::newRow("rights of both operators")
-            << "SELECT count(DISTINCT czyid) FROM menu" << 2;
+        QTest::newRow("rights of both operators") << "SELECT count(DISTINCT czyid) FROM menu" << 2;
         QTest::newRow("categories below the root")
             << "SELECT count(*) FROM lbda WHERE sjlbid IS NOT NULL AND sjlbid IN (SELECT lbid FROM lbda)" << 63;
         QTest::newRow("regions below the root")
@@ -57,8 +55,8 @@ private slots:
             << "SELECT count(*) FROM skyda WHERE crypt('', skypass) = skypass" << 2;
         QTest::newRow("combined goods with components")
             << "SELECT count(DISTINCT z.code) FROM zhspda z JOIN spda s ON s.code = z.code AND s.zhsp = 1" << 3;
-        const QStringList archived = {"cgdd", "cgsh", "cgth", "cgfk", "xsdd", "xsch", "xsth", "xssk",
-                                      "sprk", "ckll", "cktl", "syd", "spzz", "spcx"};
+        const QStringList archived = {"cgdd", "cgsh", "cgth", "cgfk", "xsdd", "xsch", "xsth",
+                                      "xssk", "sprk", "ckll", "cktl", "syd",  "spzz", "spcx"};
         for (const QString &kind : archived) {
             QTest::newRow(qPrintable(kind + " live and archived"))
                 << "SELECT least((SELECT count(*) FROM " + kind + "001), (SELECT count(*) FROM " + kind
@@ -147,13 +145,11 @@ private slots:
             << "SELECT count(*) FROM spda WHERE barcode !~ '^[0-9]{13}$' OR right(barcode, 1)::int <>"
                " (10 - (SELECT sum(substr(barcode, p, 1)::int * CASE WHEN p % 2 = 0 THEN 3 ELSE 1 END)"
                " FROM generate_series(1, 12) p) % 10) % 10";
-        QTest::newRow("barcodes unique")
-            << "SELECT count(*) - count(DISTINCT barcode) FROM spda";
+        QTest::newRow("barcodes unique") << "SELECT count(*) - count(DISTINCT barcode) FROM spda";
         QTest::newRow("goods codes by the archive code rule")
             << "SELECT count(*) FROM spda WHERE code::int NOT BETWEEN 100001 AND 100000 + (SELECT count(*) FROM spda)";
-        QTest::newRow("prices with tax")
-            << "SELECT count(*) FROM spda WHERE jhj <= 0 OR lsj <= jhj"
-               " OR abs(wsjj * (1 + suilu / 100.0) - jhj) > 0.01";
+        QTest::newRow("prices with tax") << "SELECT count(*) FROM spda WHERE jhj <= 0 OR lsj <= jhj"
+                                            " OR abs(wsjj * (1 + suilu / 100.0) - jhj) > 0.01";
         QTest::newRow("count snapshot is the stock")
             << "SELECT count(*) FROM pdzcb z LEFT JOIN spkcda k ON k.spcode = z.spcode AND k.ckcode = z.ckcode"
                " WHERE k.kcsl IS DISTINCT FROM z.sl AND z.spcode NOT IN (SELECT spcode FROM kcgz002)";

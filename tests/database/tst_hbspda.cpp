@@ -36,8 +36,7 @@ QString state(const Books &books)
 {
     QStringList parts;
     for (const auto &pair : kMovedLines)
-        parts << books.text(
-            QStringLiteral("SELECT string_agg(spcode, ',' ORDER BY spcode) FROM %1").arg(pair.second));
+        parts << books.text(QStringLiteral("SELECT string_agg(spcode, ',' ORDER BY spcode) FROM %1").arg(pair.second));
     parts << books.text("SELECT string_agg(code, ',' ORDER BY code) FROM spda")
           << books.text(
                  "SELECT string_agg(ckcode || '/' || spcode || ':' || trim_scale(kcsl), ','"
@@ -81,11 +80,9 @@ private slots:
         QCOMPARE(books.stock("01", "B"), QString("100"));
         QCOMPARE(books.text("SELECT count(*) FROM sptmda"), QString("0"));
         QCOMPARE(books.text("SELECT spcode FROM zhspda"), QString("A"));
-        QCOMPARE(
-            books.text(
-                "SELECT format('%s %s %s %s', code1, code2, czy, rq > localtimestamp - interval '1 hour')"
-                " FROM sphb"),
-            QString("A B SYSTEM t"));
+        QCOMPARE(books.text("SELECT format('%s %s %s %s', code1, code2, czy, rq > localtimestamp - interval '1 hour')"
+                            " FROM sphb"),
+                 QString("A B SYSTEM t"));
         QCOMPARE(books.text("SELECT count(*) FROM sphb"), QString("1"));
     }
 

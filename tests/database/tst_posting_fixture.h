@@ -36,10 +36,7 @@ public:
     }
 
     // A value as text, numbers without trailing zeros ("17", "2.5").
-    QString text(const QString &sql, const QVariantMap &values = {}) const
-    {
-        return scalar(sql, values).toString();
-    }
+    QString text(const QString &sql, const QVariantMap &values = {}) const { return scalar(sql, values).toString(); }
 
     // Stock of goods in a warehouse, "none" when there is no stock row.
     QString stock(const QString &ck, const QString &sp) const
@@ -59,20 +56,17 @@ public:
             names << it.key();
             params << QLatin1Char(':') + it.key();
         }
-        exec(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), params.join(", ")),
-            row);
+        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), params.join(", ")), row);
     }
 
     // Approves a document as the programs do: one conditional update from
     // "未审核". True when it approved the document.
     bool approve(const QString &header, const QString &code) const
     {
-        QSqlQuery q =
-            exec(QStringLiteral("UPDATE %1 SET zt = '审核入账', shr = 'SYSTEM', shrq = localtimestamp(0)"
-                                " WHERE code = :code AND zt = '未审核'")
-                     .arg(header),
-                 {{"code", code}});
+        QSqlQuery q = exec(QStringLiteral("UPDATE %1 SET zt = '审核入账', shr = 'SYSTEM', shrq = localtimestamp(0)"
+                                          " WHERE code = :code AND zt = '未审核'")
+                               .arg(header),
+                           {{"code", code}});
         return q.numRowsAffected() == 1;
     }
 };

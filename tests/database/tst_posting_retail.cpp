@@ -35,7 +35,8 @@ private slots:
         QFETCH(QString, stock01);
         QFETCH(QString, stock02);
         Books books;
-        if (!tillWarehouse.isEmpty()) books.insert("posck", {{"code", tillWarehouse}});
+        if (!tillWarehouse.isEmpty())
+            books.insert("posck", {{"code", tillWarehouse}});
         for (const QString &sl : quantities)
             books.insert("spxs_s", {{"xsid", "X1"}, {"spcode", "a"}, {"sl", sl}, {"dj", "3"}});
         QCOMPARE(books.stock("01", "A"), stock01);
@@ -71,11 +72,9 @@ private slots:
         Books books;
         books.exec("INSERT INTO hyda (code, name, jf) VALUES ('M1', '会员', 10)");
         for (const QString &amount : saleAmounts)
-            books.insert("spxs_m",
-                         {{"xsid", "X1"}, {"xsje", amount == "NULL" ? QVariant() : QVariant(amount)}});
+            books.insert("spxs_m", {{"xsid", "X1"}, {"xsje", amount == "NULL" ? QVariant() : QVariant(amount)}});
         books.insert("hyxf", {{"hyid", card}, {"xsid", "X1"}});
-        QCOMPARE(books.text("SELECT coalesce(trim_scale(jf)::text, 'NULL') FROM hyda WHERE code = 'M1'"),
-                 points);
+        QCOMPARE(books.text("SELECT coalesce(trim_scale(jf)::text, 'NULL') FROM hyda WHERE code = 'M1'"), points);
     }
 
     // Approving a day promotion ("已审核") copies its lines into rcx_t with its
@@ -88,17 +87,14 @@ private slots:
                                  "INSERT INTO rcx_m (rq_s, rq_e) VALUES ('2026-03-01', '2026-03-07')"
                                  " RETURNING code")
                              .toInt();
-        books.exec("INSERT INTO rcx_s (code, spcode, x_lsj) VALUES (:c, 1001, 2.5), (:c, 1002, 3)",
-                   {{"c", code}});
+        books.exec("INSERT INTO rcx_s (code, spcode, x_lsj) VALUES (:c, 1001, 2.5), (:c, 1002, 3)", {{"c", code}});
         books.exec("UPDATE rcx_m SET bz = 'x', zt = '未审核' WHERE code = :c", {{"c", code}});
         QCOMPARE(books.text("SELECT count(*) FROM rcx_t"), QString("0"));
 
         books.exec("UPDATE rcx_m SET zt = '已审核' WHERE code = :c", {{"c", code}});
-        QCOMPARE(
-            books.text(
-                "SELECT string_agg(format('%s %s %s %s', spcode, trim_scale(cxj), rq_s::date, rq_e::date),"
-                " ';' ORDER BY id) FROM rcx_t"),
-            QString("1001 2.5 2026-03-01 2026-03-07;1002 3 2026-03-01 2026-03-07"));
+        QCOMPARE(books.text("SELECT string_agg(format('%s %s %s %s', spcode, trim_scale(cxj), rq_s::date, rq_e::date),"
+                            " ';' ORDER BY id) FROM rcx_t"),
+                 QString("1001 2.5 2026-03-01 2026-03-07;1002 3 2026-03-01 2026-03-07"));
         QCOMPARE(books.text("SELECT count(*) FROM rcx_t t JOIN rcx_s s ON s.id = t.id"), QString("2"));
     }
 };

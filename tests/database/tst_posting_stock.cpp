@@ -75,7 +75,8 @@ private slots:
         } else {
             header["ck"] = "01";
         }
-        if (kind == "syd") header["lx"] = lx;
+        if (kind == "syd")
+            header["lx"] = lx;
         books.insert(kind + "001", header);
         const QString quantity = kind == "kcgz" ? "gzsl" : "sl";
         for (const QStringList &l : items(lines))

@@ -18,9 +18,12 @@ struct TradeKind
 
 TradeKind tradeKind(const QString &name)
 {
-    if (name == "CGSH") return {"cgsh001", "cgsh002", "cgdd001", "cgdd002", "ghsda", "ghs", "G1", "1"};
-    if (name == "CGTH") return {"cgth001", "cgth002", {}, {}, "ghsda", "ghs", "G1", "-1"};
-    if (name == "XSCH") return {"xsch001", "xsch002", "xsdd001", "xsdd002", "khda", "kh", "K1", "1"};
+    if (name == "CGSH")
+        return {"cgsh001", "cgsh002", "cgdd001", "cgdd002", "ghsda", "ghs", "G1", "1"};
+    if (name == "CGTH")
+        return {"cgth001", "cgth002", {}, {}, "ghsda", "ghs", "G1", "-1"};
+    if (name == "XSCH")
+        return {"xsch001", "xsch002", "xsdd001", "xsdd002", "khda", "kh", "K1", "1"};
     return {"xsth001", "xsth002", {}, {}, "khda", "kh", "K1", "-1"};
 }
 
@@ -39,8 +42,7 @@ void addOrder(const Books &books, const TradeKind &kind, const QString &lines)
 // each line at price 10.
 void addTradeDocument(const Books &books, const TradeKind &kind, const QString &code, const QString &lines)
 {
-    books.insert(kind.header,
-                 {{"code", code}, {"kdr", "SYSTEM"}, {kind.partyColumn, kind.partyCode}, {"ck", "01"}});
+    books.insert(kind.header, {{"code", code}, {"kdr", "SYSTEM"}, {kind.partyColumn, kind.partyCode}, {"ck", "01"}});
     for (const QStringList &l : items(lines))
         books.exec(QStringLiteral("INSERT INTO %1 (code, spcode, sl, dj, je, ddcode)"
                                   " VALUES (:code, :sp, :sl, 10, CAST(:sl AS numeric) * 10, :dd)")
@@ -156,7 +158,8 @@ private slots:
         const TradeKind k = tradeKind(kind);
         Books books;
         books.exec("INSERT INTO spda (code, name, lb) VALUES ('P12345678901234', '长编码', '类别档案')");
-        if (!order.isEmpty()) addOrder(books, k, order);
+        if (!order.isEmpty())
+            addOrder(books, k, order);
         addTradeDocument(books, k, "R1", lines);
 
         QVERIFY(books.approve(k.header, "R1"));
@@ -166,18 +169,16 @@ private slots:
             QCOMPARE(books.stock("02", s[0]), QString(s[0] == "P12345678901234" ? "0" : "100"));
         }
         if (!order.isEmpty()) {
-            QCOMPARE(books.text(
-                         QStringLiteral("SELECT string_agg(trim_scale(shsl)::text, ',' ORDER BY id) FROM %1")
-                             .arg(k.orderLines)),
+            QCOMPARE(books.text(QStringLiteral("SELECT string_agg(trim_scale(shsl)::text, ',' ORDER BY id) FROM %1")
+                                    .arg(k.orderLines)),
                      served);
             QCOMPARE(books.text(QStringLiteral("SELECT zt FROM %1").arg(k.orderHeader)), orderState);
         }
         const QString total = books.text(QStringLiteral("SELECT trim_scale(zje) FROM %1").arg(k.header));
         QVERIFY(total != "0");
-        QCOMPARE(
-            books.text(QStringLiteral("SELECT trim_scale(ye) FROM %1 WHERE code = :p").arg(k.party),
-                       {{"p", k.partyCode}}),
-            books.text(QStringLiteral("SELECT trim_scale(%1 * zje) FROM %2").arg(k.balanceSign, k.header)));
+        QCOMPARE(books.text(QStringLiteral("SELECT trim_scale(ye) FROM %1 WHERE code = :p").arg(k.party),
+                            {{"p", k.partyCode}}),
+                 books.text(QStringLiteral("SELECT trim_scale(%1 * zje) FROM %2").arg(k.balanceSign, k.header)));
     }
 
     // Posting follows every write of "审核入账" into zt, and nothing else:
@@ -274,11 +275,10 @@ private slots:
                                                           << "30,0"
                                                           << "70"
                                                           << "0";
-            QTest::addRow("%s: a second payment updates the earlier line", kind)
-                << QString(kind) << "R1:30;R1:20"
-                << "50,0"
-                << "50"
-                << "20,30";
+            QTest::addRow("%s: a second payment updates the earlier line", kind) << QString(kind) << "R1:30;R1:20"
+                                                                                 << "50,0"
+                                                                                 << "50"
+                                                                                 << "20,30";
             QTest::addRow("%s: two lines for one document", kind) << QString(kind) << "R1:30,R1:20"
                                                                   << "50,0"
                                                                   << "50"
@@ -287,11 +287,10 @@ private slots:
                                                                                 << "100,40"
                                                                                 << "0"
                                                                                 << "0";
-            QTest::addRow("%s: balance below 0 settles every document", kind)
-                << QString(kind) << "R1:60,R2:50"
-                << "100,40"
-                << "-10"
-                << "0,0";
+            QTest::addRow("%s: balance below 0 settles every document", kind) << QString(kind) << "R1:60,R2:50"
+                                                                              << "100,40"
+                                                                              << "-10"
+                                                                              << "0,0";
             QTest::addRow("%s: line naming no document", kind) << QString(kind) << "R9:30"
                                                                << "0,0"
                                                                << "70"
@@ -319,10 +318,9 @@ private slots:
             const QString code = QStringLiteral("P%1").arg(++n);
             books.insert(header, {{"code", code}, {"kdr", "SYSTEM"}, {doc.partyColumn, doc.partyCode}});
             for (const QStringList &l : items(payment))
-                books.exec(
-                    QStringLiteral("INSERT INTO %1 (code, cgdh, yfje, fkje) VALUES (:code, :doc, 0, :amount)")
-                        .arg(lines),
-                    {{"code", code}, {"doc", l[0]}, {"amount", l[1]}});
+                books.exec(QStringLiteral("INSERT INTO %1 (code, cgdh, yfje, fkje) VALUES (:code, :doc, 0, :amount)")
+                               .arg(lines),
+                           {{"code", code}, {"doc", l[0]}, {"amount", l[1]}});
             books.exec(QStringLiteral("UPDATE %1 SET fkje = (SELECT sum(fkje) FROM %2 WHERE code = :code)"
                                       " WHERE code = :code")
                            .arg(header, lines),
@@ -331,8 +329,8 @@ private slots:
         }
 
         QCOMPARE(
-            books.text(QStringLiteral("SELECT string_agg(trim_scale(yfje)::text, ',' ORDER BY code) FROM %1")
-                           .arg(doc.header)),
+            books.text(
+                QStringLiteral("SELECT string_agg(trim_scale(yfje)::text, ',' ORDER BY code) FROM %1").arg(doc.header)),
             settled);
         QCOMPARE(books.text(QStringLiteral("SELECT trim_scale(ye) FROM %1").arg(doc.party)), balance);
         QCOMPARE(books.text(QStringLiteral("SELECT string_agg(coalesce(trim_scale(yfje)::text, 'NULL'), ','"

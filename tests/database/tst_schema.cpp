@@ -9,8 +9,7 @@ private slots:
     void extensions_present()
     {
         testsupport::AccountSet set;
-        QCOMPARE(set.scalar("SELECT count(*) FROM pg_extension WHERE extname IN ('citext','pgcrypto')").toInt(),
-                 2);
+        QCOMPARE(set.scalar("SELECT count(*) FROM pg_extension WHERE extname IN ('citext','pgcrypto')").toInt(), 2);
     }
 };
 

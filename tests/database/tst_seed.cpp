@@ -7,7 +7,7 @@ namespace {
 // Tables with seed rows and their row counts; every other table is empty.
 // The print templates in REPORT have their own tests.
 const QMap<QString, int> kSeedCounts = {
-    {"czyda", 1}, {"menu", 98},  {"lbda", 1},  {"dqda", 1},   {"fkfs", 3},
+    {"czyda", 1}, {"menu", 98},  {"lbda", 1},  {"dqda", 1},    {"fkfs", 3},
     {"fplx", 3},  {"syfkfs", 2}, {"qx001", 1}, {"report", 38},
 };
 
@@ -38,21 +38,23 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("operator")
-            << "SELECT czyid || '/' || czyname FROM czyda" << "SYSTEM/系统管理员";
+        QTest::newRow("operator") << "SELECT czyid || '/' || czyname FROM czyda"
+                                  << "SYSTEM/系统管理员";
         QTest::newRow("category root")
-            << "SELECT lbid || '/' || lbname || '/' || coalesce(sjlbid::text, 'NULL') FROM lbda" << "0/类别档案/NULL";
+            << "SELECT lbid || '/' || lbname || '/' || coalesce(sjlbid::text, 'NULL') FROM lbda"
+            << "0/类别档案/NULL";
         QTest::newRow("region root")
-            << "SELECT dqid || '/' || dqname || '/' || coalesce(sjdqid::text, 'NULL') FROM dqda" << "0/地区档案/NULL";
-        QTest::newRow("settlement methods")
-            << "SELECT string_agg(fkfs, ',' ORDER BY ctid) FROM fkfs" << "现金,支票,汇款";
-        QTest::newRow("invoice kinds")
-            << "SELECT string_agg(fpname, ',' ORDER BY ctid) FROM fplx" << "收据,普通发票,增值税发票";
+            << "SELECT dqid || '/' || dqname || '/' || coalesce(sjdqid::text, 'NULL') FROM dqda"
+            << "0/地区档案/NULL";
+        QTest::newRow("settlement methods") << "SELECT string_agg(fkfs, ',' ORDER BY ctid) FROM fkfs"
+                                            << "现金,支票,汇款";
+        QTest::newRow("invoice kinds") << "SELECT string_agg(fpname, ',' ORDER BY ctid) FROM fplx"
+                                       << "收据,普通发票,增值税发票";
         QTest::newRow("till payment methods")
             << "SELECT string_agg(code || '/' || name || '/' || yn_ce, ',' ORDER BY code) FROM syfkfs"
             << "001/现金/是,002/支票/否";
-        QTest::newRow("price change at the till not set")
-            << "SELECT coalesce(gj, 'NULL') FROM qx001" << "NULL";
+        QTest::newRow("price change at the till not set") << "SELECT coalesce(gj, 'NULL') FROM qx001"
+                                                          << "NULL";
         QTest::newRow("rights: all of SYSTEM, none twice")
             << "SELECT count(*) || '/' || count(DISTINCT menuname) FROM menu"
                " WHERE czyid = 'SYSTEM' AND czyname = '系统管理员'"

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "TestDatabase.h"
-
 #include <QCoreApplication>
 #include <QProcess>
-
 #include <functional>
+
+#include "TestDatabase.h"
 
 // The carried backups and the demonstration generator as a person uses them:
 // a new database created from template0 with the account sets' locale, the
@@ -106,9 +105,11 @@ private:
 // The row count of every table of an account set, "table=count" sorted by name.
 inline QString tableCounts(const std::function<QVariant(const QString &)> &scalar)
 {
-    const QString sql = scalar(
-        "SELECT string_agg(format('SELECT %L || ''='' || count(*) FROM %I', tablename, tablename), ' UNION ALL '"
-        " ORDER BY tablename) FROM pg_tables WHERE schemaname = 'public'").toString();
+    const QString sql =
+        scalar(
+            "SELECT string_agg(format('SELECT %L || ''='' || count(*) FROM %I', tablename, tablename), ' UNION ALL '"
+            " ORDER BY tablename) FROM pg_tables WHERE schemaname = 'public'")
+            .toString();
     return scalar("SELECT string_agg(c, ',' ORDER BY c) FROM (" + sql + ") AS t(c)").toString();
 }
 

@@ -12,10 +12,11 @@ private:
     QString columnsOf(const QString &relation)
     {
         return m_set
-            .scalar("SELECT string_agg(column_name::text, ',' ORDER BY ordinal_position)"
-                    "  FROM information_schema.columns"
-                    " WHERE table_schema = 'public' AND table_name = :name",
-                    {{"name", relation}})
+            .scalar(
+                "SELECT string_agg(column_name::text, ',' ORDER BY ordinal_position)"
+                "  FROM information_schema.columns"
+                " WHERE table_schema = 'public' AND table_name = :name",
+                {{"name", relation}})
             .toString();
     }
 
@@ -55,8 +56,9 @@ private slots:
         const QList<QPair<QString, QString>> views = {
             {"spsjcx_v", stockA},
             {"kcgzdcx_v", "code,kdrq,dkr,ck,ryname,ywy,ckname,bz,zt,shrq,shr"},
-            {"spkcda_v", "ckcode,ckname,spcode,spname,lb,jldw,bzgg,barcode,kcsl,kcsx,kcxx,kkdl,jqj,zhsp,jhj,"
-                         "mainghs,suilu,wsjj,lsj,hyj,pfj,cxj,cxbz,sybz,czsp,czspbm,bz"},
+            {"spkcda_v",
+             "ckcode,ckname,spcode,spname,lb,jldw,bzgg,barcode,kcsl,kcsx,kcxx,kkdl,jqj,zhsp,jhj,"
+             "mainghs,suilu,wsjj,lsj,hyj,pfj,cxj,cxbz,sybz,czsp,czspbm,bz"},
             {"xsdj_v", "kdrq,code,kh,dj,spcode"},
             {"zhspda_v", "code,spcode,name,sl,id"},
             {"pdgx_v", "ckcode,spcode,kcsl"},
@@ -97,15 +99,17 @@ private slots:
             {"xsysk_v", "code,kdrq,kdr,fplx,kh,khname,ck,zje,yfje,ce,ywy,ywyname,bz"},
             // stock
             {"lbkchz_v", "code,name,lb,kcsl"},
-            {"kcje_v", "ckcode,ckname,spcode,spname,lb,jldw,bzgg,barcode,kcsl,jhj,hsjjje,wsjj,wsjjje,lsj,lsje,pfj,pfje"},
+            {"kcje_v",
+             "ckcode,ckname,spcode,spname,lb,jldw,bzgg,barcode,kcsl,jhj,hsjjje,wsjj,wsjjje,lsj,lsje,pfj,pfje"},
             {"kcyj_v", "ckcode,ckname,spcode,spname,lb,jldw,bzgg,barcode,kcsl,kcsx,kcxx,mainghs,ghsname,bz"},
             {"ghskccx_v", "ghscode,ghsname,spcode,spname,barcode,kcsl,jhj,hsje,wsjj,wsje,bz,ckcode"},
             {"ckddhz_v1", "kdrq,spcode,spname,jldw,bzgg,sl,jhj,je,dcck,drck"},
             {"sprkhz_v1", "kdrq,spcode,spname,sl,jhj,je,ck,bz"},
             // till sales
             {"spxs_s_v", "xsid,spcode,name,lb,jldw,barcode,dj,sl,je,zkje,xsrq,lbid"},
-            {"sprxshz_v", "spcode,name,lb,jldw,barcode,dj,sl,xsje,zkje,xsrq,lbid,jhj,bz,bzgg,suilu,wsjj,lsj,hyj,"
-                          "mainghs,ghscode"},
+            {"sprxshz_v",
+             "spcode,name,lb,jldw,barcode,dj,sl,xsje,zkje,xsrq,lbid,jhj,bz,bzgg,suilu,wsjj,lsj,hyj,"
+             "mainghs,ghscode"},
             {"lbxshz_v", "xsrq,lb,sl,je,zkje,jhj,jjje"},
             {"ghsxscx_v", "xsrq,ghscode,ghsname,spcode,spname,dj,sl,je,zkje,jhj,jhje,mlje"},
             {"cxspxscx_v", "xsrq,spcode,name,barcode,mainghs,sl,cxj,cxje,yj,yjje"},
@@ -131,9 +135,10 @@ private slots:
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("columns");
         QTest::newRow("ghsda_v") << "ghsda_v" << columnsOf("ghsda");
-        QTest::newRow("spda_v") << "spda_v" << "ckcode,kcsl," + columnsOf("spda");
-        for (const char *kind : {"cgdd", "cgsh", "cgth", "cgfk", "xsdd", "xsch", "xsth", "xssk", "ckdd", "sprk",
-                                 "ckll", "cktl", "syd", "spzz", "spcx"}) {
+        QTest::newRow("spda_v") << "spda_v"
+                                << "ckcode,kcsl," + columnsOf("spda");
+        for (const char *kind : {"cgdd", "cgsh", "cgth", "cgfk", "xsdd", "xsch", "xsth", "xssk", "ckdd", "sprk", "ckll",
+                                 "cktl", "syd", "spzz", "spcx"}) {
             const QString lines = QString::fromLatin1(kind) + "002";
             QTest::newRow(qPrintable(lines + "_v")) << lines + "_v" << columnsOf(lines);
         }

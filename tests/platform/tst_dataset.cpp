@@ -99,7 +99,7 @@ private slots:
 
         QVERIFY(ds.insert());
         QVERIFY(ds.setValue("code", "4"));
-        nav.click(NavigatorBar::Post);   // name is NOT NULL
+        nav.click(NavigatorBar::Post);  // name is NOT NULL
         QCOMPARE(recorder.messages().size(), 1);
         QCOMPARE(recorder.last().icon, platform::MsgIcon::Error);
         QCOMPARE(ds.state(), Dataset::State::Insert);

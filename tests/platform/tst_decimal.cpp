@@ -40,11 +40,21 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("awayFromZero");
         QTest::addColumn<QString>("halfEven");
-        QTest::newRow("half up to odd") << "0.25" << "0.3" << "0.2";
-        QTest::newRow("half to even above") << "0.35" << "0.4" << "0.4";
-        QTest::newRow("negative half") << "-0.25" << "-0.3" << "-0.2";
-        QTest::newRow("not a half") << "0.26" << "0.3" << "0.3";
-        QTest::newRow("below half") << "1.2499" << "1.2" << "1.2";
+        QTest::newRow("half up to odd") << "0.25"
+                                        << "0.3"
+                                        << "0.2";
+        QTest::newRow("half to even above") << "0.35"
+                                            << "0.4"
+                                            << "0.4";
+        QTest::newRow("negative half") << "-0.25"
+                                       << "-0.3"
+                                       << "-0.2";
+        QTest::newRow("not a half") << "0.26"
+                                    << "0.3"
+                                    << "0.3";
+        QTest::newRow("below half") << "1.2499"
+                                    << "1.2"
+                                    << "1.2";
     }
     void rounding()
     {

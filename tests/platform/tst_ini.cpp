@@ -33,13 +33,14 @@ private slots:
     // Keys with blanks and values with commas are read whole, sections and keys without regard to case.
     void read_windowsSemantics()
     {
-        const QString path = writeFile("; comment\r\n[POS]\r\nSERVER NAME = 127.0.0.1 \r\nUSER NAME=sa\r\n"
-                                       "[COMMAND]\r\nKQX=27,112,0,100,150\r\nHTS=编码      单价\r\nEMPTY=\r\n");
+        const QString path = writeFile(
+            "; comment\r\n[POS]\r\nSERVER NAME = 127.0.0.1 \r\nUSER NAME=sa\r\n"
+            "[COMMAND]\r\nKQX=27,112,0,100,150\r\nHTS=编码      单价\r\nEMPTY=\r\n");
         const IniFile ini(path);
         QCOMPARE(ini.readString("pos", "server name"), QStringLiteral("127.0.0.1"));
         QCOMPARE(ini.readString("COMMAND", "KQX"), QStringLiteral("27,112,0,100,150"));
         QCOMPARE(ini.readString("COMMAND", "HTS"), QStringLiteral("编码      单价"));
-        QCOMPARE(ini.readString("COMMAND", "EMPTY", "x"), QString());   // present but empty: not the default
+        QCOMPARE(ini.readString("COMMAND", "EMPTY", "x"), QString());  // present but empty: not the default
         QVERIFY(ini.valueExists("COMMAND", "EMPTY"));
         QCOMPARE(ini.readString("COMMAND", "MISSING", "dflt"), QStringLiteral("dflt"));
         QCOMPARE(ini.readString("NOSECTION", "KQX", "dflt"), QStringLiteral("dflt"));
@@ -53,8 +54,8 @@ private slots:
         const QString path = writeFile("; kept\r\n[B]\r\nx=1\r\n\r\n[A]\r\nSERVER NAME=old\r\nv=1,2,3\r\n");
         IniFile ini(path);
         QVERIFY(ini.writeString("a", "server name", "new host"));
-        QVERIFY(ini.writeString("B", "y y", "a,,b"));     // new key after the section's last key
-        QVERIFY(ini.writeString("C", "k", "v"));          // new section at the end
+        QVERIFY(ini.writeString("B", "y y", "a,,b"));  // new key after the section's last key
+        QVERIFY(ini.writeString("C", "k", "v"));       // new section at the end
         QCOMPARE(readFile(path), QByteArray("; kept\r\n[B]\r\nx=1\r\ny y=a,,b\r\n\r\n[A]\r\nSERVER NAME=new host\r\n"
                                             "v=1,2,3\r\n[C]\r\nk=v\r\n"));
         const IniFile again(path);

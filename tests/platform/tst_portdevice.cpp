@@ -1,12 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/PortDevice.h"
 
@@ -29,11 +29,16 @@ private slots:
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("path");
-        QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
-        QTest::newRow("com4") << "com4" << "/dev/ttyS3";
-        QTest::newRow("LPT1") << "LPT1" << "/dev/lp0";
-        QTest::newRow("LPT2") << "LPT2" << "/dev/lp1";
-        QTest::newRow("unknown") << "COM9" << "";
+        QTest::newRow("COM1") << "COM1"
+                              << "/dev/ttyS0";
+        QTest::newRow("com4") << "com4"
+                              << "/dev/ttyS3";
+        QTest::newRow("LPT1") << "LPT1"
+                              << "/dev/lp0";
+        QTest::newRow("LPT2") << "LPT2"
+                              << "/dev/lp1";
+        QTest::newRow("unknown") << "COM9"
+                                 << "";
     }
     void devicePath_defaults()
     {

@@ -14,8 +14,7 @@ private slots:
     {
         QCOMPARE(Query::placeholders("SELECT a::int FROM t WHERE b = :code AND c = ':no' AND d = :code"),
                  QStringList{"code"});
-        QCOMPARE(Query::placeholders("UPDATE t SET x = :x_1, y = \"a:b\" WHERE id = :id"),
-                 (QStringList{"x_1", "id"}));
+        QCOMPARE(Query::placeholders("UPDATE t SET x = :x_1, y = \"a:b\" WHERE id = :id"), (QStringList{"x_1", "id"}));
     }
 
     void exec_refusesUnboundValue()
@@ -49,7 +48,11 @@ private slots:
         testsupport::AccountSet set;
         set.exec("CREATE TABLE p (k text PRIMARY KEY); CREATE TABLE c (k text REFERENCES p, n varchar(3) NOT NULL)");
         set.exec("INSERT INTO p VALUES ('a'); INSERT INTO c VALUES ('a', 'x')");
-        const struct { const char *sql; ErrorKind kind; } cases[] = {
+        const struct
+        {
+            const char *sql;
+            ErrorKind kind;
+        } cases[] = {
             {"INSERT INTO p VALUES ('a')", ErrorKind::Duplicate},
             {"DELETE FROM p", ErrorKind::InUse},
             {"INSERT INTO c VALUES ('a', NULL)", ErrorKind::NotNull},

@@ -1,12 +1,11 @@
 #include "MasterDatabase.h"
 
-#include "common/Connection.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "common/Connection.h"
 
 namespace testsupport {
 
@@ -48,7 +47,8 @@ MasterDatabase::MasterDatabase(bool withTable)
                       .arg(m_name));
     if (withTable) {
         // The table as the programs create it, from its one source.
-        QFile source(qEnvironmentVariable("SHOPSYS_TEST_SOURCE_DIR") + QStringLiteral("/database/master/server_db.sql"));
+        QFile source(qEnvironmentVariable("SHOPSYS_TEST_SOURCE_DIR")
+                     + QStringLiteral("/database/master/server_db.sql"));
         if (!source.open(QIODevice::ReadOnly))
             qFatal("cannot read %s", qPrintable(source.fileName()));
         superuserExec(m_name, QStringLiteral("SET ROLE shop_admin;") + QString::fromUtf8(source.readAll())
@@ -72,7 +72,8 @@ void MasterDatabase::dropDatabase(const QString &name)
 {
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));
-    superuserExec(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(quoted));
+    superuserExec(QStringLiteral("postgres"),
+                  QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(quoted));
 }
 
 QSqlDatabase MasterDatabase::db() const

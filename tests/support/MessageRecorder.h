@@ -21,7 +21,10 @@ public:
     // The texts shown so far, in order.
     QStringList texts() const;
     // The last message, or an empty one.
-    platform::MessageRequest last() const { return m_messages.isEmpty() ? platform::MessageRequest() : m_messages.last(); }
+    platform::MessageRequest last() const
+    {
+        return m_messages.isEmpty() ? platform::MessageRequest() : m_messages.last();
+    }
     void clear() { m_messages.clear(); }
 
 private:

@@ -106,18 +106,14 @@ QVariant scalarOn(const QSqlDatabase &db, const QString &sql, const QVariantMap 
 
 QSqlQuery AccountSet::exec(const QString &sql, const QVariantMap &values) const { return execOn(db(), sql, values); }
 
-QVariant AccountSet::scalar(const QString &sql, const QVariantMap &values) const
-{
-    return scalarOn(db(), sql, values);
-}
+QVariant AccountSet::scalar(const QString &sql, const QVariantMap &values) const { return scalarOn(db(), sql, values); }
 
 QString AccountSet::failingState(const QString &sql, const QVariantMap &values) const
 {
     QSqlQuery q(db());
     const bool ok = values.isEmpty() ? q.exec(sql) : (q = run(db(), sql, values)).exec();
     if (ok) {
-        QTest::qFail(qPrintable(QStringLiteral("statement ran but should have failed: ") + sql), __FILE__,
-                     __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("statement ran but should have failed: ") + sql), __FILE__, __LINE__);
         return {};
     }
     return q.lastError().nativeErrorCode();
@@ -125,10 +121,12 @@ QString AccountSet::failingState(const QString &sql, const QVariantMap &values) 
 
 QString fingerprint(const AccountSet &set)
 {
-    const QString parts = set.scalar(
-        "SELECT string_agg(format('(SELECT coalesce(string_agg(t::text, ''|'' ORDER BY t::text), '''')"
-        " FROM %I t)', tablename), ' || ''#'' || ' ORDER BY tablename)"
-        " FROM pg_tables WHERE schemaname = 'public'").toString();
+    const QString parts =
+        set.scalar(
+               "SELECT string_agg(format('(SELECT coalesce(string_agg(t::text, ''|'' ORDER BY t::text), '''')"
+               " FROM %I t)', tablename), ' || ''#'' || ' ORDER BY tablename)"
+               " FROM pg_tables WHERE schemaname = 'public'")
+            .toString();
     return set.scalar("SELECT md5(" + parts + ")").toString();
 }
 

@@ -1,3 +1,13 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
 #include "platform/report/Barcode.h"
 #include "platform/report/GridReport.h"
 #include "platform/report/HexText.h"
@@ -6,16 +16,6 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportTemplate.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QPrinter>
-#include <QTimer>
-#include <QProcess>
-#include <QPushButton>
-#include <QStandardItemModel>
-#include <QTemporaryDir>
-#include <QtTest>
 
 using namespace platform::report;
 
@@ -46,17 +46,20 @@ ReportTemplate documentTemplate()
     ReportTemplate t;
     t.title = QStringLiteral("测试单");
     t.bands.append(band(BandKind::ReportTitle, 30, {text(0, 190, QStringLiteral("单号：[主表.单号]"))}));
-    t.bands.append(band(BandKind::ColumnHeader, 8, {text(0, 15, QStringLiteral("序号")), text(15, 40, QStringLiteral("货品名称"))}));
+    t.bands.append(band(BandKind::ColumnHeader, 8,
+                        {text(0, 15, QStringLiteral("序号")), text(15, 40, QStringLiteral("货品名称"))}));
     ReportObject barcode = text(150, 40, QStringLiteral("[货品.barcode]"));
     barcode.kind = ObjectKind::Barcode;
     barcode.rect.setHeight(7);
-    t.bands.append(band(BandKind::MasterData, 7,
-                        {text(0, 15, QStringLiteral("[Line#]")), text(15, 40, QStringLiteral("[子表.货品名称]")),
-                         text(55, 40, QStringLiteral("[货品.name]")), text(95, 30, QStringLiteral("[子表.je]")), barcode},
-                        QStringLiteral("子表")));
+    t.bands.append(
+        band(BandKind::MasterData, 7,
+             {text(0, 15, QStringLiteral("[Line#]")), text(15, 40, QStringLiteral("[子表.货品名称]")),
+              text(55, 40, QStringLiteral("[货品.name]")), text(95, 30, QStringLiteral("[子表.je]")), barcode},
+             QStringLiteral("子表")));
     t.bands.back().objects[3].format = QStringLiteral("#,##0.00");
-    t.bands.append(band(BandKind::Summary, 10, {text(0, 100, QStringLiteral("备注：[主表.备注]")),
-                                                 text(100, 90, QStringLiteral("合计：[SUM(子表.je)]"))}));
+    t.bands.append(band(
+        BandKind::Summary, 10,
+        {text(0, 100, QStringLiteral("备注：[主表.备注]")), text(100, 90, QStringLiteral("合计：[SUM(子表.je)]"))}));
     t.bands.back().objects[1].format = QStringLiteral("#,##0.00");
     t.bands.append(band(BandKind::PageFooter, 10, {text(0, 190, QStringLiteral("第[Page#]页共[TotalPages]页"))}));
     return t;
@@ -83,16 +86,16 @@ void fillDocument(DocumentData &d, int lines)
                           QStringLiteral("%1.50").arg(i * 1000)});
     d.context.addTable({QStringLiteral("ADOQuery1"), QStringLiteral("主表")}, header);
     d.context.addTable({QStringLiteral("ADOQuery2"), QStringLiteral("子表")}, body);
-    d.context.addLinked({QStringLiteral("货品")}, QStringLiteral("子表"), QStringLiteral("spcode"),
-                        [&d](const QVariant &key) {
-                            ++d.fetches;
-                            DataTable goods;
-                            goods.columns = {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("barcode")};
-                            const int n = key.toString().mid(1).toInt();
-                            goods.rows.append({key, QStringLiteral("品名%1").arg(n),
-                                               QStringLiteral("690000%1").arg(n, 6, 10, QLatin1Char('0'))});
-                            return goods;
-                        });
+    d.context.addLinked(
+        {QStringLiteral("货品")}, QStringLiteral("子表"), QStringLiteral("spcode"), [&d](const QVariant &key) {
+            ++d.fetches;
+            DataTable goods;
+            goods.columns = {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("barcode")};
+            const int n = key.toString().mid(1).toInt();
+            goods.rows.append(
+                {key, QStringLiteral("品名%1").arg(n), QStringLiteral("690000%1").arg(n, 6, 10, QLatin1Char('0'))});
+            return goods;
+        });
 }
 
 QString pdfText(const QString &pdf)
@@ -166,7 +169,8 @@ void TestReportEngine::storedText_damaged_data()
     QTest::newRow("not json") << toHexText("not a template");
     QTest::newRow("other format") << toHexText("{\"format\":\"other\",\"version\":\"1.0\"}");
     QTest::newRow("unknown major") << toHexText("{\"format\":\"shopsys-report\",\"version\":\"2.0\",\"bands\":[]}");
-    QTest::newRow("unknown band") << toHexText("{\"format\":\"shopsys-report\",\"version\":\"1.0\",\"bands\":[{\"type\":\"x\"}]}");
+    QTest::newRow("unknown band") << toHexText(
+        "{\"format\":\"shopsys-report\",\"version\":\"1.0\",\"bands\":[{\"type\":\"x\"}]}");
 }
 
 // A damaged template gives a message and no template, never a crash.
@@ -194,8 +198,8 @@ void TestReportEngine::storedText_emptyIsEmptyTemplate()
     // A newer minor version still reads.
     ReportTemplate t;
     QString error;
-    QVERIFY2(ReportTemplate::fromStoredText(toHexText("{\"format\":\"shopsys-report\",\"version\":\"1.7\",\"bands\":[]}"),
-                                            &t, &error),
+    QVERIFY2(ReportTemplate::fromStoredText(
+                 toHexText("{\"format\":\"shopsys-report\",\"version\":\"1.7\",\"bands\":[]}"), &t, &error),
              qPrintable(error));
 }
 
@@ -229,17 +233,22 @@ void TestReportEngine::formatValue_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
     QTest::newRow("numeric as stored") << QVariant(QStringLiteral("12.50")) << QString() << QStringLiteral("12.50");
-    QTest::newRow("two places") << QVariant(QStringLiteral("12.5")) << QStringLiteral("0.00") << QStringLiteral("12.50");
-    QTest::newRow("rounds half away") << QVariant(QStringLiteral("-2.345")) << QStringLiteral("0.00") << QStringLiteral("-2.35");
-    QTest::newRow("grouping") << QVariant(QStringLiteral("1234567.1")) << QStringLiteral("#,##0.00") << QStringLiteral("1,234,567.10");
-    QTest::newRow("optional places") << QVariant(QStringLiteral("3.100")) << QStringLiteral("0.##") << QStringLiteral("3.1");
+    QTest::newRow("two places") << QVariant(QStringLiteral("12.5")) << QStringLiteral("0.00")
+                                << QStringLiteral("12.50");
+    QTest::newRow("rounds half away") << QVariant(QStringLiteral("-2.345")) << QStringLiteral("0.00")
+                                      << QStringLiteral("-2.35");
+    QTest::newRow("grouping") << QVariant(QStringLiteral("1234567.1")) << QStringLiteral("#,##0.00")
+                              << QStringLiteral("1,234,567.10");
+    QTest::newRow("optional places") << QVariant(QStringLiteral("3.100")) << QStringLiteral("0.##")
+                                     << QStringLiteral("3.1");
     QTest::newRow("whole") << QVariant(QStringLiteral("3.000")) << QStringLiteral("0.##") << QStringLiteral("3");
     QTest::newRow("float column") << QVariant(12.0) << QString() << QStringLiteral("12");
-    QTest::newRow("date default") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(0, 0))) << QString() << QStringLiteral("2026-03-04");
+    QTest::newRow("date default") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(0, 0))) << QString()
+                                  << QStringLiteral("2026-03-04");
     QTest::newRow("date time default") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 1))) << QString()
                                        << QStringLiteral("2026-03-04 09:05:01");
-    QTest::newRow("date format") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(9, 5))) << QStringLiteral("yyyy年M月d日")
-                                 << QStringLiteral("2026年3月4日");
+    QTest::newRow("date format") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(9, 5)))
+                                 << QStringLiteral("yyyy年M月d日") << QStringLiteral("2026年3月4日");
     QTest::newRow("text stays") << QVariant(QStringLiteral("abc")) << QStringLiteral("0.00") << QStringLiteral("abc");
     QTest::newRow("flag set") << QVariant(QStringLiteral("1")) << QStringLiteral("是/否") << QStringLiteral("是");
     QTest::newRow("flag clear") << QVariant(0) << QStringLiteral("是/否") << QStringLiteral("否");
@@ -269,8 +278,8 @@ void TestReportEngine::barcodes()
     // Code 128: start, data, check symbol and stop; 11 modules a symbol, 13 the stop.
     QByteArray code = encodeCode128(QStringLiteral("Ab-1"), &error);
     QCOMPARE(code.size(), 11 * 6 + 13);
-    QVERIFY(code.startsWith("11010010000"));    // start B
-    QVERIFY(code.endsWith("1100011101011"));     // stop
+    QVERIFY(code.startsWith("11010010000"));  // start B
+    QVERIFY(code.endsWith("1100011101011"));  // stop
     // A long digit run goes into code set C: two digits per symbol.
     QCOMPARE(encodeCode128(QStringLiteral("123456"), &error).size(), 11 * 5 + 13);
     // auto: a valid EAN-13 stays EAN-13, anything else becomes Code 128.
@@ -285,10 +294,12 @@ void TestReportEngine::missingNames_printEmptyAndAreListed()
     DocumentData d;
     fillDocument(d, 2);
     ReportTemplate t;
-    t.bands.append(band(BandKind::ReportTitle, 10,
-                        {text(0, 50, QStringLiteral("A[无此表.名称]B")), text(50, 50, QStringLiteral("[主表.无此字段]")),
-                         text(100, 50, QStringLiteral("[主表.单号]|[主表.CODE]"))}));
-    t.bands.append(band(BandKind::MasterData, 6, {text(0, 50, QStringLiteral("[子表.无此字段]"))}, QStringLiteral("无此表")));
+    t.bands.append(
+        band(BandKind::ReportTitle, 10,
+             {text(0, 50, QStringLiteral("A[无此表.名称]B")), text(50, 50, QStringLiteral("[主表.无此字段]")),
+              text(100, 50, QStringLiteral("[主表.单号]|[主表.CODE]"))}));
+    t.bands.append(
+        band(BandKind::MasterData, 6, {text(0, 50, QStringLiteral("[子表.无此字段]"))}, QStringLiteral("无此表")));
     const PreparedReport r = prepareReport(t, d.context);
     QCOMPARE(r.pageCount(), 1);
     QCOMPARE(r.pages[0].items[0].text, QStringLiteral("AB"));
@@ -329,8 +340,9 @@ void TestReportEngine::document_paginatesWithOwnGoodsPerLine()
             const QString own = QStringLiteral("行%1 +品名%1 ").arg(line);
             QVERIFY2(QRegularExpression(QStringLiteral("\\b%1 +行%1 +品名%1 +%2\\.50")
                                             .arg(line)
-                                            .arg(QString::number(line * 1000).replace(
-                                                QRegularExpression(QStringLiteral("(\\d)(?=(\\d{3})+$)")), QStringLiteral("\\1,"))))
+                                            .arg(QString::number(line * 1000)
+                                                     .replace(QRegularExpression(QStringLiteral("(\\d)(?=(\\d{3})+$)")),
+                                                              QStringLiteral("\\1,"))))
                          .match(pages[p])
                          .hasMatch(),
                      qPrintable(QStringLiteral("line %1 on page %2").arg(line).arg(p + 1)));
@@ -354,7 +366,8 @@ void TestReportEngine::priceTags_placedAcross()
     DataContext data;
     data.addTable({QStringLiteral("tags")}, tags);
     ReportTemplate t;
-    ReportBand b = band(BandKind::MasterData, 30, {text(2, 50, QStringLiteral("[tags.spname]"))}, QStringLiteral("tags"));
+    ReportBand b = band(BandKind::MasterData, 30, {text(2, 50, QStringLiteral("[tags.spname]"))},
+                        QStringLiteral("tags"));
     b.columns = 3;
     t.bands.append(b);
     const PreparedReport r = prepareReport(t, data);
@@ -496,7 +509,8 @@ void TestReportEngine::designer_canvasSelectsAndMoves()
 {
     ReportTemplate t;
     t.bands.append(band(BandKind::PageHeader, 10, {}));
-    t.bands.append(band(BandKind::MasterData, 10, {text(10, 20, QStringLiteral("A")), text(40, 20, QStringLiteral("B"))}));
+    t.bands.append(
+        band(BandKind::MasterData, 10, {text(10, 20, QStringLiteral("A")), text(40, 20, QStringLiteral("B"))}));
     ReportDesigner designer(t, nullptr);
     designer.show();
     QWidget *canvas = designer.findChild<QWidget *>(QStringLiteral("DesignCanvas"));
@@ -525,9 +539,11 @@ void TestReportEngine::gridReport_printsTheGridAsShown()
     QStandardItemModel model(0, 2);
     model.setHorizontalHeaderLabels({QStringLiteral("客户编码"), QStringLiteral("客户名称")});
     for (int i = 1; i <= 50; ++i)
-        model.appendRow({new QStandardItem(QStringLiteral("K%1").arg(i)), new QStandardItem(QStringLiteral("客户%1").arg(i))});
+        model.appendRow(
+            {new QStandardItem(QStringLiteral("K%1").arg(i)), new QStandardItem(QStringLiteral("客户%1").arg(i))});
     DataContext data;
-    data.addTable({QStringLiteral("grid")}, DataTable::fromModel(&model, {QStringLiteral("code"), QStringLiteral("name")}));
+    data.addTable({QStringLiteral("grid")},
+                  DataTable::fromModel(&model, {QStringLiteral("code"), QStringLiteral("name")}));
     GridReportOptions options;
     options.title = QStringLiteral("客户档案表");
     options.headerLeft = QStringLiteral("左页眉");

@@ -1,10 +1,3 @@
-#include "MessageRecorder.h"
-#include "TestDatabase.h"
-#include "server/common/ReportTemplateForm.h"
-#include "platform/report/Barcode.h"
-#include "platform/report/ReportDesigner.h"
-#include "platform/report/ReportRenderer.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -12,6 +5,13 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
+
+#include "MessageRecorder.h"
+#include "TestDatabase.h"
+#include "platform/report/Barcode.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportRenderer.h"
+#include "server/common/ReportTemplateForm.h"
 
 using namespace platform::report;
 
@@ -21,11 +21,11 @@ namespace {
 struct DocumentTables
 {
     const char *className;
-    const char *prefix;         // table name without 001/002
-    const char *creator;        // kdr or dkr
-    const char *party;          // party column or nullptr
-    bool warehouse;             // ck column
-    bool order;                 // ywy holds the salesman's name
+    const char *prefix;   // table name without 001/002
+    const char *creator;  // kdr or dkr
+    const char *party;    // party column or nullptr
+    bool warehouse;       // ck column
+    bool order;           // ywy holds the salesman's name
     enum Lines { Trade, Stock, Settlement, Correction } lines;
 };
 
@@ -54,14 +54,22 @@ const QString kCode = QStringLiteral("20260301001");
 // Master rows every sample document names.
 void insertMasterData(testsupport::AccountSet &db)
 {
-    db.exec(QStringLiteral("INSERT INTO czyda (czyid, czyname, pass) VALUES ('SYSTEM', '系统管理员', '') ON CONFLICT DO NOTHING"));
-    db.exec(QStringLiteral("INSERT INTO lbda (lbid, lbname, sjlbid) VALUES (0, '类别档案', NULL) ON CONFLICT DO NOTHING"));
+    db.exec(QStringLiteral(
+        "INSERT INTO czyda (czyid, czyname, pass) VALUES ('SYSTEM', '系统管理员', '') ON CONFLICT DO NOTHING"));
+    db.exec(
+        QStringLiteral("INSERT INTO lbda (lbid, lbname, sjlbid) VALUES (0, '类别档案', NULL) ON CONFLICT DO NOTHING"));
     db.exec(QStringLiteral("INSERT INTO qyda (code, name, dz, dh) VALUES ('01', '示例超市', '中山路1号', '12345678')"));
     db.exec(QStringLiteral("INSERT INTO ryda (code, name) VALUES ('Y01', '张三')"));
-    db.exec(QStringLiteral("INSERT INTO ghsda (code, name, lxr, lxdh, lxdz, cz, ye) VALUES ('G0001', '甲供货商', '李四', '555', '北京路2号', '556', 10)"));
-    db.exec(QStringLiteral("INSERT INTO khda (code, name, lxr, lxdh, lxdz, cz, ye) VALUES ('K0001', '乙客户', '王五', '777', '南京路3号', '778', 20)"));
-    db.exec(QStringLiteral("INSERT INTO ckda (code, name, dz, dh, lxr) VALUES ('C01', '总仓', '仓库路', '999', '赵六')"));
-    db.exec(QStringLiteral("INSERT INTO hyda (code, name, lxdh, lxdz, bz) VALUES ('M001', '会员甲', '111', '会员路', '金卡')"));
+    db.exec(
+        QStringLiteral("INSERT INTO ghsda (code, name, lxr, lxdh, lxdz, cz, ye) VALUES ('G0001', '甲供货商', '李四', "
+                       "'555', '北京路2号', '556', 10)"));
+    db.exec(
+        QStringLiteral("INSERT INTO khda (code, name, lxr, lxdh, lxdz, cz, ye) VALUES ('K0001', '乙客户', '王五', "
+                       "'777', '南京路3号', '778', 20)"));
+    db.exec(
+        QStringLiteral("INSERT INTO ckda (code, name, dz, dh, lxr) VALUES ('C01', '总仓', '仓库路', '999', '赵六')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO hyda (code, name, lxdh, lxdz, bz) VALUES ('M001', '会员甲', '111', '会员路', '金卡')"));
 }
 
 void insertGoods(testsupport::AccountSet &db, int count)
@@ -96,27 +104,37 @@ void insertDocument(testsupport::AccountSet &db, const DocumentTables &d, int li
         columns << QStringLiteral("dcck") << QStringLiteral("drck");
         values << QStringLiteral("'C01'") << QStringLiteral("'C01'");
     }
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(d.prefix) + QStringLiteral("001"), columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(QLatin1String(d.prefix) + QStringLiteral("001"), columns.join(QLatin1Char(',')),
+                     values.join(QLatin1Char(','))),
             {{QStringLiteral("code"), kCode}});
     for (int i = 1; i <= lines; ++i) {
-        const QVariantMap v = {{QStringLiteral("code"), kCode}, {QStringLiteral("sp"), goodsCode(i)},
+        const QVariantMap v = {{QStringLiteral("code"), kCode},
+                               {QStringLiteral("sp"), goodsCode(i)},
                                {QStringLiteral("name"), QStringLiteral("货品%1").arg(i)}};
         switch (d.lines) {
         case DocumentTables::Trade:
             db.exec(QStringLiteral("INSERT INTO %1 (code, spcode, spname, jldw, bzgg, js, ss, sl, dj, sui, je) "
-                                   "VALUES (:code, :sp, :name, '个', 12, 1, 2, 14, 2.5, 17, 40.95)").arg(QLatin1String(d.prefix) + QStringLiteral("002")), v);
+                                   "VALUES (:code, :sp, :name, '个', 12, 1, 2, 14, 2.5, 17, 40.95)")
+                        .arg(QLatin1String(d.prefix) + QStringLiteral("002")),
+                    v);
             break;
         case DocumentTables::Stock:
             db.exec(QStringLiteral("INSERT INTO %1 (code, spcode, spname, jldw, bzgg, js, ss, sl, jhj, je) "
-                                   "VALUES (:code, :sp, :name, '个', 12, 1, 2, 14, 1.5, 21)").arg(QLatin1String(d.prefix) + QStringLiteral("002")), v);
+                                   "VALUES (:code, :sp, :name, '个', 12, 1, 2, 14, 1.5, 21)")
+                        .arg(QLatin1String(d.prefix) + QStringLiteral("002")),
+                    v);
             break;
         case DocumentTables::Settlement:
             db.exec(QStringLiteral("INSERT INTO %1 (code, cgdh, djje, yfje, fkje, bz) "
-                                   "VALUES (:code, :sp, 100, 0, 50, '行备注')").arg(QLatin1String(d.prefix) + QStringLiteral("002")), v);
+                                   "VALUES (:code, :sp, 100, 0, 50, '行备注')")
+                        .arg(QLatin1String(d.prefix) + QStringLiteral("002")),
+                    v);
             break;
         case DocumentTables::Correction:
             db.exec(QStringLiteral("INSERT INTO kcgz002 (code, spcode, spname, jldw, bzgg, kcsl, gzsl, yksl) "
-                                   "VALUES (:code, :sp, :name, '个', 12, 10, 12, 2)"), v);
+                                   "VALUES (:code, :sp, :name, '个', 12, 10, 12, 2)"),
+                    v);
             break;
         }
     }
@@ -124,8 +142,12 @@ void insertDocument(testsupport::AccountSet &db, const DocumentTables &d, int li
 
 void fillDocument(ReportTemplateForm &form, const DocumentTables &d)
 {
-    QVERIFY(form.setHeaderQuery(QStringLiteral("SELECT * FROM %1 WHERE code = :code").arg(QLatin1String(d.prefix) + QStringLiteral("001")), kCode));
-    QVERIFY(form.setLinesQuery(QStringLiteral("SELECT * FROM %1 WHERE code = :code ORDER BY id").arg(QLatin1String(d.prefix) + QStringLiteral("002")), kCode));
+    QVERIFY(form.setHeaderQuery(
+        QStringLiteral("SELECT * FROM %1 WHERE code = :code").arg(QLatin1String(d.prefix) + QStringLiteral("001")),
+        kCode));
+    QVERIFY(form.setLinesQuery(QStringLiteral("SELECT * FROM %1 WHERE code = :code ORDER BY id")
+                                   .arg(QLatin1String(d.prefix) + QStringLiteral("002")),
+                               kCode));
 }
 
 QStandardItemModel *gridModel(ReportTemplateForm &form)
@@ -193,10 +215,14 @@ void TestReportTemplateForm::seedTemplates_printInTheirWindowsWithoutUnknownName
     testsupport::AccountSet db;
     insertMasterData(db);
     insertGoods(db, 2);
-    db.exec(QStringLiteral("INSERT INTO spjq_t (spcode, spname, bzgg, jldw, lsj, hyj, cxj, barcode) "
-                           "SELECT code, name, 12, jldw, lsj, hyj, cxj, barcode FROM spda"));
+    db.exec(
+        QStringLiteral("INSERT INTO spjq_t (spcode, spname, bzgg, jldw, lsj, hyj, cxj, barcode) "
+                       "SELECT code, name, 12, jldw, lsj, hyj, cxj, barcode FROM spda"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM report")).toInt(), 38);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM report WHERE convert_from(rpdata, 'UTF8') !~ '^([0-9A-F]{2})+#$'")).toInt(), 0);
+    QCOMPARE(db.scalar(QStringLiteral(
+                           "SELECT count(*) FROM report WHERE convert_from(rpdata, 'UTF8') !~ '^([0-9A-F]{2})+#$'"))
+                 .toInt(),
+             0);
 
     Captured captured;
     int checked = 0;
@@ -218,8 +244,10 @@ void TestReportTemplateForm::seedTemplates_printInTheirWindowsWithoutUnknownName
             form.findChild<QPushButton *>(QStringLiteral("BitBtn4"))->click();
             QCOMPARE(captured.previews.size(), checked + 1);
             const PreparedReport &r = captured.previews.last();
-            const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(kind.reportType), model->item(row, 1)->text());
-            QVERIFY2(r.unresolved.isEmpty(), qPrintable(what + QStringLiteral(": ") + r.unresolved.join(QLatin1Char(','))));
+            const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(kind.reportType),
+                                                             model->item(row, 1)->text());
+            QVERIFY2(r.unresolved.isEmpty(),
+                     qPrintable(what + QStringLiteral(": ") + r.unresolved.join(QLatin1Char(','))));
             QVERIFY2(r.barcodeErrors.isEmpty(), qPrintable(what + r.barcodeErrors.join(QLatin1Char(','))));
             QCOMPARE(r.pageCount(), 1);
             const QString all = r.texts().join(QLatin1Char('\n'));
@@ -233,26 +261,32 @@ void TestReportTemplateForm::seedTemplates_printInTheirWindowsWithoutUnknownName
     }
 
     // Types without a print window, over their archives as the lists show them.
-    QHash<QString, QString> customerLabels = {{QStringLiteral("code"), QStringLiteral("客户编码")}, {QStringLiteral("name"), QStringLiteral("客户名称")},
-                                              {QStringLiteral("dq"), QStringLiteral("所属地区")}, {QStringLiteral("lxr"), QStringLiteral("联系人")},
-                                              {QStringLiteral("lxdh"), QStringLiteral("联系电话")}, {QStringLiteral("cz"), QStringLiteral("传真")},
-                                              {QStringLiteral("lxdz"), QStringLiteral("联系地址")}, {QStringLiteral("ye"), QStringLiteral("欠款")}};
-    QHash<QString, QString> memberLabels = {{QStringLiteral("code"), QStringLiteral("编码")}, {QStringLiteral("name"), QStringLiteral("姓名")},
-                                            {QStringLiteral("lxdh"), QStringLiteral("联系电话")}, {QStringLiteral("lxdz"), QStringLiteral("联系地址")},
-                                            {QStringLiteral("zcrq"), QStringLiteral("注册日期")}, {QStringLiteral("yxq"), QStringLiteral("有效期")},
-                                            {QStringLiteral("bz"), QStringLiteral("备注")}};
+    QHash<QString, QString> customerLabels = {
+        {QStringLiteral("code"), QStringLiteral("客户编码")}, {QStringLiteral("name"), QStringLiteral("客户名称")},
+        {QStringLiteral("dq"), QStringLiteral("所属地区")},   {QStringLiteral("lxr"), QStringLiteral("联系人")},
+        {QStringLiteral("lxdh"), QStringLiteral("联系电话")}, {QStringLiteral("cz"), QStringLiteral("传真")},
+        {QStringLiteral("lxdz"), QStringLiteral("联系地址")}, {QStringLiteral("ye"), QStringLiteral("欠款")}};
+    QHash<QString, QString> memberLabels = {
+        {QStringLiteral("code"), QStringLiteral("编码")},     {QStringLiteral("name"), QStringLiteral("姓名")},
+        {QStringLiteral("lxdh"), QStringLiteral("联系电话")}, {QStringLiteral("lxdz"), QStringLiteral("联系地址")},
+        {QStringLiteral("zcrq"), QStringLiteral("注册日期")}, {QStringLiteral("yxq"), QStringLiteral("有效期")},
+        {QStringLiteral("bz"), QStringLiteral("备注")}};
     auto table = [&db](const QString &sql, const QHash<QString, QString> &labels) {
         QSqlQuery q = db.exec(sql);
         return DataTable::fromQuery(q, labels);
     };
     DataContext archives;
-    archives.addTable({QStringLiteral("仓库档案表")}, table(QStringLiteral("SELECT * FROM ckda"), server::warehouseLabels()));
+    archives.addTable({QStringLiteral("仓库档案表")},
+                      table(QStringLiteral("SELECT * FROM ckda"), server::warehouseLabels()));
     archives.addTable({QStringLiteral("客户档案表")}, table(QStringLiteral("SELECT * FROM khda"), customerLabels));
-    archives.addTable({QStringLiteral("ghsdawh.Table1"), QStringLiteral("供货商档案表")}, table(QStringLiteral("SELECT * FROM ghsda"), server::partyLabels()));
-    archives.addTable({QStringLiteral("货品资料档案表")}, table(QStringLiteral("SELECT * FROM spda"), server::goodsLabels()));
+    archives.addTable({QStringLiteral("ghsdawh.Table1"), QStringLiteral("供货商档案表")},
+                      table(QStringLiteral("SELECT * FROM ghsda"), server::partyLabels()));
+    archives.addTable({QStringLiteral("货品资料档案表")},
+                      table(QStringLiteral("SELECT * FROM spda"), server::goodsLabels()));
     archives.addTable({QStringLiteral("会员档案表")}, table(QStringLiteral("SELECT * FROM hyda"), memberLabels));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT rplx, rpdata FROM report WHERE rplx IN "
-                                         "('仓库档案表', '客户档案表', '供货商档案表', '货品档案表', '会员档案表') ORDER BY id"));
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT rplx, rpdata FROM report WHERE rplx IN "
+                       "('仓库档案表', '客户档案表', '供货商档案表', '货品档案表', '会员档案表') ORDER BY id"));
     while (q.next()) {
         ReportTemplate t;
         QString error;
@@ -292,7 +326,9 @@ void TestReportTemplateForm::rights_onlySystemCreatesAndDesigns()
     QStandardItemModel *model = gridModel(form);
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(model->item(0, 1)->isEditable(), allowed);
-    QCOMPARE(form.findChild<QTableView *>(QStringLiteral("dxDBGrid1"))->editTriggers() != QAbstractItemView::NoEditTriggers, allowed);
+    QCOMPARE(
+        form.findChild<QTableView *>(QStringLiteral("dxDBGrid1"))->editTriggers() != QAbstractItemView::NoEditTriggers,
+        allowed);
     // Even called directly, design and new refuse other operators.
     form.BitBtn3Click();
     form.BitBtn1Click();
@@ -310,7 +346,7 @@ void TestReportTemplateForm::newTemplate_savesOfOneRunKeepOneRow()
         QVERIFY(designer.save());
         designer.addObject(band, ObjectKind::Barcode);
         QVERIFY(designer.save());
-        QVERIFY(designer.save());   // nothing changed: nothing written
+        QVERIFY(designer.save());  // nothing changed: nothing written
     });
     ReportTemplateForm form(QStringLiteral("Tdycgshd"), PrintContext{db.db(), QStringLiteral("SYSTEM")});
     const int before = db.scalar(QStringLiteral("SELECT count(*) FROM report")).toInt();
@@ -349,18 +385,25 @@ void TestReportTemplateForm::design_storesBackIntoItsRow()
     ReportTemplateForm form(QStringLiteral("Tdyxsdd"), PrintContext{db.db(), QStringLiteral("SYSTEM")});
     selectRow(form, 1);
     const int id = form.currentId();
-    const QByteArray otherBefore = db.scalar(QStringLiteral("SELECT rpdata FROM report WHERE rplx = '销售订单' AND id <> :id ORDER BY id LIMIT 1"),
-                                             {{QStringLiteral("id"), id}}).toByteArray();
+    const QByteArray otherBefore =
+        db.scalar(QStringLiteral("SELECT rpdata FROM report WHERE rplx = '销售订单' AND id <> :id ORDER BY id LIMIT 1"),
+                  {{QStringLiteral("id"), id}})
+            .toByteArray();
     const int before = db.scalar(QStringLiteral("SELECT count(*) FROM report")).toInt();
     form.findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM report")).toInt(), before);
     ReportTemplate stored;
     QString error;
-    QVERIFY(ReportTemplate::fromStoredText(db.scalar(QStringLiteral("SELECT rpdata FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toByteArray(),
-                                           &stored, &error));
+    QVERIFY(ReportTemplate::fromStoredText(
+        db.scalar(QStringLiteral("SELECT rpdata FROM report WHERE id = :id"), {{QStringLiteral("id"), id}})
+            .toByteArray(),
+        &stored, &error));
     QVERIFY(stored.bands[0].objects[0].text.endsWith(QStringLiteral("[Date]")));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT rpdata FROM report WHERE rplx = '销售订单' AND id <> :id ORDER BY id LIMIT 1"),
-                       {{QStringLiteral("id"), id}}).toByteArray(), otherBefore);
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT rpdata FROM report WHERE rplx = '销售订单' AND id <> :id ORDER BY id LIMIT 1"),
+                  {{QStringLiteral("id"), id}})
+            .toByteArray(),
+        otherBefore);
     QCOMPARE(form.currentId(), id);
 }
 
@@ -371,15 +414,19 @@ void TestReportTemplateForm::rename_storedFromTheGrid()
     selectRow(form, 0);
     const int id = form.currentId();
     gridModel(form)->item(0, 1)->setText(QStringLiteral("损溢单（新）"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT rpname FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toString(),
-             QStringLiteral("损溢单（新）"));
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT rpname FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toString(),
+        QStringLiteral("损溢单（新）"));
     // A name longer than the column: the server's message, the stored name stays.
     testsupport::MessageRecorder messages;
     gridModel(form)->item(0, 1)->setText(QString(60, QLatin1Char('x')));
     QCOMPARE(messages.messages().size(), 1);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT rpname FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toString(),
-             QStringLiteral("损溢单（新）"));
-    QCOMPARE(gridModel(form)->item(form.findChild<QTableView *>(QStringLiteral("dxDBGrid1"))->currentIndex().row(), 1)->text(),
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT rpname FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toString(),
+        QStringLiteral("损溢单（新）"));
+    QCOMPARE(gridModel(form)
+                 ->item(form.findChild<QTableView *>(QStringLiteral("dxDBGrid1"))->currentIndex().row(), 1)
+                 ->text(),
              QStringLiteral("损溢单（新）"));
 }
 
@@ -481,10 +528,14 @@ void TestReportTemplateForm::longDocument_paginatesWithEachLinesGoods()
     QVERIFY(tmpl);
     double title = 0, header = 0, line = 0, footer = 0;
     for (const ReportBand &b : tmpl->bands) {
-        if (b.kind == BandKind::ReportTitle) title = b.height;
-        if (b.kind == BandKind::ColumnHeader) header = b.height;
-        if (b.kind == BandKind::MasterData) line = b.height;
-        if (b.kind == BandKind::PageFooter) footer = b.height;
+        if (b.kind == BandKind::ReportTitle)
+            title = b.height;
+        if (b.kind == BandKind::ColumnHeader)
+            header = b.height;
+        if (b.kind == BandKind::MasterData)
+            line = b.height;
+        if (b.kind == BandKind::PageFooter)
+            footer = b.height;
     }
     const double body = tmpl->page.height - tmpl->page.top - tmpl->page.bottom - footer - header;
     const int first = int((body - title) / line), others = int(body / line);
@@ -507,7 +558,8 @@ void TestReportTemplateForm::longDocument_paginatesWithEachLinesGoods()
         QCOMPARE(pages[p].count(QStringLiteral("货品名称")), 1);
         const QStringList lines = pages[p].split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
-            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*(\\d+)\\s+(1\\d{5})\\s+货品(\\d+)")).match(lines[i]);
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^\\s*(\\d+)\\s+(1\\d{5})\\s+货品(\\d+)")).match(lines[i]);
             if (!m.hasMatch())
                 continue;
             const int n = m.captured(1).toInt();
@@ -535,7 +587,8 @@ void TestReportTemplateForm::staffList_printsTheRowsItIsGiven()
                     new QStandardItem(QStringLiteral("0"))});
     Captured captured;
     ReportTemplateForm form(QStringLiteral("Tdyryda"), PrintContext{db.db(), QStringLiteral("001")});
-    form.setMasterTable(DataTable::fromModel(&list, {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("zzbz")}));
+    form.setMasterTable(
+        DataTable::fromModel(&list, {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("zzbz")}));
     form.BitBtn4Click();
     QCOMPARE(captured.previews.size(), 1);
     const QStringList texts = captured.previews[0].texts();
@@ -567,8 +620,9 @@ void TestReportTemplateForm::window_screenshot()
     QVERIFY(exportPdf(captured.previews.last(), out + QStringLiteral("/receipt.pdf"), &error));
     renderPage(captured.previews.first(), 0, 100).save(out + QStringLiteral("/receipt-default.png"));
     renderPage(captured.previews.last(), 0, 100).save(out + QStringLiteral("/receipt-barcode.png"));
-    db.exec(QStringLiteral("INSERT INTO spjq_t (spcode, spname, bzgg, jldw, lsj, hyj, cxj, barcode) "
-                           "SELECT code, name, 12, jldw, lsj, hyj, cxj, barcode FROM spda"));
+    db.exec(
+        QStringLiteral("INSERT INTO spjq_t (spcode, spname, bzgg, jldw, lsj, hyj, cxj, barcode) "
+                       "SELECT code, name, 12, jldw, lsj, hyj, cxj, barcode FROM spda"));
     ReportTemplateForm tags(QStringLiteral("Tdycxspda"), PrintContext{db.db(), QStringLiteral("SYSTEM")});
     tags.BitBtn4Click();
     renderPage(captured.previews.last(), 0, 100).save(out + QStringLiteral("/price-tags.png"));
