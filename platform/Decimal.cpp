@@ -167,8 +167,15 @@ std::optional<Decimal> Decimal::readVariant(const QVariant &value)
     }
     case QMetaType::Double: return fromDouble(value.toDouble());
     case QMetaType::Float: return fromDouble(double(value.toFloat()));
-    case QMetaType::QString: return parseNumber(value.toString(), false, true);
-    case QMetaType::QByteArray: return parseNumber(QString::fromUtf8(value.toByteArray()), false, true);
+    // Blank text holds no value, like NULL.
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        return text.trimmed().isEmpty() ? Decimal() : parseNumber(text, false, true);
+    }
+    case QMetaType::QByteArray: {
+        const QString text = QString::fromUtf8(value.toByteArray());
+        return text.trimmed().isEmpty() ? Decimal() : parseNumber(text, false, true);
+    }
     default:
         if (value.metaType() == QMetaType::fromType<Decimal>())
             return value.value<Decimal>();

@@ -48,8 +48,8 @@ public:
     // infinities and values beyond the range.
     static std::optional<Decimal> fromDouble(double value);
     // Any value a database driver returns: numeric as text (also with an exponent,
-    // as PostgreSQL writes large doubles), integers, doubles, byte arrays. NULL is 0;
-    // nullopt when the value is no number or does not fit.
+    // as PostgreSQL writes large doubles), integers, doubles, byte arrays. NULL and
+    // blank text are 0; nullopt when the value is no number or does not fit.
     static std::optional<Decimal> readVariant(const QVariant &value);
     // readVariant(), with an unreadable value logged and read as 0.
     static Decimal fromVariant(const QVariant &value);

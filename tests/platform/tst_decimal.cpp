@@ -89,6 +89,8 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("expected");  // empty: not readable
         QTest::newRow("null") << QVariant() << "0";
+        QTest::newRow("null numeric") << QVariant(QMetaType::fromType<QString>()) << "0";
+        QTest::newRow("blank text") << QVariant(QStringLiteral(" ")) << "0";
         QTest::newRow("double whole") << QVariant(100000.0) << "100000";
         QTest::newRow("double tenth") << QVariant(0.1) << "0.1";
         QTest::newRow("double sum drift") << QVariant(0.1 + 0.2) << "0.3";
