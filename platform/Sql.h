@@ -37,6 +37,13 @@ QString firstLine(const QSqlError &error);
 // A quoted identifier for the few statements that must name a database or role.
 QString quoteIdentifier(const QString &name);
 
+// Integers that bind as numbers; characters are text and bind as such.
+template <typename T>
+inline constexpr bool kIsCharacter =
+    std::is_same_v<T, char> || std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t> || std::is_same_v<T, wchar_t>;
+template <typename T>
+concept BindableInteger = std::is_integral_v<T> && !kIsCharacter<T>;
+
 // A prepared statement. Every placeholder (":name") must be bound before exec();
 // an unbound one fails the statement instead of sending NULL, and so does a value
 // bound to a name the statement does not hold. ":name" inside quoted text, quoted
@@ -59,13 +66,9 @@ public:
     Query &bind(const QString &name, QTime value);
     // Any integer (int, qint64, long, unsigned, literals), kept whole; a flag as 0/1,
     // the way the 0/1 columns hold it.
-    template <typename T>
-    requires std::is_integral_v<T> Query &bind(const QString &name, T value)
+    template <BindableInteger T>
+    Query &bind(const QString &name, T value)
     {
-        static_assert(
-            !std::is_same_v<
-                T, char> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>,
-            "bind a character as text");
         if constexpr (std::is_same_v<T, bool>)
             return bindValue(name, QVariant(value ? 1 : 0));
         else if constexpr (std::is_signed_v<T>)
