@@ -5,9 +5,7 @@
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTableView>
 #include <QTreeView>
@@ -52,24 +50,37 @@ QString cellText(const QVariant &v)
 // Literal text for a report object: "[" would start a field.
 QString literal(const QString &text) { return QString(text).replace(u'[', QStringLiteral("[[")); }
 
-void readRows(QAbstractItemModel *model, const QModelIndex &parent, const QList<int> &columns, int depth,
-              QList<QStringList> &rows)
+using RowVisitor = std::function<void(const QStringList &)>;
+using RowWalk = std::function<void(const RowVisitor &)>;
+
+// Visits every row (children after their parent, indented), fetching the rest of
+// a paged model first.
+void walkRows(QAbstractItemModel *model, const QModelIndex &parent, const QList<int> &columns, int depth,
+              const RowVisitor &visit)
 {
     while (model->canFetchMore(parent))
         model->fetchMore(parent);
     const int n = model->rowCount(parent);
+    QStringList row;
     for (int r = 0; r < n; ++r) {
-        QStringList row;
-        row.reserve(columns.size());
+        row.clear();
         for (int c : columns)
             row.append(cellText(model->index(r, c, parent).data(Qt::DisplayRole)));
         if (depth > 0 && !row.isEmpty())
             row.first().prepend(QString(depth * 2, u' '));
-        rows.append(row);
+        visit(row);
         const QModelIndex first = model->index(r, 0, parent);
         if (model->hasChildren(first))
-            readRows(model, first, columns, depth + 1, rows);
+            walkRows(model, first, columns, depth + 1, visit);
     }
+}
+
+RowWalk rowsOf(const GridSnapshot &g)
+{
+    return [&g](const RowVisitor &visit) {
+        for (const QStringList &row : g.rows)
+            visit(row);
+    };
 }
 
 // The number a right-aligned cell shows ("1,234.50", "-3"), with its decimals and
@@ -83,18 +94,41 @@ struct ShownNumber
 
 std::optional<ShownNumber> shownNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)(\\.(\\d+))?$"));
-    const QRegularExpressionMatch m = number.match(text);
-    if (!m.hasMatch())
+    // Hand-written: it runs for every cell of every number column.
+    const qsizetype n = text.size();
+    qsizetype i = !text.isEmpty() && text.at(0) == u'-' ? 1 : 0;
+    int digits = 0;
+    int sinceComma = 0;
+    bool point = false;
+    ShownNumber r;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (point)
+                ++r.decimals;
+            else {
+                ++digits;
+                ++sinceComma;
+            }
+        } else if (c == u',' && !point) {
+            if (digits == 0 || (r.grouped ? sinceComma != 3 : digits > 3))
+                return std::nullopt;
+            r.grouped = true;
+            sinceComma = 0;
+        } else if (c == u'.' && !point) {
+            if (digits == 0 || (r.grouped && sinceComma != 3))
+                return std::nullopt;
+            point = true;
+        } else
+            return std::nullopt;
+    }
+    if (digits == 0 || (point && r.decimals == 0) || (r.grouped && !point && sinceComma != 3))
         return std::nullopt;
-    ShownNumber n;
-    n.plain = QString(text).remove(u',');
-    n.decimals = int(m.capturedLength(4));
-    n.grouped = m.capturedLength(2) > 0 || text.contains(u',');
-    return n;
+    r.plain = r.grouped ? QString(text).remove(u',') : text;
+    return r;
 }
 
-bool writeXlsx(const GridSnapshot &g, const QString &fileName, QString *error)
+bool writeXlsx(const GridSnapshot &g, const RowWalk &rows, const QString &fileName, QString *error)
 {
     // Rows are written in order, so the workbook keeps one row in memory at a time.
     lxw_workbook_options options{};
@@ -107,12 +141,14 @@ bool writeXlsx(const GridSnapshot &g, const QString &fileName, QString *error)
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
-    QHash<QString, lxw_format *> numberFormats;
+    // One number format per shown decimals (0..9 kept apart, more share one) and grouping.
+    lxw_format *numberFormats[2][10] = {};
     auto numberFormat = [&](const ShownNumber &n) {
-        const QString key = (n.grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
-                            + (n.decimals > 0 ? u'.' + QString(n.decimals, u'0') : QString());
-        lxw_format *&f = numberFormats[key];
+        const int decimals = qMin(n.decimals, 9);
+        lxw_format *&f = numberFormats[n.grouped ? 1 : 0][decimals];
         if (!f) {
+            const QString key = (n.grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
+                                + (decimals > 0 ? u'.' + QString(decimals, u'0') : QString());
             f = workbook_add_format(book);
             format_set_num_format(f, key.toUtf8().constData());
         }
@@ -136,8 +172,7 @@ bool writeXlsx(const GridSnapshot &g, const QString &fileName, QString *error)
     };
     writeRow(0, g.labels, bold);
     lxw_row_t r = 1;
-    for (const QStringList &row : g.rows)
-        writeRow(r++, row, nullptr);
+    rows([&](const QStringList &row) { writeRow(r++, row, nullptr); });
     if (!g.footer.isEmpty())
         writeRow(r, g.footer, bold);
     const lxw_error result = workbook_close(book);
@@ -167,7 +202,7 @@ QString htmlCell(const char *tag, const QString &text, Qt::Alignment align)
     return QStringLiteral("<%1%2>%3</%1>").arg(QLatin1String(tag), QLatin1String(side), escaped);
 }
 
-QByteArray html(const GridSnapshot &g, const QString &title)
+QByteArray html(const GridSnapshot &g, const RowWalk &rows, const QString &title)
 {
     QString out = QStringLiteral(
                       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n<body>\n"
@@ -179,12 +214,12 @@ QByteArray html(const GridSnapshot &g, const QString &title)
     for (const QString &label : g.labels)
         out += htmlCell("th", label, Qt::AlignHCenter);
     out += QStringLiteral("</tr></thead>\n<tbody>\n");
-    for (const QStringList &row : g.rows) {
+    rows([&](const QStringList &row) {
         out += QStringLiteral("<tr>");
         for (int c = 0; c < row.size(); ++c)
             out += htmlCell("td", row.at(c), g.alignments.value(c));
         out += QStringLiteral("</tr>\n");
-    }
+    });
     out += QStringLiteral("</tbody>\n");
     if (!g.footer.isEmpty()) {
         out += QStringLiteral("<tfoot><tr>");
@@ -196,9 +231,8 @@ QByteArray html(const GridSnapshot &g, const QString &title)
     return out.toUtf8();
 }
 
-}  // namespace
-
-GridSnapshot GridPrintExport::snapshot(const QAbstractItemView *view, const GridPrintOptions &options)
+// The grid's columns, labels, widths, alignments and footer, without its rows.
+GridSnapshot layoutOf(const QAbstractItemView *view, const GridPrintOptions &options)
 {
     GridSnapshot g;
     QAbstractItemModel *model = view->model();
@@ -214,9 +248,10 @@ GridSnapshot GridPrintExport::snapshot(const QAbstractItemView *view, const Grid
         g.labels.append(model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString());
         g.widths.append(header ? header->sectionSize(logical) : 100);
     }
-    readRows(model, QModelIndex(), g.columns, 0, g.rows);
+    if (model->rowCount() == 0 && model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
     for (int logical : std::as_const(g.columns)) {
-        const QVariant a = g.rows.isEmpty() ? QVariant() : model->index(0, logical).data(Qt::TextAlignmentRole);
+        const QVariant a = model->rowCount() == 0 ? QVariant() : model->index(0, logical).data(Qt::TextAlignmentRole);
         g.alignments.append(a.isValid() ? Qt::Alignment(a.toInt()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     }
     if (options.footer) {
@@ -228,6 +263,29 @@ GridSnapshot GridPrintExport::snapshot(const QAbstractItemView *view, const Grid
         if (!any)
             g.footer.clear();
     }
+    return g;
+}
+
+bool writeWith(const GridSnapshot &g, const RowWalk &rows, GridPrintExport::Format format, const QString &fileName,
+               const QString &title, QString *error)
+{
+    switch (format) {
+    case GridPrintExport::Format::Excel: return writeXlsx(g, rows, fileName, error);
+    case GridPrintExport::Format::Html: return writeBytes(fileName, html(g, rows, title), error);
+    case GridPrintExport::Format::Text: break;
+    }
+    QString text;
+    rows([&text](const QStringList &row) { text += GridPrintExport::textLine(row) + QStringLiteral("\r\n"); });
+    return writeBytes(fileName, text.toUtf8(), error);
+}
+
+}  // namespace
+
+GridSnapshot GridPrintExport::snapshot(const QAbstractItemView *view, const GridPrintOptions &options)
+{
+    GridSnapshot g = layoutOf(view, options);
+    if (view->model())
+        walkRows(view->model(), QModelIndex(), g.columns, 0, [&g](const QStringList &row) { g.rows.append(row); });
     return g;
 }
 
@@ -307,21 +365,20 @@ QString GridPrintExport::textLine(const QStringList &fields)
 bool GridPrintExport::writeFile(const GridSnapshot &grid, Format format, const QString &fileName, const QString &title,
                                 QString *error)
 {
-    switch (format) {
-    case Format::Excel: return writeXlsx(grid, fileName, error);
-    case Format::Html: return writeBytes(fileName, html(grid, title), error);
-    case Format::Text: break;
-    }
-    QString text;
-    for (const QStringList &row : grid.rows)
-        text += textLine(row) + QStringLiteral("\r\n");
-    return writeBytes(fileName, text.toUtf8(), error);
+    return writeWith(grid, rowsOf(grid), format, fileName, title, error);
 }
 
 bool GridPrintExport::writeFile(const QAbstractItemView *view, Format format, const QString &fileName,
                                 const GridPrintOptions &options, QString *error)
 {
-    return writeFile(snapshot(view, options), format, fileName, options.title, error);
+    // Rows go from the model straight into the file, not held all at once.
+    const GridSnapshot layout = layoutOf(view, options);
+    QAbstractItemModel *model = view->model();
+    const RowWalk rows = [&](const RowVisitor &visit) {
+        if (model)
+            walkRows(model, QModelIndex(), layout.columns, 0, visit);
+    };
+    return writeWith(layout, rows, format, fileName, options.title, error);
 }
 
 bool GridPrintExport::exportRows(const QAbstractItemView *view, Format format, const GridPrintOptions &options,
