@@ -1,6 +1,7 @@
 #include "BoundEditors.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -433,8 +434,9 @@ protected:
             || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto *w = static_cast<QWidget *>(watched);
+        // Grids keep their own Enter (the next cell).
         if (!m_dialog->isAncestorOf(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QTextEdit *>(w)
-            || qobject_cast<QPlainTextEdit *>(w))
+            || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractItemView *>(w))
             return false;
         // An editable combo confirms its text before the focus moves.
         if (auto *combo = qobject_cast<DbPickList *>(w);

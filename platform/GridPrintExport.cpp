@@ -331,6 +331,18 @@ report::PreparedReport GridPrintExport::prepare(const QAbstractItemView *view, c
                 }
         t.bands.append(footer);
     }
+    // The columns are centred across the page when narrower than it.
+    double right = 0;
+    for (const ReportBand &band : std::as_const(t.bands))
+        if (band.kind == BandKind::ColumnHeader && !band.objects.isEmpty())
+            right = band.objects.last().rect.right();
+    const double shift = (t.page.width - t.page.left - t.page.right - right) / 2;
+    if (shift > 0.5)
+        for (ReportBand &band : t.bands)
+            if (band.kind == BandKind::ColumnHeader || band.kind == BandKind::MasterData
+                || band.kind == BandKind::Summary)
+                for (ReportObject &object : band.objects)
+                    object.rect.translate(shift, 0);
     DataContext data;
     data.addTable({o.dataset}, table);
     return prepareReport(t, data);
