@@ -409,6 +409,35 @@ private slots:
         QVERIFY(!box.isChecked());
     }
 
+    // The look-up reads its rows with bound values; a failing statement gets the
+    // default error box and leaves the list as it was.
+    void lookup_rowsFromStatement()
+    {
+        testsupport::MessageRecorder messages;
+        QSqlQuery q(m_db);
+        QVERIFY(q.exec("CREATE TABLE sup (code text, name text)"));
+        QVERIFY(q.exec("INSERT INTO sup VALUES ('S1', '甲'), ('S2', '乙'), ('S3', '丙')"));
+        Dataset ds(m_db, "goods");
+        QVERIFY(ds.open());
+        DbLookupEdit lookup;
+        lookup.bind(&ds, "supplier");
+        QVERIFY(lookup.setQuery(m_db, "SELECT code, name FROM sup WHERE code <> :skip ORDER BY code", {{"skip", "S2"}},
+                                "code", "name"));
+        QCOMPARE(lookup.count(), 2);
+        QCOMPARE(lookup.currentText(), QStringLiteral("甲"));
+        QCOMPARE(lookup.grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("name"));
+        QVERIFY(ds.edit());
+        lookup.setEditText("丙");
+        QVERIFY(lookup.commit());
+        QCOMPARE(ds.value("supplier").toString(), QStringLiteral("S3"));
+        QVERIFY(messages.messages().isEmpty());
+
+        QVERIFY(!lookup.setQuery(m_db, "SELECT code, name FROM nosuchtable", {}, "code", "name"));
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.last().icon, MsgIcon::Error);
+        QCOMPARE(lookup.count(), 2);
+    }
+
     // Enter moves to the next field instead of pressing the default button; a
     // refused value still gets its message on the way.
     void enterNavigation_movesToNextField()

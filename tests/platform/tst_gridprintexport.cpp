@@ -3,6 +3,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -176,6 +177,23 @@ private slots:
         QVERIFY(html.contains("<td>两行<br>文本</td>"));
         QVERIFY(html.contains("<tfoot><tr><td>合计</td><td></td><td align=\"right\">1,243.50</td></tr></tfoot>"));
         QVERIFY(!html.contains(">x<"));
+    }
+
+    // A tree writes each child under its parent, indented.
+    void text_treeRowsIndented()
+    {
+        QStandardItemModel tree;
+        tree.setHorizontalHeaderLabels({"类别"});
+        auto *food = new QStandardItem("食品");
+        food->appendRow(new QStandardItem("水果"));
+        food->child(0)->appendRow(new QStandardItem("苹果"));
+        tree.appendRow(food);
+        tree.appendRow(new QStandardItem("日用"));
+        QTreeView view;
+        view.setModel(&tree);
+        QString error;
+        QVERIFY(GridPrintExport::writeFile(&view, Format::Text, m_dir.filePath("t.txt"), {}, &error));
+        QCOMPARE(QString::fromUtf8(read("t.txt")), QStringLiteral("食品\r\n  水果\r\n    苹果\r\n日用\r\n"));
     }
 
     // Every row of a paged model is written, not only those fetched or selected.
