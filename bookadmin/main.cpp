@@ -109,5 +109,7 @@ int main(int argc, char *argv[])
     Tztgl window(Tztgl::Variant::BookAdmin);
     BookAdmin commands(&window);
     window.show();
+    // Sets made by an earlier version are brought to this one before any work.
+    commands.upgradeAccountSets();
     return app.exec();
 }
