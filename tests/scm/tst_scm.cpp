@@ -194,6 +194,27 @@ private slots:
                  qPrintable(service.errorText()));
     }
 
+    // scm -set writes a declared setting from standard input (a password as typed)
+    // and refuses a name it does not know.
+    void set_writesDeclaredSettingOnly()
+    {
+        const auto set = [](const QString &name, const QByteArray &input) {
+            QProcess process;
+            process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/scm"),
+                          {QStringLiteral("-set"), name});
+            process.write(input);
+            process.closeWriteChannel();
+            process.waitForFinished(30000);
+            return process.exitCode();
+        };
+        QCOMPARE(set(QStringLiteral("userPassword"), " pass word \n"), 0);
+        QCOMPARE(connection::UserPassword.read(), QStringLiteral(" pass word "));
+        QCOMPARE(set(QStringLiteral("listenAddresses"), " 127.0.0.1, ::1 \n"), 0);
+        QCOMPARE(connection::ListenAddresses.read(), QStringLiteral("127.0.0.1, ::1"));
+        QCOMPARE(set(QStringLiteral("serviceFolder"), "/tmp\n"), 2);
+        QCOMPARE(connection::ServiceFolder.read(), QString());
+    }
+
     // Passwords never reach the server log: not when a login is set up, not in a
     // failing statement that carries one.
     void serverLog_holdsNoPassword()
