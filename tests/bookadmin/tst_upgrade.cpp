@@ -3,8 +3,10 @@
 // in schema to a new set; a failing step leaves its set at its old version while
 // the others are upgraded; newer and damaged sets are named and left alone.
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "MasterDatabase.h"
@@ -196,8 +198,23 @@ private slots:
         steps.append(
             {current + 1, stepName,
              QStringLiteral("CREATE TABLE upgrade_probe (id integer);\nCREATE TABLE upgrade_clash (id integer);")});
+        // What the progress window shows while the steps run.
+        QStringList shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto *progress = window.findChild<QProgressDialog *>(QStringLiteral("UpgradeProgress"));
+                progress && progress->isVisible() && !shown.contains(progress->labelText()))
+                shown << progress->labelText();
+        });
+        watch.start(0);
         BookAdmin commands(&window);
         commands.upgradeAccountSets(steps);
+        watch.stop();
+        QVERIFY2(shown.contains(QStringLiteral("正在升级账套 %1：步骤 %2（版本 %3 → %4）")
+                                    .arg(good, stepName)
+                                    .arg(current)
+                                    .arg(current + 1)),
+                 qPrintable(shown.join(u'|')));
 
         QCOMPARE(version(good), current + 1);
         QVERIFY(hasTable(good, QStringLiteral("upgrade_probe")));
