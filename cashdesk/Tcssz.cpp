@@ -119,10 +119,11 @@ bool Tcssz::FormActivate()
                                       QStringLiteral("SERVER NAME=") + server.serverName,
                                       QStringLiteral("USER NAME=") + server.userName, QStringLiteral("PASSWORD=")});
     QSqlError error;
-    ok = ok && LinkSettings::openAccountSet(m_folder, TillDatabase::kAccountSetConnection, &error);
+    QString refusal;  // an account set of another schema version
+    ok = ok && LinkSettings::openAccountSet(m_folder, TillDatabase::kAccountSetConnection, &error, &refusal);
     ok = ok && m_posid->open() && m_xsid->open() && m_mdda->open();
     if (!ok) {
-        MessageBox::error(this, TillText::kConnectionFailed, TillText::kErrorCaption);
+        MessageBox::error(this, refusal.isEmpty() ? TillText::kConnectionFailed : refusal, TillText::kErrorCaption);
         return false;
     }
     m_connected = true;

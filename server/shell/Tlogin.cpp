@@ -8,6 +8,7 @@
 #include "TMainForm.h"
 #include "common/Connection.h"
 #include "common/PasswordHash.h"
+#include "common/SchemaVersion.h"
 #include "common/Tztgl.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -72,6 +73,12 @@ bool Tlogin::FormActivate()
     if (!enterAccountSet()) {
         MessageBox::show(this, {u"连接数据服务器失败,请检查服务器名是否正确或服务器是否已启动."_s, u"错误"_s,
                                 platform::MsgIcon::Error, QMessageBox::Ok});
+        ui->BitBtn2->setEnabled(false);
+        return false;
+    }
+    // A set of another version is refused before anyone logs in to it.
+    if (const QString refusal = schema::checkAccountSet(m_context.db(), m_dbname); !refusal.isEmpty()) {
+        MessageBox::show(this, {refusal, u"错误"_s, platform::MsgIcon::Error, QMessageBox::Ok});
         ui->BitBtn2->setEnabled(false);
         return false;
     }
