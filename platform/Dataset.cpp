@@ -223,9 +223,8 @@ bool Dataset::readStructure()
     for (int i = 0; i < n; ++i)
         m_maxLength[i] = qMax(0, m_fields.field(i).length());
     if (m_statement.isEmpty() && m_sqlite) {
-        // SQLite keeps the declared types as written: "varchar(20)", "date", "datetime".
-        static const QRegularExpression sized(QStringLiteral("char\\s*\\(\\s*(\\d+)\\s*\\)"),
-                                              QRegularExpression::CaseInsensitiveOption);
+        // SQLite keeps the declared types as written ("date", "datetime"); it holds
+        // text of any length whatever the declaration says, so no length is taken.
         sql::Query q(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"));
         q.bind(QStringLiteral("t"), m_table);
         if (!q.exec())
@@ -235,8 +234,6 @@ bool Dataset::readStructure()
             if (f < 0)
                 continue;
             const QString type = q.value(1).toString().toLower();
-            if (const QRegularExpressionMatch m = sized.match(type); m.hasMatch())
-                m_maxLength[f] = m.captured(1).toInt();
             QMetaType meta;
             if (type.contains(u"datetime") || type.contains(u"timestamp"))
                 meta = QMetaType(QMetaType::QDateTime);

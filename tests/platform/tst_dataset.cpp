@@ -291,8 +291,9 @@ private slots:
                                               << "12a" << int(Dataset::ValueProblem::NotANumber);
         QTest::newRow("fraction for an integer") << "n"
                                                  << "1.5" << int(Dataset::ValueProblem::NotANumber);
-        QTest::newRow("text too long") << "code"
-                                       << "123456" << int(Dataset::ValueProblem::TooLong);
+        // SQLite holds text of any length whatever the declaration (the till relies on it).
+        QTest::newRow("text over the declared length") << "code"
+                                                       << "123456" << int(Dataset::ValueProblem::None);
         QTest::newRow("not a date") << "d"
                                     << "2026-13-01" << int(Dataset::ValueProblem::NotADate);
         QTest::newRow("good number") << "n"
