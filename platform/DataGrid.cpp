@@ -226,9 +226,11 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     }
     if (footer)
         setFooterVisible(true);
+    if (m_dataset)
+        m_dataset->setSummary(footerItems());
     applyColumns();
     restoreLayout();
-    refreshFooter();
+    showFooter();
 }
 
 void DataGrid::setDataset(Dataset *dataset)
@@ -245,17 +247,18 @@ void DataGrid::setDataset(Dataset *dataset)
         connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
             applyColumns();
             applyLayout(m_layoutBeforeReset, false);
-            refreshFooter();
+            showFooter();
         });
     }
     if (dataset) {
         m_sort = dataset->sort();
         connect(dataset, &Dataset::currentChanged, this, &DataGrid::followDataset);
-        connect(dataset, &Dataset::rowsWritten, this, &DataGrid::refreshFooter);
+        connect(dataset, &Dataset::summaryChanged, this, &DataGrid::showFooter);
+        dataset->setSummary(footerItems());
     }
     applyColumns();
     restoreLayout();
-    refreshFooter();
+    showFooter();
     if (dataset)
         followDataset(dataset->currentRow());
 }
@@ -620,44 +623,64 @@ void DataGrid::setFooterColor(const QColor &color)
 
 QString DataGrid::footerText(int column) const { return m_footerValues.value(column); }
 
+// The computed footers (sums, averages, counts) of the described columns.
+QList<QPair<QString, Aggregate>> DataGrid::footerItems() const
+{
+    QList<QPair<QString, Aggregate>> items;
+    for (const GridColumn &c : m_columns) {
+        if (c.footer == FooterKind::Sum)
+            items.append({c.field, Aggregate::Sum});
+        else if (c.footer == FooterKind::Average)
+            items.append({c.field, Aggregate::Average});
+        else if (c.footer == FooterKind::Count)
+            items.append({c.field, Aggregate::Count});
+    }
+    return items;
+}
+
 void DataGrid::refreshFooter()
+{
+    if (m_dataset && m_dataset->isActive() && m_dataset->summaryItems() == footerItems()
+        && !m_dataset->refreshSummary())
+        MessageBox::databaseError(this, m_dataset->lastError());
+    showFooter();
+}
+
+void DataGrid::showFooter()
 {
     m_footerValues.clear();
     if (!m_dataset || !m_dataset->isActive()) {
         m_footerWidget->update();
         return;
     }
-    QList<QPair<QString, Aggregate>> items;
-    QList<int> itemColumns;
-    for (const GridColumn &c : std::as_const(m_columns)) {
-        const int logical = columnOf(c.field);
-        if (logical < 0)
-            continue;
-        switch (c.footer) {
-        case FooterKind::None: break;
-        case FooterKind::Text: m_footerValues.insert(logical, c.footerText); break;
-        case FooterKind::Sum:
-            items.append({c.field, Aggregate::Sum});
-            itemColumns.append(logical);
-            break;
-        case FooterKind::Average:
-            items.append({c.field, Aggregate::Average});
-            itemColumns.append(logical);
-            break;
-        case FooterKind::Count:
-            items.append({c.field, Aggregate::Count});
-            itemColumns.append(logical);
-            break;
+    const QList<QPair<QString, Aggregate>> items = footerItems();
+    QList<Decimal> results;
+    if (!items.isEmpty()) {
+        if (m_dataset->summaryItems() == items) {
+            // Computed with the rows; the first time after the columns were set, now.
+            if (!m_dataset->isSummaryValid() && !m_dataset->refreshSummary())
+                MessageBox::databaseError(this, m_dataset->lastError());
+            results = m_dataset->summary();
+        } else if (!m_dataset->aggregate(items, &results)) {
+            // Another grid keeps its own summary on this dataset: this one asks apart.
+            results.clear();
         }
     }
-    QList<Decimal> results;
-    if (!items.isEmpty() && m_dataset->aggregate(items, &results)) {
-        for (int i = 0; i < items.size(); ++i) {
-            const GridColumn *c = columnAt(itemColumns.at(i));
-            const NumberFormat format = items.at(i).second == Aggregate::Count || !c ? NumberFormat{0, false}
-                                                                                     : numberFormat(c->format);
-            m_footerValues.insert(itemColumns.at(i), formatDecimal(results.at(i), format));
+    int i = 0;
+    for (const GridColumn &c : std::as_const(m_columns)) {
+        const int logical = columnOf(c.field);
+        if (c.footer == FooterKind::None)
+            continue;
+        if (c.footer == FooterKind::Text) {
+            if (logical >= 0)
+                m_footerValues.insert(logical, c.footerText);
+            continue;
         }
+        const Decimal value = results.value(i++);
+        if (logical < 0 || i > results.size())
+            continue;
+        const NumberFormat format = c.footer == FooterKind::Count ? NumberFormat{0, false} : numberFormat(c.format);
+        m_footerValues.insert(logical, formatDecimal(value, format));
     }
     m_footerWidget->update();
 }

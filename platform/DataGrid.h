@@ -103,6 +103,8 @@ public:
     QString footerText(int column) const;
     // Computes the footer again (one statement over the filtered rows).
     void refreshFooter();
+    // Shows the footer from the dataset's summary (computed with the rows).
+    void showFooter();
     QWidget *footer() const;
 
     // The text of a value as the column shows it.
@@ -144,6 +146,7 @@ private:
     void applyColumns();
     QModelIndex nextCell(const QModelIndex &from, bool forward);
     int firstVisibleColumn() const;
+    QList<QPair<QString, Aggregate>> footerItems() const;
     void reportRefusedValue(int column);
 
     QList<GridColumn> m_columns;

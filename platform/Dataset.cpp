@@ -399,34 +399,41 @@ static bool run(sql::Query &q, const QVariantMap &values)
 }
 
 // The structure is read anew at open, so a table that was rebuilt opens with its new columns.
-bool Dataset::open() { return load(true); }
+bool Dataset::open() { return load(true, true); }
 
 bool Dataset::requery()
 {
     if (isEditing() && !post())
         return false;
-    return load(!isActive() || m_fields.isEmpty());
+    return load(!isActive() || m_fields.isEmpty(), false);
 }
 
-bool Dataset::load(bool structure)
+bool Dataset::load(bool structure, bool countAgain)
 {
     if (m_pending >= 0)
         dropPending();
+    const qsizetype previousCount = m_rows.size();
     m_model->resetBegin();
     m_rows.clear();
     m_buffer.clear();
     m_set.clear();
     m_row = -1;
     bool ok = !structure || readStructure();
-    if (ok) {
+    if (ok && !structure && !countAgain && filterKey() == m_countedFilter) {
+        m_rows = QList<QVariantList>(previousCount);  // another order of the same rows
+    } else if (ok) {
         QVariantMap values;
         const QString w = where(values);
-        sql::Query q(m_db, QStringLiteral("SELECT count(*) FROM ") + source() + w);
+        sql::Query q(m_db,
+                     QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + source() + w);
         ok = run(q, values) && q.next();
-        if (ok)
+        if (ok) {
             m_rows = QList<QVariantList>(q.value(0).toLongLong());
-        else
+            readSummary(q, 1);
+            m_countedFilter = filterKey();
+        } else {
             fail(q.error());
+        }
     }
     if (ok && !m_rows.isEmpty())
         ok = ensureLoaded(0);
@@ -468,7 +475,7 @@ bool Dataset::refresh()
     if (isEditing() && !post())
         return false;
     const int row = m_row;
-    if (!load(!isActive() || m_fields.isEmpty()))
+    if (!load(!isActive() || m_fields.isEmpty(), true))
         return false;
     if (row >= 0 && row < rowCount())
         moveTo(row);
@@ -745,6 +752,7 @@ bool Dataset::post()
     if (!q.next())
         return fail(QStringLiteral("该记录已被其他用户修改或删除，请刷新后再试。"));
     // The row as stored: defaults, generated numbers and triggers' changes included.
+    const bool wasInsert = m_state == State::Insert;
     const QSqlRecord stored = q.raw().record();
     QVariantList row;
     for (int i = 0; i < m_fields.count(); ++i)
@@ -755,7 +763,10 @@ bool Dataset::post()
     m_set.clear();
     m_error = {};
     m_state = State::Browse;
+    const QVariantList before = wasInsert ? QVariantList() : m_rows.at(m_row);
+    const int sizeBefore = int(m_rows.size());
     placeRow(m_row, row, positionMayChange);
+    carrySummary(before, int(m_rows.size()) == sizeBefore ? row : QVariantList());
     emit stateChanged(m_state);
     emit currentChanged(m_row);
     emit rowsWritten();
@@ -880,9 +891,11 @@ bool Dataset::remove()
         return fail(q.error());
     m_error = {};
     const int row = m_row;
+    const QVariantList gone = m_rows.at(row);
     m_model->removeBegin(row);
     m_rows.removeAt(row);
     m_model->removeEnd();
+    carrySummary(gone, QVariantList());
     m_row = qMin(row, rowCount() - 1);
     emit currentChanged(m_row);
     emit rowsWritten();
@@ -915,6 +928,107 @@ bool Dataset::aggregate(const QList<QPair<QString, Aggregate>> &items, QList<Dec
     for (int i = 0; i < items.size(); ++i)
         results->append(q.decimal(i));
     return true;
+}
+
+// What the summary adds to a statement: a sum, and for averages the count of values too.
+QString Dataset::summaryColumns() const
+{
+    QString columns;
+    for (const SummaryItem &item : m_summary) {
+        const int f = m_fields.indexOf(item.field);
+        if (f < 0 || item.kind == Aggregate::Count)  // counts are the number of rows
+            columns += QStringLiteral(", 0, 0");
+        else
+            columns += QStringLiteral(", sum(%1), count(%1)").arg(ident(m_fields.fieldName(f)));
+    }
+    return columns;
+}
+
+void Dataset::readSummary(const sql::Query &q, int firstColumn)
+{
+    for (int i = 0; i < m_summary.size(); ++i) {
+        m_summary[i].sum = q.decimal(firstColumn + 2 * i);
+        m_summary[i].values = q.value(firstColumn + 2 * i + 1).toLongLong();
+    }
+    m_summaryValid = true;
+    emit summaryChanged();
+}
+
+// Replaces a row's part of the summary by its new values (an empty list: no row).
+void Dataset::carrySummary(const QVariantList &before, const QVariantList &after)
+{
+    if (!m_summaryValid || m_summary.isEmpty())
+        return;
+    for (SummaryItem &item : m_summary) {
+        const int f = m_fields.indexOf(item.field);
+        if (f < 0 || item.kind == Aggregate::Count)
+            continue;
+        if (!before.isEmpty() && !before.value(f).isNull()) {
+            item.sum -= Decimal::fromVariant(before.value(f));
+            --item.values;
+        }
+        if (!after.isEmpty() && !after.value(f).isNull()) {
+            item.sum += Decimal::fromVariant(after.value(f));
+            ++item.values;
+        }
+    }
+    emit summaryChanged();
+}
+
+QString Dataset::filterKey() const
+{
+    QStringList parts{m_condition};
+    for (auto it = m_conditionValues.cbegin(); it != m_conditionValues.cend(); ++it)
+        parts << it.key() << it.value().toString();
+    for (auto it = m_columnFilters.cbegin(); it != m_columnFilters.cend(); ++it)
+        parts << it.key() << it.value();
+    return parts.join(QChar(0x1f));
+}
+
+void Dataset::setSummary(const QList<QPair<QString, Aggregate>> &items)
+{
+    m_summary.clear();
+    for (const auto &[field, kind] : items)
+        m_summary.append({field, kind, Decimal(), 0});
+    m_summaryValid = false;
+}
+
+bool Dataset::refreshSummary()
+{
+    if (!isActive() || m_summary.isEmpty())
+        return true;
+    QVariantMap values;
+    const QString w = where(values);
+    sql::Query q(m_db, QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + source() + w);
+    if (!run(q, values) || !q.next())
+        return fail(q.error());
+    readSummary(q, 1);
+    return true;
+}
+
+QList<QPair<QString, Aggregate>> Dataset::summaryItems() const
+{
+    QList<QPair<QString, Aggregate>> items;
+    for (const SummaryItem &item : m_summary)
+        items.append({item.field, item.kind});
+    return items;
+}
+
+QList<Decimal> Dataset::summary() const
+{
+    QList<Decimal> result;
+    const qint64 rows = m_rows.size() - (m_pending >= 0 ? 1 : 0);
+    for (const SummaryItem &item : m_summary) {
+        switch (item.kind) {
+        case Aggregate::Sum: result.append(m_summaryValid ? item.sum : Decimal()); break;
+        case Aggregate::Average:
+            result.append(m_summaryValid && item.values > 0 ? item.sum / Decimal::fromRaw(item.values * Decimal::kOne)
+                                                            : Decimal());
+            break;
+        case Aggregate::Count: result.append(Decimal::fromRaw(rows * Decimal::kOne)); break;
+        }
+    }
+    return result;
 }
 
 void Dataset::bind(QLineEdit *edit, const QString &field, bool readOnly)

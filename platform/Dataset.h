@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "Decimal.h"
+#include "Sql.h"
 
 class QAbstractItemModel;
 class QAbstractItemView;
@@ -123,6 +124,16 @@ public:
     // Sums, averages or counts over every row of the current filter, in one
     // statement; false with lastError() set when it fails.
     bool aggregate(const QList<QPair<QString, Aggregate>> &items, QList<Decimal> *results);
+    // A summary kept with the rows (a grid's footer): computed in the statement
+    // that counts the rows at open, requery and refresh, and carried forward
+    // exactly as rows are stored and deleted, so saving a row costs no re-count.
+    void setSummary(const QList<QPair<QString, Aggregate>> &items);
+    // Computes the summary again now, in one statement.
+    bool refreshSummary();
+    // The summary per item, in the order given; zeros while it is not computed.
+    QList<Decimal> summary() const;
+    QList<QPair<QString, Aggregate>> summaryItems() const;
+    bool isSummaryValid() const { return m_summaryValid; }
 
     QSqlError lastError() const { return m_error; }
     // The rows as a table model for grids; cell edits go through edit/post/cancel.
@@ -139,6 +150,8 @@ signals:
     void currentChanged(int row);
     // A row was stored or deleted (totals over the rows may have changed).
     void rowsWritten();
+    // The summary changed (computed, or carried forward after a write).
+    void summaryChanged();
 
 private:
     friend class DatasetModel;
@@ -158,7 +171,7 @@ private:
     bool fail(const QSqlError &error);
     bool fail(const QString &text);
     bool readStructure();
-    bool load(bool structure);
+    bool load(bool structure, bool countAgain);
     QString ident(const QString &field) const;
     QString source() const;
     QString where(QVariantMap &values) const;
@@ -167,6 +180,10 @@ private:
     QString identity(const QVariantList &row, QVariantMap &values) const;
     bool ensureLoaded(int row) const;
     bool placeRow(int from, const QVariantList &row, bool positionMayChange);
+    QString summaryColumns() const;
+    void readSummary(const sql::Query &q, int firstColumn);
+    void carrySummary(const QVariantList &before, const QVariantList &after);
+    QString filterKey() const;
     bool insertAt(int row);
     void dropPending();
 
@@ -199,6 +216,17 @@ private:
     QList<QPointer<QAbstractItemView>> m_views;
     mutable QSqlError m_error;
     DatasetModel *m_model;
+
+    struct SummaryItem
+    {
+        QString field;
+        Aggregate kind;
+        Decimal sum;
+        qint64 values = 0;  // rows with a value in the field (for averages)
+    };
+    QList<SummaryItem> m_summary;
+    bool m_summaryValid = false;
+    QString m_countedFilter;  // the filter of the last count, while it holds
 };
 
 }  // namespace platform

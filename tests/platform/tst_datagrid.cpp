@@ -238,6 +238,31 @@ private slots:
         QCOMPARE(grid->footerText(grid->columnOf("name")), QStringLiteral("5"));
     }
 
+    // Footers are carried forward as rows are stored and deleted (no re-count);
+    // what they show stays what the database computes afresh.
+    void footer_carriedForwardMatchesDatabase()
+    {
+        Dataset ds(m_set->db(), "gt");
+        ds.setSort("code");
+        auto grid = makeGrid(&ds);
+        QVERIFY(ds.open());
+        auto footers = [&] {
+            QStringList texts;
+            for (const char *field : {"name", "sl", "je"})
+                texts << grid->footerText(grid->columnOf(field));
+            return texts;
+        };
+        QVERIFY(ds.moveTo(2));  // c3: no amount yet
+        QVERIFY(ds.edit() && ds.setValue("je", "7.125") && ds.setValue("sl", "") && ds.post());
+        QVERIFY(ds.insert() && ds.setValue("code", "e5") && ds.setValue("name", "fig") && ds.setValue("sl", "4")
+                && ds.setValue("je", "-0.005") && ds.post());
+        QVERIFY(ds.moveTo(0) && ds.remove());
+        const QStringList carried = footers();
+        QCOMPARE(carried, (QStringList{"4", "3.000", "100,000,000,007.32"}));
+        grid->refreshFooter();
+        QCOMPARE(footers(), carried);
+    }
+
     void enterTab_movement_data()
     {
         QTest::addColumn<int>("key");
