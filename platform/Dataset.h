@@ -171,6 +171,7 @@ private:
     bool fail(const QSqlError &error);
     bool fail(const QString &text);
     bool readStructure();
+    bool readPostgresStructure();
     bool load(bool structure, bool countAgain);
     QString ident(const QString &field) const;
     QString source() const;
