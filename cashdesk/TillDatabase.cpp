@@ -8,7 +8,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "common/PasswordHash.h"
 #include "common/ResToFile.h"
+#include "platform/Sql.h"
 
 namespace TillDatabase {
 
@@ -45,6 +47,54 @@ QString columnType(const QSqlField &field)
                                   : QStringLiteral("text COLLATE NOCASE");
     }
 }
+
+// The goods are looked up by code or barcode at every scan.
+bool createGoodsIndexes(const QSqlDatabase &db, QSqlError *error)
+{
+    for (const char *statement : {"CREATE INDEX IF NOT EXISTS spda_code ON spda (code)",
+                                  "CREATE INDEX IF NOT EXISTS spda_barcode ON spda (barcode)"}) {
+        platform::sql::Query q(db, QString::fromUtf8(statement));
+        if (!q.exec()) {
+            *error = q.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The supervisor pass code is kept as a password hash; a code in clear (a till
+// made before, or a copy that brought one) is replaced by its hash.
+bool hashPassCodes(const QSqlDatabase &db, QSqlError *error)
+{
+    platform::sql::Query read(db, QStringLiteral("SELECT rowid, passw FROM qx001"));
+    if (!read.exec()) {
+        *error = read.error();
+        return false;
+    }
+    QList<QPair<qint64, QString>> clear;
+    while (read.next()) {
+        const QString code = read.value(1).toString();
+        if (!code.isEmpty() && !code.startsWith(QLatin1String("$2")))
+            clear.append({read.value(0).toLongLong(), code});
+    }
+    for (const auto &[rowid, code] : std::as_const(clear)) {
+        platform::sql::Query write(db, QStringLiteral("UPDATE qx001 SET passw = :passw WHERE rowid = :id"));
+        write.bind(QStringLiteral("passw"), PasswordHash::make(code)).bind(QStringLiteral("id"), QVariant(rowid));
+        if (!write.exec()) {
+            *error = write.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+using Step = bool (*)(const QSqlDatabase &, QSqlError *);
+// The numbered upgrade steps: step n brings version n - 1 to n. Never edit a
+// released step; add a new one.
+const Step kSteps[] = {
+    createGoodsIndexes,  // 1: goods indexes on code and barcode
+    hashPassCodes,       // 2: the supervisor pass code as a hash
+};
 
 QVariant tillValue(const QVariant &value)
 {
@@ -196,6 +246,52 @@ bool open(const QString &folder, QSqlError *error)
         db.close();
         return false;
     }
+    q.finish();
+    QSqlError upgradeError;
+    if (!upgrade(db, &upgradeError)) {
+        if (error)
+            *error = upgradeError;
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+int schemaVersion() { return int(std::size(kSteps)); }
+
+bool upgrade(const QSqlDatabase &db, QSqlError *error)
+{
+    QSqlError local;
+    QSqlError &e = error ? *error : local;
+    platform::sql::Query version(db, QStringLiteral("PRAGMA user_version"));
+    if (!version.exec() || !version.next()) {
+        e = version.error();
+        return false;
+    }
+    const int current = version.value(0).toInt();
+    if (current > schemaVersion()) {
+        e = plainError(QStringLiteral("the till database is of a newer program (version %1)").arg(current));
+        return false;
+    }
+    for (int step = current; step < schemaVersion(); ++step) {
+        platform::sql::Transaction transaction(db);
+        if (!transaction.isActive()) {
+            e = transaction.error();
+            return false;
+        }
+        if (!kSteps[step](db, &e))
+            return false;
+        // The version is written inside the step's transaction: both or neither.
+        platform::sql::Query mark(db, QStringLiteral("PRAGMA user_version = %1").arg(step + 1));
+        if (!mark.exec()) {
+            e = mark.error();
+            return false;
+        }
+        if (!transaction.commit()) {
+            e = transaction.error();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -250,6 +346,11 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
     if (read.lastError().isValid())
         return abort(read.lastError());
     write.finish();
+    QSqlError kept;
+    if (tillTable.compare(QLatin1String("spda"), Qt::CaseInsensitive) == 0 && !createGoodsIndexes(conn, &kept))
+        return abort(kept);
+    if (tillTable.compare(QLatin1String("qx001"), Qt::CaseInsensitive) == 0 && !hashPassCodes(conn, &kept))
+        return abort(kept);
     if (!conn.commit())
         return fail(conn.lastError());
     return true;
