@@ -73,7 +73,6 @@ Tsyjk::Tsyjk(Sale *sale, QWidget *parent) : QDialog(parent), m_sale(sale)
     resize(380, 420);
 
     DBEdit1->installEventFilter(this);
-    connect(DBEdit1, &QLineEdit::returnPressed, this, &Tsyjk::Table1AfterPost);
     connect(BitBtn1, &QPushButton::clicked, this, &Tsyjk::BitBtn1Click);
 }
 
@@ -156,6 +155,11 @@ bool Tsyjk::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBEdit1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        // Enter posts the amount only; it must not reach the dialog's default button.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Table1AfterPost();
+            return true;
+        }
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             setCurrentRow(currentRow() + (key == Qt::Key_Up ? -1 : 1));
             return true;

@@ -75,7 +75,8 @@ class TestSale : public QObject
         return out;
     }
     QString capturePath() const { return m_dir->filePath("com1.out"); }
-    // What was printed since the last call, as text (commands decode as control characters).
+    // What was printed since the last call, as text: the Chinese-mode switches
+    // around runs of Chinese are left out, other commands decode as control characters.
     QString printed()
     {
         QFile f(capturePath());
@@ -84,6 +85,7 @@ class TestSale : public QObject
             data = f.readAll();
         f.close();
         QFile::remove(capturePath());
+        data.replace(QByteArray("\x1c\x26"), QByteArray()).replace(QByteArray("\x1c\x2e"), QByteArray());
         QStringDecoder decoder("GBK");
         return decoder.decode(data);
     }
@@ -474,45 +476,78 @@ private slots:
         QCOMPARE(m_main->DBGridEh1->model()->rowCount(), 1);
     }
 
-    // Two payment methods: a cheque may cover what is owed (counting its own previous amount), cash bears the change.
+    // Two payment methods: a cheque may cover what is owed counting its own previous
+    // amount (so 30 can be corrected to 90 on a due of 100), never more; cash bears the change.
     void checkout_twoMethods()
     {
-        sell("BIG");
-        sell("HALF");
+        sell("TEN", "10");
         const QString number = scalar("select xsid from xsid");
-        checkout({"", "120"}, false);
-        QCOMPARE(m_messages->last().text, QString("不允许超额付款."));
-        m_messages->clear();
-        checkout({"20", "30"}, false);
-        QVERIFY(m_messages->messages().isEmpty());
-        onModal([](QWidget *w) {
+        onModal([this](QWidget *w) {
             auto *d = qobject_cast<Tsyjk *>(w);
-            QCOMPARE(d->ysje->text(), QString("100000.00"));
-            d->setCurrentRow(1);
-            d->DBEdit1->setText("30");
-            QTest::keyClick(d->DBEdit1, Qt::Key_Return);
-            d->DBEdit1->setText("90");  // a correction of the cheque: allowed
-            QTest::keyClick(d->DBEdit1, Qt::Key_Return);
-            d->setCurrentRow(0);
-            d->DBEdit1->setText("100000");
-            QTest::keyClick(d->DBEdit1, Qt::Key_Return);
+            auto tender = [d](int row, const char *amount) {
+                d->setCurrentRow(row);
+                d->DBEdit1->setText(amount);
+                QTest::keyClick(d->DBEdit1, Qt::Key_Return);
+            };
+            QVERIFY(!d->BitBtn1->isEnabled());
+            tender(1, "30");
+            tender(1, "90");
+            QVERIFY(m_messages->messages().isEmpty());
+            tender(1, "120");
+            QCOMPARE(m_messages->last().text, QString("不允许超额付款."));
+            QCOMPARE(m_messages->last().icon, platform::MsgIcon::Error);
+            QCOMPARE(d->DBGrid1->item(1, 1)->text(), QString("90.00"));
+            QCOMPARE(d->qkje->text(), QString("10.00"));
+            tender(0, "20");
+            QCOMPARE(d->ssje->text(), QString("110.00"));
             QCOMPARE(d->qkje->text(), QString("0.00"));
-            QCOMPARE(d->zbje->text(), QString("90.00"));
+            QCOMPARE(d->zbje->text(), QString("10.00"));
             d->BitBtn1->click();
         });
         m_main->N15Click();
-        QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join(",")));
-        QCOMPARE(rows("select xsid, xsje, zkje from spxs_m"), QStringList({number + "|100000|0"}));
-        QCOMPARE(rows("select fkfsid, fkje from syfk order by id"), QStringList({"001|99910", "002|90"}));
-        QCOMPARE(rows("select fkfsid, fkje from sybjb order by id"), QStringList({"001|99910", "002|90"}));
-        QCOMPARE(rows("select spcode, je from spxs_s order by id"), QStringList({"BIG|99999.5", "HALF|0.5"}));
+        QCOMPARE(m_messages->messages().size(), 1);
+        QCOMPARE(rows("select xsid, xsje, zkje, skyid, mdid, posid from spxs_m"),
+                 QStringList({number + "|100|0|001|1001|001"}));
+        QCOMPARE(rows("select fkfsid, fkje from syfk order by id"), QStringList({"001|10", "002|90"}));
+        QCOMPARE(rows("select fkfsid, fkje from sybjb order by id"), QStringList({"001|10", "002|90"}));
+        QCOMPARE(rows("select xsid, spcode, je, jhj from spxs_s"), QStringList({number + "|TEN|100|1"}));
         QCOMPARE(saleLines(), QStringList());
         QCOMPARE(scalar("select xsid from xsid"), *SaleNumber::next(number));
-        QCOMPARE(m_main->Label10->text(), QString("90.00"));
+        QCOMPARE(m_main->Label10->text(), QString("10.00"));
         const QString receipt = printed();
-        QVERIFY(receipt.contains("金额:100000.00  折扣:0.00"));
-        QVERIFY(receipt.contains("支付:100090.00  找补:90.00"));
+        QVERIFY(receipt.contains("金额:100.00  折扣:0.00"));
+        QVERIFY(receipt.contains("支付:110.00  找补:10.00"));
         QVERIFY(m_main->sale()->headerFlag());
+    }
+
+    // Due and discount are rounded to a tenth on exact sums: 99999.5 + 0.5, and 12.25 to 12.2.
+    void checkout_due_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("99999.5 + 0.5") << QStringList({"BIG", "HALF"}) << "100000.00";
+        QTest::newRow("weighed 12.25") << QStringList({"2124500005001"}) << "12.20";
+    }
+    void checkout_due()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, due);
+        exec(
+            "insert into spda (code,name,lb,jldw,barcode,lsj,hyj,cxj,cxbz,sybz,zhsp,czsp) values "
+            "('24500','称重','x','千克','',24.5,0,0,0,1,0,0)");
+        for (const QString &code : codes)
+            sell(code);
+        onModal([due](QWidget *w) {
+            auto *d = qobject_cast<Tsyjk *>(w);
+            QCOMPARE(d->ysje->text(), due);
+            QCOMPARE(d->qkje->text(), due);
+            d->DBEdit1->setText(due);
+            QTest::keyClick(d->DBEdit1, Qt::Key_Return);
+            QCOMPARE(d->zbje->text(), QString("0.00"));
+            d->BitBtn1->click();
+        });
+        m_main->N15Click();
+        QCOMPARE(rows("select xsje from spxs_m"), QStringList({QString(due).remove(QRegularExpression("\\.?0+$"))}));
     }
 
     // Settling refuses while something is owed.
@@ -727,7 +762,7 @@ private slots:
         // No takings: headings, an empty total, nothing deleted.
         answerPass(kPassCode);
         m_main->N26Click();
-        QVERIFY(printed().contains(QString("总金额:") + QChar(0x1c)));
+        QVERIFY(printed().contains("总金额:\n"));
         QCOMPARE(rows("select skyid from sybjb"), QStringList({"002"}));
     }
 
