@@ -246,6 +246,14 @@ bool open(const QString &folder, QSqlError *error)
         db.close();
         return false;
     }
+    // Durable and quick to commit: every sale line is on disk when its insert returns.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous = FULL"))) {
+        if (error)
+            *error = q.lastError();
+        q.finish();
+        db.close();
+        return false;
+    }
     q.finish();
     QSqlError upgradeError;
     if (!upgrade(db, &upgradeError)) {

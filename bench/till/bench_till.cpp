@@ -48,7 +48,6 @@ int main(int argc, char *argv[])
     QSqlDatabase db = QSqlDatabase::database(TillDatabase::kConnection);
     {
         QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
         q.exec(QStringLiteral("delete from spda"));
         db.transaction();
         q.prepare(
