@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "common/Connection.h"
+#include "platform/Assert.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
 
@@ -52,8 +53,8 @@ QString Tztgl::createTableStatement()
 {
     // The list of account sets, readable by every login of the server.
     QFile source(QStringLiteral(":/sql/server_db.sql"));
-    Q_ASSERT(source.exists());
-    source.open(QIODevice::ReadOnly);
+    const bool opened = source.open(QIODevice::ReadOnly);
+    SHOP_ASSERT_X(opened, "the resource :/sql/server_db.sql is built into every program");
     return QString::fromUtf8(source.readAll()) + QStringLiteral("\nGRANT SELECT ON Server_db TO PUBLIC;\n");
 }
 

@@ -5,15 +5,17 @@
 // cluster, alternately, each inside a transaction that is rolled back.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include "bench/support/BenchCluster.h"
+
+using namespace bench;
 
 namespace {
 
@@ -21,41 +23,6 @@ constexpr int kLines = 1000;      // lines of the receipt and of its order
 constexpr int kGoods = 5000;      // goods in the archive
 constexpr int kOtherOrders = 10;  // other open orders of kLines lines each
 constexpr int kRuns = 15;
-
-// Thrown on any failure, so the cluster is still stopped on the way out.
-struct Failure
-{
-    QString what;
-};
-
-[[noreturn]] void fail(const QString &what) { throw Failure{what}; }
-
-void runProgram(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(program + ' ' + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll()));
-}
-
-// The private cluster, stopped when the object goes.
-class Cluster
-{
-public:
-    Cluster()
-    {
-        if (!m_dir.isValid())
-            fail("no temporary folder");
-        runProgram(script(), {"start", m_dir.path()});
-    }
-    ~Cluster() { QProcess::execute(script(), {"stop", m_dir.path()}); }
-    QString socket() const { return m_dir.path() + "/socket"; }
-
-private:
-    static QString script() { return QStringLiteral(SHOPSYS_SOURCE_DIR "/scripts/pgcluster.sh"); }
-    QTemporaryDir m_dir{QDir::tempPath() + "/bench-posting-XXXXXX"};
-};
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql)
 {
@@ -147,20 +114,11 @@ double median(std::vector<double> v)
 void benchmark()
 {
     Cluster cluster;
-    const QStringList psql{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", cluster.socket(), "-U", "postgres"};
-    runProgram("psql", psql
-                           + QStringList{"-d", "postgres", "-c",
-                                         "CREATE DATABASE bench TEMPLATE template0 ENCODING 'UTF8'"
-                                         " LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"});
-    runProgram("psql", psql + QStringList{"-d", "bench", "-f", SHOPSYS_ACCOUNTSET_SQL});
+    cluster.createDatabase("bench");
+    cluster.psqlFile("bench", SHOPSYS_ACCOUNTSET_SQL);
 
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench");
-        db.setHostName(cluster.socket());
-        db.setUserName("postgres");
-        db.setDatabaseName("bench");
-        if (!db.open())
-            fail(db.lastError().text());
+        QSqlDatabase db = cluster.open("bench", "bench");
         for (const char *sql : kData)
             exec(db, QString::fromUtf8(sql)
                          .replace("{goods}", QString::number(kGoods))

@@ -1,68 +1,25 @@
-// How long a new account set takes from each carried backup, and how long the
-// demonstration generator takes to build a large account set, each against the
-// nearest lower bound measured in the same private cluster:
+// How long a new account set takes from each carried backup, how long the
+// demonstration generator takes to build the large account set, and how long
+// that set takes to restore from the backup kept for later benchmarks, each
+// against the nearest lower bound measured in the same private cluster:
 //   restoring a backup      vs copying an account set at file level (CREATE DATABASE ... TEMPLATE)
 //   building the large set  vs inserting the same numbers of goods, stock rows,
 //                              sale heads and sale lines with bare INSERT ... SELECT,
 //                              triggers and key checks off
+//   restoring the large set vs copying it at file level
 //
 // usage: bench_demo [--goods N] [--sale-lines N] [--scale S]
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <functional>
-#include <stdexcept>
+
+#include "bench/support/LargeSet.h"
+
+using namespace bench;
 
 namespace {
 
-const QString kSource = QStringLiteral(SHOPSYS_SOURCE_DIR);
 const QString kBinary = QStringLiteral(SHOPSYS_BINARY_DIR);
-
-QString g_socket;
-
-// A failed step ends the run through main, so the cluster is stopped and its
-// folder removed on the way out.
-[[noreturn]] void fail(const QString &what) { throw std::runtime_error(what.toStdString()); }
-
-void run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = {})
-{
-    QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
-    p.start(program, arguments);
-    if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(program + " " + arguments.join(' ') + ": " + QString::fromUtf8(p.readAllStandardError()));
-}
-
-QStringList client(const QStringList &rest) { return QStringList{"-h", g_socket, "-U", "postgres"} + rest; }
-
-void sql(const QString &database, const QString &statement)
-{
-    run("psql", client({"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", database, "-c", statement}));
-}
-
-void createEmpty(const QString &name)
-{
-    run("createdb", client({"-T", "template0", "-E", "UTF8", "--locale-provider=icu", "--icu-locale=zh-CN",
-                            "--locale=C.UTF-8", name}));
-}
-
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-void report(const char *what, double measured, const char *bound, double lower)
-{
-    std::printf("%-44s %9.2f s   %-40s %8.2f s   ratio %6.1f\n", what, measured, bound, lower, measured / lower);
-    std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -72,8 +29,8 @@ int main(int argc, char *argv[])
 {
     try {
         return runBenchmark(argc, argv);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_demo: %s\n", e.what());
+    } catch (const Failure &e) {
+        std::fprintf(stderr, "bench_demo: %s\n", qPrintable(e.what));
         return 1;
     }
 }
@@ -87,49 +44,35 @@ int runBenchmark(int argc, char *argv[])
     parser.addOption({"sale-lines", "Till sale lines in the large account set.", "n", "1000000"});
     parser.addOption({"scale", "Scale of everything else in the large account set.", "s", "170"});
     parser.process(app);
-    const QString goods = parser.value("goods");
-    const QString lines = parser.value("sale-lines");
-    const QString scale = parser.value("scale");
+    LargeSetSize size;
+    size.goods = parser.value("goods").toInt();
+    size.saleLines = parser.value("sale-lines").toInt();
+    size.scale = parser.value("scale").toInt();
+    const QString goods = QString::number(size.goods);
+    const QString lines = QString::number(size.saleLines);
 
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        fail("cannot make a temporary folder");
-    // The cluster's own folder: as root the server runs as postgres, which must own it.
-    const QString cluster = dir.path();
-    g_socket = cluster + "/socket";
-    const QString pgcluster = kSource + "/scripts/pgcluster.sh";
-    run(pgcluster, {"start", cluster});
-
-    struct Stop
-    {
-        QString script, cluster;
-        ~Stop() { QProcess::execute(script, {"stop", cluster}); }
-    } stop{pgcluster, cluster};
-
-    std::printf("account-set backups and the demonstration generator (private cluster in %s)\n", qPrintable(cluster));
+    Cluster cluster;
+    std::printf("account-set backups and the demonstration generator (private cluster in %s)\n",
+                qPrintable(cluster.folder()));
 
     for (const char *backup : {"empty.backup", "demo.backup"}) {
         const QString name = QString(backup).section('.', 0, 0);
         const QString file = kBinary + "/database/" + backup;
         const double restore = seconds([&] {
-            createEmpty("r_" + name);
-            run("pg_restore", client({"--no-owner", "--no-acl", "--exit-on-error", "-d", "r_" + name, file}));
+            cluster.createDatabase("r_" + name);
+            run("pg_restore",
+                cluster.client() + QStringList{"--no-owner", "--no-acl", "--exit-on-error", "-d", "r_" + name, file});
         });
-        const double copy = seconds([&] { sql("postgres", "CREATE DATABASE c_" + name + " TEMPLATE r_" + name); });
-        report(qPrintable("restore " + QString(backup) + " into a new database"), restore,
-               "file copy of the restored database", copy);
+        const double copy = seconds(
+            [&] { cluster.psql("postgres", "CREATE DATABASE c_" + name + " TEMPLATE r_" + name); });
+        report("restore " + QString(backup) + " into a new database", restore, "file copy of the restored database",
+               copy);
     }
 
-    // The large account set from a copy of the empty one.
-    sql("postgres", "CREATE DATABASE large TEMPLATE r_empty");
-    const double build = seconds([&] {
-        run("psql",
-            client({"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", "large", "-v", "seed=1", "-v", "scale=" + scale, "-v",
-                    "goods=" + goods, "-v", "sale_lines=" + lines, "-f", kSource + "/database/demo/demo.sql"}));
-    });
-    sql("postgres", "CREATE DATABASE bare TEMPLATE r_empty");
+    const double build = seconds([&] { generateLargeSet(cluster, "large", size); });
+    cluster.psql("postgres", "CREATE DATABASE bare TEMPLATE r_empty");
     const double bare = seconds([&] {
-        sql("bare",
+        cluster.psql("bare",
             "SET session_replication_role = replica;"
             "INSERT INTO ckda (code, name) VALUES ('01', '总仓');"
             "INSERT INTO spda (code, name, lb) SELECT (100000 + i)::text, '货品' || i, '类别档案'"
@@ -142,7 +85,13 @@ int runBenchmark(int argc, char *argv[])
             " SELECT (8011000000 + i * 1327 / 1814)::text, (100001 + i % " + goods + ")::text, 10, 1, 10, 0, 0,"
             " '2026-11-30', '否', 8 FROM generate_series(1, " + lines + ") i;");
     });
-    report(qPrintable(QString("build %1 goods, %2 sale lines").arg(goods, lines)), build,
-           "bare inserts of the same rows", bare);
+    report(QString("build %1 goods, %2 sale lines").arg(goods, lines), build, "bare inserts of the same rows", bare);
+
+    // Later benchmarks restore the kept backup instead of generating the set again.
+    keepLargeSet(cluster, "large", size);
+    const double restore = seconds([&] { restoreLargeSet(cluster, "large_restored", size); });
+    const double copy = seconds([&] { cluster.psql("postgres", "CREATE DATABASE large_copy TEMPLATE large"); });
+    report("restore the kept large set", restore, "file copy of the large set", copy);
+    std::printf("ratio: %.1f (target 10)\n", restore / copy);
     return 0;
 }

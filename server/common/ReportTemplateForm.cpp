@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "platform/Assert.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
 #include "platform/report/ReportDesigner.h"
@@ -42,7 +43,7 @@ ReportTemplateForm::DesignerRunner &designerRunner()
 const server::PrintKind &kindOf(const QString &className)
 {
     const server::PrintKind *kind = server::findPrintKind(className);
-    Q_ASSERT_X(kind, "ReportTemplateForm", "unknown print window");
+    SHOP_ASSERT_X(kind, "ReportTemplateForm opened for an unknown print window");
     return kind ? *kind : server::printKinds().first();
 }
 

@@ -1,0 +1,99 @@
+#include "BenchCluster.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlError>
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+QString clusterScript() { return QStringLiteral(SHOPSYS_SOURCE_DIR "/scripts/pgcluster.sh"); }
+}  // namespace
+
+void fail(const QString &what) { throw Failure{what}; }
+
+void run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        fail(program + u' ' + arguments.join(u' ') + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll()));
+}
+
+double seconds(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+void report(const QString &what, double measured, const QString &bound, double lower)
+{
+    std::printf("%-48s %9.3f s   %-40s %8.3f s   ratio %6.2f\n", qPrintable(what), measured, qPrintable(bound), lower,
+                lower > 0 ? measured / lower : 0.0);
+    std::fflush(stdout);
+}
+
+Cluster::Cluster() : m_dir(QDir::tempPath() + QStringLiteral("/shopsys-bench-XXXXXX"))
+{
+    if (!m_dir.isValid())
+        fail(QStringLiteral("cannot make a temporary folder"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAST_UNSAFE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(clusterScript(), {QStringLiteral("start"), m_dir.path()});
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        fail(QStringLiteral("starting the cluster: ") + QString::fromLocal8Bit(p.readAll()));
+}
+
+Cluster::~Cluster() { QProcess::execute(clusterScript(), {QStringLiteral("stop"), m_dir.path()}); }
+
+QStringList Cluster::client() const
+{
+    return {QStringLiteral("-h"), socket(), QStringLiteral("-U"), QStringLiteral("postgres")};
+}
+
+void Cluster::createDatabase(const QString &name) const
+{
+    run(QStringLiteral("createdb"), client()
+                                        + QStringList{"-T", "template0", "-E", "UTF8", "--locale-provider=icu",
+                                                      "--icu-locale=zh-CN", "--locale=C.UTF-8", name});
+}
+
+void Cluster::dropDatabase(const QString &name) const
+{
+    run(QStringLiteral("dropdb"), client() + QStringList{"--if-exists", "--force", name});
+}
+
+void Cluster::psql(const QString &database, const QString &statement) const
+{
+    run(QStringLiteral("psql"),
+        client() + QStringList{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", database, "-c", statement});
+}
+
+void Cluster::psqlFile(const QString &database, const QString &file, const QStringList &variables) const
+{
+    QStringList args = client() + QStringList{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", database};
+    for (const QString &v : variables)
+        args << QStringLiteral("-v") << v;
+    run(QStringLiteral("psql"), args << QStringLiteral("-f") << file);
+}
+
+QSqlDatabase Cluster::open(const QString &database, const QString &connectionName) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(socket());
+    db.setUserName(QStringLiteral("postgres"));
+    db.setDatabaseName(database);
+    if (!db.open())
+        fail(QStringLiteral("cannot open %1: %2").arg(database, db.lastError().text()));
+    return db;
+}
+
+}  // namespace bench

@@ -1,0 +1,108 @@
+#include "LargeSet.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+// Raise when the way the set is built or kept changes, so old backups are not used.
+constexpr int kRecipe = 1;
+
+const QString kDemoFolder = QStringLiteral(SHOPSYS_SOURCE_DIR "/database/demo");
+const QString kKeepFolder = QStringLiteral(SHOPSYS_BINARY_DIR "/bench/large-sets");
+
+QString key(const LargeSetSize &size)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QStringLiteral("recipe %1 goods %2 lines %3 scale %4 seed %5 as of %6")
+                     .arg(kRecipe)
+                     .arg(size.goods)
+                     .arg(size.saleLines)
+                     .arg(size.scale)
+                     .arg(size.seed)
+                     .arg(size.asOf)
+                     .toUtf8());
+    QStringList files{QStringLiteral(SHOPSYS_ACCOUNTSET_SQL), QStringLiteral(SHOPSYS_TEMPLATE_SETTINGS_SQL)};
+    const QStringList demo = QDir(kDemoFolder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &name : demo)
+        files << kDemoFolder + u'/' + name;
+    for (const QString &path : std::as_const(files)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read %1 (build the project first)").arg(path));
+        hash.addData(QFileInfo(path).fileName().toUtf8());
+        hash.addData(f.readAll());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+QString workers() { return QString::number(qBound(1, QThread::idealThreadCount() / 2, 4)); }
+
+}  // namespace
+
+QString largeSetBackup(const LargeSetSize &size)
+{
+    return kKeepFolder + QStringLiteral("/large-%1.backup").arg(key(size));
+}
+
+void generateLargeSet(const Cluster &cluster, const QString &database, const LargeSetSize &size)
+{
+    cluster.createDatabase(database);
+    run(QStringLiteral("pg_restore"), cluster.client()
+                                          + QStringList{"--no-owner", "--no-acl", "--exit-on-error", "-d", database,
+                                                        QStringLiteral(SHOPSYS_EMPTY_BACKUP)});
+    cluster.psqlFile(database, kDemoFolder + QStringLiteral("/demo.sql"),
+                     {QStringLiteral("seed=%1").arg(size.seed), QStringLiteral("scale=%1").arg(size.scale),
+                      QStringLiteral("as_of=%1").arg(size.asOf), QStringLiteral("goods=%1").arg(size.goods),
+                      QStringLiteral("sale_lines=%1").arg(size.saleLines)});
+    cluster.psql(database, QStringLiteral("VACUUM ANALYZE"));
+}
+
+void keepLargeSet(const Cluster &cluster, const QString &database, const LargeSetSize &size)
+{
+    const QString backup = largeSetBackup(size);
+    if (QFileInfo::exists(backup))
+        return;
+    QDir().mkpath(kKeepFolder);
+    // Written beside and renamed, so a broken run never leaves a half backup
+    // that a later run would take for whole.
+    const QString part = backup + QStringLiteral(".part");
+    run(QStringLiteral("pg_dump"),
+        cluster.client()
+            + QStringList{"--format=custom", "--compress=1", "--no-owner", "--no-acl", "-f", part, database});
+    QFile::remove(backup);
+    if (!QFile::rename(part, backup))
+        fail(QStringLiteral("cannot keep %1").arg(backup));
+    // Backups of older sources are of no more use.
+    const QFileInfoList old = QDir(kKeepFolder).entryInfoList({QStringLiteral("large-*.backup")}, QDir::Files);
+    for (const QFileInfo &file : old) {
+        if (file.absoluteFilePath() != QFileInfo(backup).absoluteFilePath())
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+bool restoreLargeSet(const Cluster &cluster, const QString &database, const LargeSetSize &size)
+{
+    const QString backup = largeSetBackup(size);
+    if (!QFileInfo::exists(backup)) {
+        std::printf("building the large account set once (it is kept in %s)\n", qPrintable(kKeepFolder));
+        std::fflush(stdout);
+        generateLargeSet(cluster, database, size);
+        keepLargeSet(cluster, database, size);
+        return true;
+    }
+    cluster.createDatabase(database);
+    run(QStringLiteral("pg_restore"),
+        cluster.client()
+            + QStringList{"--no-owner", "--no-acl", "--exit-on-error", "-j", workers(), "-d", database, backup});
+    cluster.psql(database, QStringLiteral("ANALYZE"));
+    return false;
+}
+
+}  // namespace bench
