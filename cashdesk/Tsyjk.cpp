@@ -49,7 +49,10 @@ Tsyjk::Tsyjk(Sale *sale, QWidget *parent) : QDialog(parent), m_sale(sale)
     BitBtn1 = new QPushButton(QStringLiteral("结账"), group);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setEnabled(false);
-    BitBtn1->setAutoDefault(true);
+    // Enter on the button settles through its key handler below, never as the
+    // dialog's default button: an Enter posting an amount must not settle too.
+    BitBtn1->setAutoDefault(false);
+    BitBtn1->setDefault(false);
     auto *groupLayout = new QGridLayout(group);
     groupLayout->addWidget(DBGrid1, 0, 0, 1, 3);
     groupLayout->addWidget(new QLabel(QStringLiteral("已收"), group), 1, 0);
@@ -73,6 +76,7 @@ Tsyjk::Tsyjk(Sale *sale, QWidget *parent) : QDialog(parent), m_sale(sale)
     resize(380, 420);
 
     DBEdit1->installEventFilter(this);
+    BitBtn1->installEventFilter(this);
     connect(BitBtn1, &QPushButton::clicked, this, &Tsyjk::BitBtn1Click);
 }
 
@@ -153,6 +157,13 @@ void Tsyjk::BitBtn1Click()
 
 bool Tsyjk::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == BitBtn1 && event->type() == QEvent::KeyPress) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if ((keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) && !keyEvent->isAutoRepeat()) {
+            BitBtn1Click();
+            return true;
+        }
+    }
     if (watched == DBEdit1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         // Enter posts the amount only; it must not reach the dialog's default button.
