@@ -140,26 +140,23 @@ bool runScript(const QSqlDatabase &db, const QString &script, QSqlError *error)
     if (!current.trimmed().isEmpty())
         statements.append(current);
 
-    QSqlDatabase conn = db;
-    if (!conn.transaction()) {
+    platform::sql::Transaction transaction(db);
+    if (!transaction.isActive()) {
         if (error)
-            *error = conn.lastError();
+            *error = transaction.error();
         return false;
     }
-    QSqlQuery q(conn);
     for (const QString &statement : std::as_const(statements)) {
-        if (!q.exec(statement)) {
+        platform::sql::Query q(db, statement);
+        if (!q.exec()) {
             if (error)
-                *error = q.lastError();
-            q.finish();
-            conn.rollback();
-            return false;
+                *error = q.error();
+            return false;  // the transaction rolls back
         }
     }
-    q.finish();
-    if (!conn.commit()) {
+    if (!transaction.commit()) {
         if (error)
-            *error = conn.lastError();
+            *error = transaction.error();
         return false;
     }
     return true;
@@ -315,52 +312,47 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
     const QSqlRecord structure = source.record(sourceTable.toLower());
     if (structure.isEmpty())
         return fail(QSqlError(QStringLiteral("no table ") + sourceTable, QString(), QSqlError::StatementError));
-    QSqlQuery read(source);
-    read.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!read.exec(QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower())))
-        return fail(read.lastError());
+    platform::sql::Query read(source, QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower()));
+    if (!read.exec())
+        return fail(read.error());
     QStringList columns, names, placeholders;
     for (int i = 0; i < structure.count(); ++i) {
         const QSqlField field = structure.field(i);
         columns.append(quoted(field.name()) + QLatin1Char(' ') + columnType(field)
                        + (field.requiredStatus() == QSqlField::Required ? QStringLiteral(" NOT NULL") : QString()));
         names.append(quoted(field.name()));
-        placeholders.append(QStringLiteral("?"));
+        placeholders.append(QStringLiteral(":c%1").arg(i));
     }
 
-    QSqlDatabase conn = till;
-    if (!conn.transaction())
-        return fail(conn.lastError());
-    QSqlQuery write(conn);
-    auto abort = [&](const QSqlError &e) {
-        write.finish();
-        conn.rollback();
-        return fail(e);
-    };
-    if (!write.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(tillTable)))
-        return abort(write.lastError());
-    if (!write.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tillTable), columns.join(QStringLiteral(", ")))))
-        return abort(write.lastError());
-    if (!write.prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quoted(tillTable), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")))))
-        return abort(write.lastError());
+    platform::sql::Transaction transaction(till);
+    if (!transaction.isActive())
+        return fail(transaction.error());
+    platform::sql::Query drop(till, QStringLiteral("DROP TABLE IF EXISTS ") + quoted(tillTable));
+    if (!drop.exec())
+        return fail(drop.error());
+    platform::sql::Query make(
+        till, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tillTable), columns.join(QStringLiteral(", "))));
+    if (!make.exec())
+        return fail(make.error());
+    platform::sql::Query write(
+        till, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoted(tillTable), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
     while (read.next()) {
         for (int i = 0; i < structure.count(); ++i)
-            write.bindValue(i, tillValue(read.value(structure.field(i).name())));
+            write.bind(QStringLiteral("c%1").arg(i), tillValue(read.value(structure.field(i).name())));
         if (!write.exec())
-            return abort(write.lastError());
+            return fail(write.error());
     }
-    if (read.lastError().isValid())
-        return abort(read.lastError());
-    write.finish();
+    if (read.raw().lastError().isValid())
+        return fail(read.raw().lastError());
+    // The goods keep their look-up indexes; a clear pass code is stored as its hash.
     QSqlError kept;
-    if (tillTable.compare(QLatin1String("spda"), Qt::CaseInsensitive) == 0 && !createGoodsIndexes(conn, &kept))
-        return abort(kept);
-    if (tillTable.compare(QLatin1String("qx001"), Qt::CaseInsensitive) == 0 && !hashPassCodes(conn, &kept))
-        return abort(kept);
-    if (!conn.commit())
-        return fail(conn.lastError());
+    if (tillTable.compare(QLatin1String("spda"), Qt::CaseInsensitive) == 0 && !createGoodsIndexes(till, &kept))
+        return fail(kept);
+    if (tillTable.compare(QLatin1String("qx001"), Qt::CaseInsensitive) == 0 && !hashPassCodes(till, &kept))
+        return fail(kept);
+    if (!transaction.commit())
+        return fail(transaction.error());
     return true;
 }
 

@@ -227,6 +227,24 @@ private slots:
         QVERIFY(PasswordHash::check("1234", hash));
         QVERIFY(TillDatabase::upgrade(pos(), &error));
         QCOMPARE(scalar("select passw from qx001"), hash);  // not hashed twice
+
+        // Goods and pass code brought by a copy from elsewhere keep the same form.
+        {
+            QSqlDatabase source = QSqlDatabase::addDatabase("QSQLITE", "source");
+            source.setDatabaseName(":memory:");
+            QVERIFY(source.open());
+            QSqlQuery q(source);
+            QVERIFY(q.exec("create table spda (code text, barcode text)"));
+            QVERIFY(q.exec("create table qx001 (passw text, gj text)"));
+            QVERIFY(q.exec("insert into qx001 values ('4321', 'False')"));
+            QVERIFY2(TillDatabase::replaceTable(source, "spda", pos(), "spda", &error), qPrintable(error.text()));
+            QVERIFY2(TillDatabase::replaceTable(source, "qx001", pos(), "qx001", &error), qPrintable(error.text()));
+            q.finish();
+            source.close();
+        }
+        QSqlDatabase::removeDatabase("source");
+        QCOMPARE(scalar("select count(*) from sqlite_master where name in ('spda_code','spda_barcode')"), "2");
+        QVERIFY(PasswordHash::check("4321", scalar("select passw from qx001")));
     }
 
     // Prices by mode: retail, promotion flag, member price with its saving, timed promotion.
