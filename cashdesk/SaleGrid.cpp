@@ -79,7 +79,9 @@ SaleGrid::SaleGrid(QWidget *parent) : QWidget(parent)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setStretchLastSection(true);
-    m_view->setColumnWidth(Name, 220);
+    const int widths[ColumnCount] = {110, 200, 60, 80, 70, 90, 90};
+    for (int c = 0; c < ColumnCount; ++c)
+        m_view->setColumnWidth(c, widths[c]);
 
     m_footerModel = new QStandardItemModel(1, ColumnCount, this);
     m_footer = new QTableView(this);
