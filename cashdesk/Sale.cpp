@@ -106,15 +106,23 @@ bool Sale::hasLines() const
 
 std::optional<SaleGoods> Sale::findGoods(const QString &code, const QString &barcode, bool timedPromotion)
 {
-    // The first row in table order wins, whichever index answers.
-    Query q(m_db, QStringLiteral("select * from spda where code=:code or barcode=:barcode order by rowid limit 1"));
-    q.bind(QStringLiteral("code"), code).bind(QStringLiteral("barcode"), barcode);
-    if (!q.exec()) {
-        dbError(q.error());
+    // The first row in table order with the code or the barcode wins: each index
+    // gives its first row in table order, and the earlier of the two is taken.
+    Query byCode(m_db, QStringLiteral("select rowid, * from spda where code=:code order by rowid limit 1"));
+    Query byBarcode(m_db, QStringLiteral("select rowid, * from spda where barcode=:barcode order by rowid limit 1"));
+    byCode.bind(QStringLiteral("code"), code);
+    byBarcode.bind(QStringLiteral("barcode"), barcode);
+    if (!byCode.exec() || !byBarcode.exec()) {
+        dbError(byCode.error().isValid() ? byCode.error() : byBarcode.error());
         return std::nullopt;
     }
-    if (!q.next())
+    const bool hasCode = byCode.next();
+    const bool hasBarcode = byBarcode.next();
+    if (!hasCode && !hasBarcode)
         return std::nullopt;
+    const Query &q = !hasBarcode || (hasCode && byCode.value(0).toLongLong() < byBarcode.value(0).toLongLong())
+                         ? byCode
+                         : byBarcode;
     SaleGoods goods;
     goods.code = q.text(QStringLiteral("code")).trimmed();
     goods.name = q.text(QStringLiteral("name")).trimmed();

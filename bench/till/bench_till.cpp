@@ -109,10 +109,21 @@ int main(int argc, char *argv[])
         till.append(double(t.nsecsElapsed()) / 1e6);
     }
 
+    // The look-up alone (pricing and timed promotions), to tell it from the durable insert.
+    QList<double> lookUps;
+    for (const QString &code : std::as_const(scanned)) {
+        QElapsedTimer t;
+        t.start();
+        SaleGoods found;
+        sale.lookUp(code, false, &found);
+        lookUps.append(double(t.nsecsElapsed()) / 1e6);
+    }
+
     const double bareMedian = percentile(bare, 0.5);
     const double tillMedian = percentile(till, 0.5);
     std::printf("goods: %d, scans: %d\n", goods, scans);
     std::printf("bare indexed SELECT: median %.3f ms, p99 %.3f ms\n", bareMedian, percentile(bare, 0.99));
+    std::printf("look-up alone: median %.3f ms, p99 %.3f ms\n", percentile(lookUps, 0.5), percentile(lookUps, 0.99));
     std::printf("look-up and add line: median %.3f ms (target < 5), p99 %.3f ms (target < 20)\n", tillMedian,
                 percentile(till, 0.99));
     // The target ratio is the 5 ms median target over the bare look-up of this machine.

@@ -312,6 +312,20 @@ private slots:
         QVERIFY(m_main->Edit1->text().isEmpty());
     }
 
+    // A text that is one goods item's code and another's barcode: the first in table order wins.
+    void lookUp_firstInTableOrder()
+    {
+        exec(
+            "insert into spda (code,name,lb,jldw,barcode,lsj,hyj,cxj,cxbz,sybz,zhsp,czsp) values "
+            "('A1','条码在前','x','个','DUP',1,0,0,0,1,0,0), ('DUP','编码在后','x','个','',2,0,0,0,1,0,0), "
+            "('DUP2','编码在前','x','个','',3,0,0,0,1,0,0), ('B1','条码在后','x','个','DUP2',4,0,0,0,1,0,0)");
+        for (const auto &[text, name] : {std::pair{"DUP", "条码在前"}, std::pair{"dup2", "编码在前"}}) {
+            type(m_main->Edit1, text);
+            key(m_main->Edit1, Qt::Key_Return);
+            QCOMPARE(m_main->Edit2->text(), QString(name));
+        }
+    }
+
     // Line amounts entered from the quantity field are rounded to a tenth, halves to even, on exact values.
     void addLine_roundedAmounts_data()
     {
