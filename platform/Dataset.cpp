@@ -37,6 +37,11 @@ bool Dataset::open()
     // The table's structure is read anew, so a table that was rebuilt opens with its new columns.
     m_model->clear();
     m_model->setTable(m_table);
+    for (const QString &field : std::as_const(m_excluded)) {
+        const int column = m_model->fieldIndex(field);
+        if (column >= 0)
+            m_model->removeColumns(column, 1);
+    }
     m_model->setFilter(m_filter);
     if (!m_sortColumn.isEmpty())
         m_model->setSort(m_model->fieldIndex(m_sortColumn), m_sortOrder);

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QVariant>
 
 class QAbstractItemView;
@@ -28,6 +29,9 @@ public:
 
     void setFilter(const QString &filter);  // a WHERE clause without values from input
     void setSort(const QString &column, Qt::SortOrder order = Qt::AscendingOrder);
+    // Fields never read from the table (a secret such as a password hash); a
+    // new row leaves them to the table's defaults.
+    void setExcludedFields(const QStringList &fields) { m_excluded = fields; }
 
     bool open();
     void close();
@@ -87,6 +91,7 @@ private:
     QSqlTableModel *m_model;
     QString m_table;
     QString m_filter;
+    QStringList m_excluded;
     QString m_sortColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     State m_state = State::Inactive;

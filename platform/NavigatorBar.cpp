@@ -72,6 +72,11 @@ void NavigatorBar::click(Button button)
     Dataset *d = m_dataset;
     if (!d || !m_buttons.value(button)->isEnabled())
         return;
+    if (m_actionHandler && m_actionHandler(button)) {
+        updateButtons();
+        emit clicked(button);
+        return;
+    }
     bool ok = true;
     switch (button) {
     case First: ok = d->first(); break;
