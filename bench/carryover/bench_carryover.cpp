@@ -5,6 +5,8 @@
 //   beside the same four statements run bare (no lock, no archive check);
 // - "select * from spda" over 200,000 goods shown in the SQL query window,
 //   beside the same query fetched whole through libpq.
+#include <libpq-fe.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -20,7 +22,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <libpq-fe.h>
 #include <vector>
 
 #include "platform/MessageBox.h"
@@ -137,7 +138,8 @@ std::vector<double> bareCarryOver(const QSqlDatabase &db)
         t.start();
         exec(db, "BEGIN");
         exec(db, sql("INSERT INTO {p}001bak SELECT * FROM {p}001 WHERE {range}"));
-        exec(db, sql("INSERT INTO {p}002bak SELECT * FROM {p}002 WHERE code IN (SELECT code FROM {p}001 WHERE {range})"));
+        exec(db,
+             sql("INSERT INTO {p}002bak SELECT * FROM {p}002 WHERE code IN (SELECT code FROM {p}001 WHERE {range})"));
         exec(db, sql("DELETE FROM {p}002 WHERE code IN (SELECT code FROM {p}001 WHERE {range})"));
         exec(db, sql("DELETE FROM {p}001 WHERE {range}"));
         exec(db, "COMMIT");
@@ -179,9 +181,10 @@ QString state(const QSqlDatabase &db)
 {
     QStringList parts;
     for (const Tsjzj::Kind &kind : Tsjzj::kinds())
-        parts << scalar(db, QStringLiteral("SELECT (SELECT count(*) FROM {p}001) || '/' || (SELECT count(*) FROM {p}002)"
-                                           " || '/' || (SELECT count(*) FROM {p}001bak) || '/' || (SELECT count(*) FROM {p}002bak)")
-                                .replace("{p}", kind.prefix));
+        parts << scalar(
+            db, QStringLiteral("SELECT (SELECT count(*) FROM {p}001) || '/' || (SELECT count(*) FROM {p}002)"
+                               " || '/' || (SELECT count(*) FROM {p}001bak) || '/' || (SELECT count(*) FROM {p}002bak)")
+                    .replace("{p}", kind.prefix));
     return parts.join(' ');
 }
 
@@ -207,8 +210,9 @@ void benchmark()
     }
     QSqlDatabase::removeDatabase("load");
     for (const char *copy : {"bench_bare", "bench_window"})
-        runProgram("psql", psql + QStringList{"-d", "postgres", "-c",
-                                              QStringLiteral("CREATE DATABASE %1 TEMPLATE bench").arg(copy)});
+        runProgram(
+            "psql",
+            psql + QStringList{"-d", "postgres", "-c", QStringLiteral("CREATE DATABASE %1 TEMPLATE bench").arg(copy)});
 
     // Carry-over: bare statements on one copy, the window on the other.
     std::vector<double> bare, shown;
@@ -258,7 +262,8 @@ void benchmark()
         window.show();
         window.findChild<QPlainTextEdit *>("dxMemo1")->setPlainText("select * from spda");
         auto *grid = window.findChild<QTableView *>("DBGridEh1");
-        PGconn *conn = PQconnectdb(QStringLiteral("host=%1 user=postgres dbname=bench_window").arg(cluster.socket()).toUtf8());
+        PGconn *conn = PQconnectdb(
+            QStringLiteral("host=%1 user=postgres dbname=bench_window").arg(cluster.socket()).toUtf8());
         if (PQstatus(conn) != CONNECTION_OK)
             fail(PQerrorMessage(conn));
         for (int run = 0; run < kQueryRuns; ++run) {
@@ -279,8 +284,8 @@ void benchmark()
         PQfinish(conn);
     }
     const double wq = median(windowQuery), bq = median(bareQuery);
-    std::printf("select * from spda, %d goods: window %.1f ms (limit 1000), bare libpq %.1f ms (median of %d)\n", kGoods,
-                wq, bq, kQueryRuns);
+    std::printf("select * from spda, %d goods: window %.1f ms (limit 1000), bare libpq %.1f ms (median of %d)\n",
+                kGoods, wq, bq, kQueryRuns);
     std::printf("query ratio: %.2f\n", wq / bq);
     std::printf("ratio: %.2f (target 1.5)\n", carryRatio);
 }

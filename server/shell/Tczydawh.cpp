@@ -12,13 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
-#include <QPointer>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QSqlTableModel>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -163,19 +163,103 @@ private:
 const QStringList &Tczydawh::rightsNames()
 {
     static const QStringList names = {
-        u"企业档案"_s, u"仓库档案"_s, u"地区档案"_s, u"客户档案"_s, u"客户档案查询"_s, u"供货商档案"_s, u"供货商档案查询"_s, u"会员档案"_s,
-        u"会员档案查询"_s, u"部门档案"_s, u"人员档案"_s, u"操作员档案"_s, u"货品类别档案"_s, u"货品资料档案"_s, u"货品资料查询"_s, u"货品价签打印"_s,
-        u"合并货品档案"_s, u"销售订单"_s, u"销售出货"_s, u"销售退货"_s, u"采购订单"_s, u"采购收货"_s, u"采购退货"_s, u"仓库对调"_s, u"直接进仓"_s,
-        u"货品组装"_s, u"货品拆卸"_s, u"货品损溢"_s, u"领料单"_s, u"退料单"_s, u"库存更正单"_s, u"建立盘点清单"_s, u"打印盘点报表"_s,
-        u"录入实盘数据"_s, u"实盘数据入账"_s, u"盘点盈亏查询"_s, u"数据转结"_s, u"销售收款单"_s, u"应收款汇总"_s, u"采购付款单"_s, u"应付款汇总"_s,
-        u"按客户查销售"_s, u"客户类别销售"_s, u"客户地区销售"_s, u"批发时段销售查询"_s, u"货品销售汇总表"_s, u"货品销售明细表"_s, u"销售订单执行情况"_s,
-        u"货品采购汇总表"_s, u"货品采购明细表"_s, u"采购订单执行情况"_s, u"当前库存报表"_s, u"库存金额报表"_s, u"分类库存报表"_s, u"库存预警报表"_s,
-        u"时段销售图表"_s, u"商品销售图表"_s, u"分类销售图表"_s, u"按供货商查进货"_s, u"按供货商查销售"_s, u"按供货商查库存"_s, u"按类别查进货"_s,
-        u"销售订单查询"_s, u"销售出货查询"_s, u"销售退货查询"_s, u"收款单查询"_s, u"采购订单查询"_s, u"采购收货查询"_s, u"采购返厂查询"_s, u"付款单查询"_s,
-        u"仓库对调查询"_s, u"直接进仓查询"_s, u"货品组装查询"_s, u"货品拆卸查询"_s, u"货品损溢查询"_s, u"领料单查询"_s, u"退料单查询"_s, u"盘点单查询"_s,
-        u"库存更正单查询"_s, u"收银员档案"_s, u"POS机设置"_s, u"付款方式"_s, u"修改收银员密码"_s, u"收银员日结账"_s, u"收银员日结账查询"_s,
-        u"销售单明细查询"_s, u"会员销费查询"_s, u"时段销售查询"_s, u"商品时段销售查询"_s, u"商品销售毛利查询"_s, u"商品促销管理"_s, u"促销商品销售查询"_s,
-        u"按类别查销售"_s, u"查询分析器"_s, u"条形码重复商品查询"_s, u"无进价商品查询"_s, u"售价低于进价商品查询"_s,
+        u"企业档案"_s,
+        u"仓库档案"_s,
+        u"地区档案"_s,
+        u"客户档案"_s,
+        u"客户档案查询"_s,
+        u"供货商档案"_s,
+        u"供货商档案查询"_s,
+        u"会员档案"_s,
+        u"会员档案查询"_s,
+        u"部门档案"_s,
+        u"人员档案"_s,
+        u"操作员档案"_s,
+        u"货品类别档案"_s,
+        u"货品资料档案"_s,
+        u"货品资料查询"_s,
+        u"货品价签打印"_s,
+        u"合并货品档案"_s,
+        u"销售订单"_s,
+        u"销售出货"_s,
+        u"销售退货"_s,
+        u"采购订单"_s,
+        u"采购收货"_s,
+        u"采购退货"_s,
+        u"仓库对调"_s,
+        u"直接进仓"_s,
+        u"货品组装"_s,
+        u"货品拆卸"_s,
+        u"货品损溢"_s,
+        u"领料单"_s,
+        u"退料单"_s,
+        u"库存更正单"_s,
+        u"建立盘点清单"_s,
+        u"打印盘点报表"_s,
+        u"录入实盘数据"_s,
+        u"实盘数据入账"_s,
+        u"盘点盈亏查询"_s,
+        u"数据转结"_s,
+        u"销售收款单"_s,
+        u"应收款汇总"_s,
+        u"采购付款单"_s,
+        u"应付款汇总"_s,
+        u"按客户查销售"_s,
+        u"客户类别销售"_s,
+        u"客户地区销售"_s,
+        u"批发时段销售查询"_s,
+        u"货品销售汇总表"_s,
+        u"货品销售明细表"_s,
+        u"销售订单执行情况"_s,
+        u"货品采购汇总表"_s,
+        u"货品采购明细表"_s,
+        u"采购订单执行情况"_s,
+        u"当前库存报表"_s,
+        u"库存金额报表"_s,
+        u"分类库存报表"_s,
+        u"库存预警报表"_s,
+        u"时段销售图表"_s,
+        u"商品销售图表"_s,
+        u"分类销售图表"_s,
+        u"按供货商查进货"_s,
+        u"按供货商查销售"_s,
+        u"按供货商查库存"_s,
+        u"按类别查进货"_s,
+        u"销售订单查询"_s,
+        u"销售出货查询"_s,
+        u"销售退货查询"_s,
+        u"收款单查询"_s,
+        u"采购订单查询"_s,
+        u"采购收货查询"_s,
+        u"采购返厂查询"_s,
+        u"付款单查询"_s,
+        u"仓库对调查询"_s,
+        u"直接进仓查询"_s,
+        u"货品组装查询"_s,
+        u"货品拆卸查询"_s,
+        u"货品损溢查询"_s,
+        u"领料单查询"_s,
+        u"退料单查询"_s,
+        u"盘点单查询"_s,
+        u"库存更正单查询"_s,
+        u"收银员档案"_s,
+        u"POS机设置"_s,
+        u"付款方式"_s,
+        u"修改收银员密码"_s,
+        u"收银员日结账"_s,
+        u"收银员日结账查询"_s,
+        u"销售单明细查询"_s,
+        u"会员销费查询"_s,
+        u"时段销售查询"_s,
+        u"商品时段销售查询"_s,
+        u"商品销售毛利查询"_s,
+        u"商品促销管理"_s,
+        u"促销商品销售查询"_s,
+        u"按类别查销售"_s,
+        u"查询分析器"_s,
+        u"条形码重复商品查询"_s,
+        u"无进价商品查询"_s,
+        u"售价低于进价商品查询"_s,
     };
     return names;
 }
@@ -190,7 +274,8 @@ Tczydawh::Tczydawh(AppContext &context, QWidget *parent) : QWidget(parent), m_co
     m_table = new Dataset(context.db(), u"czyda"_s, this);
     m_table->setExcludedFields({u"pass"_s});
     m_table->setSort(u"czyid"_s);
-    m_rows = new OperatorRowsModel(m_table, [this] { return Table1BeforeEdit(); }, this);
+    m_rows = new OperatorRowsModel(
+        m_table, [this] { return Table1BeforeEdit(); }, this);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);
@@ -220,11 +305,12 @@ Tczydawh::Tczydawh(AppContext &context, QWidget *parent) : QWidget(parent), m_co
     wwDBNavigator1 = new NavigatorBar(TabSheet1);
     wwDBNavigator1->setObjectName(u"wwDBNavigator1"_s);
     wwDBNavigator1->setDataset(m_table);
-    wwDBNavigator1->setVisibleButtons(NavigatorBar::Buttons(NavigatorBar::AllButtons) & ~NavigatorBar::Buttons(NavigatorBar::Delete));
+    wwDBNavigator1->setVisibleButtons(NavigatorBar::Buttons(NavigatorBar::AllButtons)
+                                      & ~NavigatorBar::Buttons(NavigatorBar::Delete));
     const QList<std::pair<NavigatorBar::Button, QString>> captions = {
-        {NavigatorBar::First, u"第一页"_s},  {NavigatorBar::Prior, u"上一页"_s},  {NavigatorBar::Next, u"下一页"_s},
-        {NavigatorBar::Last, u"最未页"_s},   {NavigatorBar::Insert, u"增加&A"_s}, {NavigatorBar::Edit, u"修改&E"_s},
-        {NavigatorBar::Post, u"保存&S"_s},   {NavigatorBar::Cancel, u"取消&C"_s}, {NavigatorBar::Refresh, u"刷新&R"_s},
+        {NavigatorBar::First, u"第一页"_s}, {NavigatorBar::Prior, u"上一页"_s},  {NavigatorBar::Next, u"下一页"_s},
+        {NavigatorBar::Last, u"最未页"_s},  {NavigatorBar::Insert, u"增加&A"_s}, {NavigatorBar::Edit, u"修改&E"_s},
+        {NavigatorBar::Post, u"保存&S"_s},  {NavigatorBar::Cancel, u"取消&C"_s}, {NavigatorBar::Refresh, u"刷新&R"_s},
     };
     for (const auto &[which, caption] : captions)
         wwDBNavigator1->setCaption(which, caption);
@@ -367,9 +453,7 @@ bool Tczydawh::onNavigator(NavigatorBar::Button button)
     case NavigatorBar::Edit:
         // Table1BeforeEdit: the SYSTEM row is silently not edited.
         return !Table1BeforeEdit();
-    case NavigatorBar::Post:
-        postRow();
-        return true;
+    case NavigatorBar::Post: postRow(); return true;
     case NavigatorBar::First:
     case NavigatorBar::Prior:
     case NavigatorBar::Next:
@@ -380,8 +464,7 @@ bool Tczydawh::onNavigator(NavigatorBar::Button button)
         if (m_table->isEditing() && !postRow())
             return true;
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -397,10 +480,21 @@ bool Tczydawh::postRow()
         Table1PostError({});
         return false;
     }
-    if (m_table->post())
-        return true;
-    Table1PostError(m_table->lastError());
-    return false;
+    const bool inserting = m_table->state() == Dataset::State::Insert;
+    if (!m_table->post()) {
+        Table1PostError(m_table->lastError());
+        return false;
+    }
+    // The new row stands where the sort puts it: make it the current row.
+    if (inserting) {
+        for (int row = 0; row < m_table->rowCount(); ++row) {
+            if (m_table->model()->record(row).value(u"czyid"_s).toString().compare(code, Qt::CaseInsensitive) == 0) {
+                m_table->moveTo(row);
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 void Tczydawh::Table1PostError(const QSqlError &error)
@@ -412,9 +506,7 @@ void Tczydawh::Table1PostError(const QSqlError &error)
     case sql::ErrorKind::TooLong:
         MessageBox::show(this, {u"操作员编码不能重复。"_s, u"提示信息"_s, MsgIcon::Warning, QMessageBox::Ok});
         break;
-    default:
-        MessageBox::databaseError(this, error);
-        break;
+    default: MessageBox::databaseError(this, error); break;
     }
 }
 
@@ -543,8 +635,8 @@ bool Tczydawh::saveRights()
             ticked << CheckListBox1->item(i)->text();
     // Nobody may lock everyone out of this window.
     if (m_rightsCode.compare(systemOperator(), Qt::CaseInsensitive) == 0 && !ticked.contains(OperatorRight)) {
-        MessageBox::show(this, {u"系统管理员必须保留“%1”权限。"_s.arg(OperatorRight), u"提示信息"_s,
-                                MsgIcon::Warning, QMessageBox::Ok});
+        MessageBox::show(this, {u"系统管理员必须保留“%1”权限。"_s.arg(OperatorRight), u"提示信息"_s, MsgIcon::Warning,
+                                QMessageBox::Ok});
         return false;
     }
     // All names or none: names outside the list stay as they are.
@@ -552,9 +644,9 @@ bool Tczydawh::saveRights()
     sql::Transaction transaction(db);
     QSqlError error = transaction.error();
     if (transaction.isActive()
-        && sql::exec(db,
-                     u"DELETE FROM menu WHERE czyid = :czyid AND menuname::text = ANY (string_to_array(:names, chr(10)))"_s,
-                     {{u"czyid"_s, m_rightsCode}, {u"names"_s, rightsNames().join(u'\n')}}, &error)
+        && sql::exec(
+            db, u"DELETE FROM menu WHERE czyid = :czyid AND menuname::text = ANY (string_to_array(:names, chr(10)))"_s,
+            {{u"czyid"_s, m_rightsCode}, {u"names"_s, rightsNames().join(u'\n')}}, &error)
         && sql::exec(db,
                      u"INSERT INTO menu (czyid, menuname, czyname) "
                      "SELECT :czyid, n, :czyname FROM unnest(string_to_array(:names, chr(10))) AS n"_s,

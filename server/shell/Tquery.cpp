@@ -1,5 +1,8 @@
 #include "Tquery.h"
 
+#include <libpq-fe.h>
+#include <poll.h>
+
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,8 +19,6 @@
 #include <QStringDecoder>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <libpq-fe.h>
-#include <poll.h>
 
 #include "AppContext.h"
 #include "common/Connection.h"
@@ -96,9 +97,7 @@ RunOutcome runText(PGconn *conn, const QString &text, int limitMs)
             if (!out.rows || (PQntuples(out.rows.get()) == 0 && PQntuples(result.get()) > 0))
                 out.rows = std::move(result);
             break;
-        case PGRES_COPY_IN:
-            PQputCopyEnd(conn, "COPY FROM STDIN is not available in this window");
-            break;
+        case PGRES_COPY_IN: PQputCopyEnd(conn, "COPY FROM STDIN is not available in this window"); break;
         case PGRES_COPY_OUT: {
             char *buffer = nullptr;
             while (PQgetCopyData(conn, &buffer, 0) > 0)
@@ -115,8 +114,7 @@ RunOutcome runText(PGconn *conn, const QString &text, int limitMs)
                                 : primaryMessage(result.get(), conn);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         if (broken && PQstatus(conn) == CONNECTION_BAD)
             break;
@@ -283,6 +281,10 @@ void Tquery::BitBtn3Click()
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = QString::fromLocal8Bit(bytes);
+    // The file's lines: Windows line ends read as lines too, and the end of the last line adds none.
+    text.replace(u"\r\n"_s, u"\n"_s);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
     dxMemo1->setPlainText(text);
 }
 
@@ -303,13 +305,15 @@ void Tquery::BitBtn4Click()
 
 bool Tquery::openConnection(QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
-                                                                : QSqlDatabase::cloneDatabase(m_context.db(), m_connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::cloneDatabase(m_context.db(), m_connectionName);
     if (db.isOpen() && pgConnection(db) && PQstatus(pgConnection(db)) == CONNECTION_OK)
         return true;
     db.close();
     if (!db.open()) {
-        *error = db.lastError().databaseText().trimmed().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
+        *error = db.lastError().databaseText().trimmed().isEmpty() ? db.lastError().text()
+                                                                   : db.lastError().databaseText();
         return false;
     }
     PGconn *conn = pgConnection(db);
@@ -318,9 +322,9 @@ bool Tquery::openConnection(QString *error)
         db.close();
         return false;
     }
-    ResultPtr set(PQexec(conn, QByteArray("SET statement_timeout = ")
-                                   .append(QByteArray::number(connection::StatementTimeoutMs))
-                                   .constData()));
+    ResultPtr set(PQexec(
+        conn,
+        QByteArray("SET statement_timeout = ").append(QByteArray::number(connection::StatementTimeoutMs)).constData()));
     if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
         *error = primaryMessage(set.get(), conn);
         db.close();

@@ -166,8 +166,10 @@ bool Tsjzj::carryOver()
 bool Tsjzj::findClashes(const Kind &kind, QStringList *numbers)
 {
     const QString heads = kind.prefix + u"001"_s;
-    sql::Query q(m_context.db(), u"SELECT h.code FROM %1 h WHERE h.kdrq >= :rq1 AND h.kdrq < :rq2 "
-                                 "AND EXISTS (SELECT 1 FROM %2 b WHERE b.code = h.code) ORDER BY h.code"_s.arg(heads, heads + u"bak"_s));
+    sql::Query q(
+        m_context.db(),
+        u"SELECT h.code FROM %1 h WHERE h.kdrq >= :rq1 AND h.kdrq < :rq2 "
+        "AND EXISTS (SELECT 1 FROM %2 b WHERE b.code = h.code) ORDER BY h.code"_s.arg(heads, heads + u"bak"_s));
     q.bind(u"rq1"_s, DateTimePicker2->date()).bind(u"rq2"_s, DateTimePicker1->date().addDays(1));
     if (!q.exec()) {
         MessageBox::databaseError(this, q.error());

@@ -120,10 +120,9 @@ bool Txgczypass::changePassword()
     }
     // Written only over the hash that was checked: a password changed meanwhile
     // elsewhere leaves this one refused instead of overwritten.
-    platform::sql::Query write(m_context.db(), u"UPDATE czyda SET pass = :pass WHERE czyid = :czyid AND pass = :oldpass"_s);
-    write.bind(u"pass"_s, PasswordHash::make(Edit3->text()))
-        .bind(u"czyid"_s, code)
-        .bind(u"oldpass"_s, stored);
+    platform::sql::Query write(m_context.db(),
+                               u"UPDATE czyda SET pass = :pass WHERE czyid = :czyid AND pass = :oldpass"_s);
+    write.bind(u"pass"_s, PasswordHash::make(Edit3->text())).bind(u"czyid"_s, code).bind(u"oldpass"_s, stored);
     if (!write.exec()) {
         MessageBox::databaseError(this, write.error());
         return false;

@@ -4,12 +4,12 @@
 // rights list against the command table.
 #include <QAction>
 #include <QLabel>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlTableModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -76,7 +76,8 @@ struct OperatorWindow
     // Types into a grid cell of the current row as a user would (editor, text, Enter).
     void typeCell(int column, const QString &text)
     {
-        const int row = table()->state() == Dataset::State::Insert ? grid()->model()->rowCount() - 1 : table()->currentRow();
+        const int row = table()->state() == Dataset::State::Insert ? grid()->model()->rowCount() - 1
+                                                                   : table()->currentRow();
         const QModelIndex index = grid()->model()->index(row, column);
         grid()->setCurrentIndex(index);
         grid()->edit(index);
@@ -85,14 +86,18 @@ struct OperatorWindow
             return;
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the editor commits through a queued call
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     int count(const QString &sql) { return fx.scalar(sql).toInt(); }
     QStringList rightsOf(const QString &code)
     {
-        return fx.scalar(QStringLiteral("SELECT string_agg(menuname, '|' ORDER BY menuname) FROM menu WHERE czyid = :c"),
-                         {{QStringLiteral("c"), code}})
-            .toString()
-            .split(u'|', Qt::SkipEmptyParts);
+        QStringList names = fx.scalar(QStringLiteral("SELECT string_agg(menuname, '|') FROM menu WHERE czyid = :c"),
+                                      {{QStringLiteral("c"), code}})
+                                .toString()
+                                .split(u'|', Qt::SkipEmptyParts);
+        names.sort();
+        return names;
     }
     void tickOnly(const QStringList &names)
     {
@@ -110,7 +115,8 @@ private slots:
     // Protects: the list holds every rights name the commands test, plus the three charts, once each.
     void rightsNames_matchCommandTable()
     {
-        QStringList expected = {QStringLiteral("时段销售图表"), QStringLiteral("商品销售图表"), QStringLiteral("分类销售图表")};
+        QStringList expected = {QStringLiteral("时段销售图表"), QStringLiteral("商品销售图表"),
+                                QStringLiteral("分类销售图表")};
         for (const MenuCommand &command : MenuCommands::all())
             if (!command.rightsName.isEmpty() && !expected.contains(command.rightsName))
                 expected << command.rightsName;
@@ -181,7 +187,8 @@ private slots:
         QTest::addColumn<int>("rightsAfter");
         QTest::newRow("without documents") << false << QMessageBox::Yes << QStringList{DeleteQuestion} << 0 << 0;
         QTest::newRow("answered No") << false << QMessageBox::No << QStringList{DeleteQuestion} << 1 << 1;
-        QTest::newRow("named in a document") << true << QMessageBox::Yes << QStringList{DeleteQuestion, InUse} << 1 << 1;
+        QTest::newRow("named in a document")
+            << true << QMessageBox::Yes << QStringList{DeleteQuestion, InUse} << 1 << 1;
     }
     // Protects: the question, the cascade of the rights rows, and the in-use refusal.
     void remove()
@@ -209,12 +216,19 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("new operator") << "B01" << "李四" << "";
-        QTest::newRow("code of an existing one") << "A01" << "李四" << SaveRefused;
-        QTest::newRow("code differing only in case") << "a01" << "李四" << SaveRefused;
-        QTest::newRow("name of an existing one") << "B01" << "操作员A01" << SaveRefused;
-        QTest::newRow("empty name") << "B01" << "" << SaveRefused;
-        QTest::newRow("empty code") << "" << "李四" << SaveRefused;
+        QTest::newRow("new operator") << "B01"
+                                      << "李四"
+                                      << "";
+        QTest::newRow("code of an existing one") << "A01"
+                                                 << "李四" << SaveRefused;
+        QTest::newRow("code differing only in case") << "a01"
+                                                     << "李四" << SaveRefused;
+        QTest::newRow("name of an existing one") << "B01"
+                                                 << "操作员A01" << SaveRefused;
+        QTest::newRow("empty name") << "B01"
+                                    << "" << SaveRefused;
+        QTest::newRow("empty code") << ""
+                                    << "李四" << SaveRefused;
     }
     // Protects: a refused save keeps the row in editing with the message; a new
     // operator gets the column's default password hash.
@@ -231,7 +245,7 @@ private slots:
         w.typeCell(1, name);
         w.nav("Post");
         if (message.isEmpty()) {
-            QCOMPARE(w.messages.texts(), QStringList());
+            QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(u'|')));
             QCOMPARE(w.table()->state(), Dataset::State::Browse);
             const QString hash = w.fx.scalar(QStringLiteral("SELECT pass FROM czyda WHERE czyid = 'B01'")).toString();
             QVERIFY(hash.startsWith(QStringLiteral("$2")));
@@ -278,9 +292,10 @@ private slots:
         w.tickOnly({QStringLiteral("企业档案"), QStringLiteral("操作员档案"), QStringLiteral("查询分析器")});
         w.push("BitBtn5");
         QCOMPARE(w.messages.texts(), QStringList{Saved});
-        QCOMPARE(w.rightsOf(QStringLiteral("A01")),
-                 (QStringList{QStringLiteral("企业档案"), QStringLiteral("操作员档案"), QStringLiteral("旧版权限"),
-                              QStringLiteral("查询分析器")}));
+        QStringList expected{QStringLiteral("企业档案"), QStringLiteral("操作员档案"), QStringLiteral("旧版权限"),
+                             QStringLiteral("查询分析器")};
+        expected.sort();
+        QCOMPARE(w.rightsOf(QStringLiteral("A01")), expected);
 
         w.push("BitBtn2");  // 清除 writes nothing until 保存
         QCOMPARE(w.rightsOf(QStringLiteral("A01")).size(), 4);
@@ -295,9 +310,10 @@ private slots:
     void rights_failureChangesNothing()
     {
         OperatorWindow w;
-        w.fx.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                 "IF NEW.menuname = '查询分析器' THEN RAISE EXCEPTION 'menu refused'; END IF; "
-                                 "RETURN NEW; END $$"));
+        w.fx.exec(
+            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF NEW.menuname = '查询分析器' THEN RAISE EXCEPTION 'menu refused'; END IF; "
+                           "RETURN NEW; END $$"));
         w.fx.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON menu FOR EACH ROW EXECUTE FUNCTION refuse()"));
         w.open();
         w.goTo(QStringLiteral("A01"));

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -29,6 +30,15 @@ void click(QWidget *w, const char *name)
     QTest::mouseClick(w->findChild<QPushButton *>(QString::fromLatin1(name)), Qt::LeftButton);
 }
 
+// Chooses `path` in a file dialog.
+void chooseFile(QFileDialog *dialog, const QString &path)
+{
+    dialog->selectFile(path);
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(path);  // typed, as the folder may not be read yet
+    static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+}
+
 // One window over a fresh set, the operator holding the window's right.
 struct QueryWindow
 {
@@ -47,7 +57,10 @@ struct QueryWindow
         memo(&window)->setPlainText(text);
         click(&window, button);
     }
-    QString systemName() { return fx.scalar(QStringLiteral("SELECT czyname FROM czyda WHERE czyid = 'SYSTEM'")).toString(); }
+    QString systemName()
+    {
+        return fx.scalar(QStringLiteral("SELECT czyname FROM czyda WHERE czyid = 'SYSTEM'")).toString();
+    }
 };
 }  // namespace
 
@@ -64,19 +77,33 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("firstCell");
 
-        QTest::newRow("colon in quotes goes as typed") << "select ':x'::text as t" << "BitBtn5" << "" << 1 << ":x";
-        QTest::newRow("first result with rows") << "select 1 where false; select 2 as n, 3 as m" << "BitBtn5" << ""
-                                                << 1 << "2";
-        QTest::newRow("columns as the server names them")
-            << "select czyid, czyname from czyda order by czyid" << "BitBtn5" << "" << 1 << "SYSTEM";
-        QTest::newRow("query to 执行 leaves the grid empty") << "select * from czyda" << "BitBtn2" << "" << 0 << "";
-        QTest::newRow("empty memo") << "" << "BitBtn5" << "语句没有返回记录集" << 0 << "";
-        QTest::newRow("server error") << "select * from nosuch" << "BitBtn5" << "nosuch" << 0 << "";
-        QTest::newRow("create database refused") << "create database other_set" << "BitBtn2" << "create database"
-                                                 << 0 << "";
-        QTest::newRow("copy to a server file refused")
-            << "copy czyda to '/tmp/tquery_copy_test.txt'" << "BitBtn2" << "pg_write_server_files" << 0 << "";
-        QTest::newRow("null shows empty") << "select null::text as a, 'b' as b" << "BitBtn5" << "" << 1 << "";
+        QTest::newRow("colon in quotes goes as typed") << "select ':x'::text as t"
+                                                       << "BitBtn5"
+                                                       << "" << 1 << ":x";
+        QTest::newRow("first result with rows") << "select 1 where false; select 2 as n, 3 as m"
+                                                << "BitBtn5"
+                                                << "" << 1 << "2";
+        QTest::newRow("columns as the server names them") << "select czyid, czyname from czyda order by czyid desc"
+                                                          << "BitBtn5"
+                                                          << "" << 2 << "SYSTEM";
+        QTest::newRow("query to 执行 leaves the grid empty") << "select * from czyda"
+                                                             << "BitBtn2"
+                                                             << "" << 0 << "";
+        QTest::newRow("empty memo") << ""
+                                    << "BitBtn5"
+                                    << "语句没有返回记录集" << 0 << "";
+        QTest::newRow("server error") << "select * from nosuch"
+                                      << "BitBtn5"
+                                      << "nosuch" << 0 << "";
+        QTest::newRow("create database refused") << "create database other_set"
+                                                 << "BitBtn2"
+                                                 << "create database" << 0 << "";
+        QTest::newRow("copy to a server file refused") << "copy czyda to '/tmp/tquery_copy_test.txt'"
+                                                       << "BitBtn2"
+                                                       << "pg_write_server_files" << 0 << "";
+        QTest::newRow("null shows empty") << "select null::text as a, 'b' as b"
+                                          << "BitBtn5"
+                                          << "" << 1 << "";
     }
     // Protects: what the grid shows and which message a run gives.
     void run()
@@ -190,8 +217,7 @@ private slots:
             ModalDriver driver([&](QWidget *dialog) {
                 auto *d = qobject_cast<QFileDialog *>(dialog);
                 QVERIFY(d && d->objectName() == QStringLiteral("SaveDialog1"));
-                d->selectFile(path);
-                static_cast<QDialog *>(d)->accept();
+                chooseFile(d, path);
             });
             click(&q.window, "BitBtn4");
             QVERIFY(driver.ran());
@@ -203,8 +229,7 @@ private slots:
             ModalDriver driver([&](QWidget *dialog) {
                 auto *d = qobject_cast<QFileDialog *>(dialog);
                 QVERIFY(d && d->objectName() == QStringLiteral("OpenDialog1"));
-                d->selectFile(path);
-                static_cast<QDialog *>(d)->accept();
+                chooseFile(d, path);
             });
             click(&q.window, "BitBtn3");
             QVERIFY(driver.ran());

@@ -51,7 +51,8 @@ struct CarryOver
         fx.exec(QStringLiteral("INSERT INTO %1 (code, kdrq) VALUES (:code, :kdrq)").arg(prefix + QStringLiteral("001")),
                 {{QStringLiteral("code"), code}, {QStringLiteral("kdrq"), kdrq}});
         for (int i = 0; i < lines; ++i)
-            fx.exec(QStringLiteral("INSERT INTO %1 (code) VALUES (:code)").arg(prefix + QStringLiteral("002")), {{QStringLiteral("code"), code}});
+            fx.exec(QStringLiteral("INSERT INTO %1 (code) VALUES (:code)").arg(prefix + QStringLiteral("002")),
+                    {{QStringLiteral("code"), code}});
     }
     // Where a document stands: "current", "archived", "both", "none", with its line count.
     QString where(const QString &prefix, const QString &code)
@@ -61,12 +62,14 @@ struct CarryOver
             return fx.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE code = :code").arg(table), v).toInt();
         };
         const int heads = count(prefix + QStringLiteral("001")), archived = count(prefix + QStringLiteral("001bak"));
-        const int lines = count(prefix + QStringLiteral("002")), archivedLines = count(prefix + QStringLiteral("002bak"));
+        const int lines = count(prefix + QStringLiteral("002")),
+                  archivedLines = count(prefix + QStringLiteral("002bak"));
         QString place = heads && archived ? QStringLiteral("both")
                         : heads           ? QStringLiteral("current")
                         : archived        ? QStringLiteral("archived")
                                           : QStringLiteral("none");
-        return QStringLiteral("%1 %2").arg(place).arg(lines + archivedLines) + (lines && archivedLines ? QStringLiteral("!") : QString());
+        return QStringLiteral("%1 %2").arg(place).arg(lines + archivedLines)
+               + (lines && archivedLines ? QStringLiteral("!") : QString());
     }
     void run() { QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton); }
 };
@@ -98,10 +101,14 @@ private slots:
     {
         QTest::addColumn<QString>("kdrq");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("first day at midnight") << "2026-03-01 00:00:00" << "archived 2";
-        QTest::newRow("last day with a time of day") << "2026-03-31 23:59:59.997" << "archived 2";
-        QTest::newRow("the next day") << "2026-04-01 00:00:00" << "current 2";
-        QTest::newRow("the day before") << "2026-02-28 23:59:59" << "current 2";
+        QTest::newRow("first day at midnight") << "2026-03-01 00:00:00"
+                                               << "archived 2";
+        QTest::newRow("last day with a time of day") << "2026-03-31 23:59:59.997"
+                                                     << "archived 2";
+        QTest::newRow("the next day") << "2026-04-01 00:00:00"
+                                      << "current 2";
+        QTest::newRow("the day before") << "2026-02-28 23:59:59"
+                                        << "current 2";
     }
     // Protects: both bounds are days, the last one taken whole.
     void range()
@@ -125,9 +132,11 @@ private slots:
         c.addDocument(QStringLiteral("cgdd"), code, QStringLiteral("2026-03-10"));
         c.addDocument(QStringLiteral("ckdd"), code, QStringLiteral("2026-03-10"));
         c.addDocument(QStringLiteral("cgsh"), code, QStringLiteral("2026-03-10"), 3);
-        const QString ids = c.fx.scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM cgsh002")).toString();
+        const QString ids =
+            c.fx.scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM cgsh002")).toString();
         const QString headId = c.fx.scalar(QStringLiteral("SELECT id FROM cgsh001")).toString();
-        const QString stock = c.fx.scalar(QStringLiteral("SELECT count(*) || '/' || coalesce(sum(kcsl), 0) FROM spkcda")).toString();
+        const QString stock =
+            c.fx.scalar(QStringLiteral("SELECT count(*) || '/' || coalesce(sum(kcsl), 0) FROM spkcda")).toString();
         c.tick(QStringLiteral("cgdd"));
         c.tick(QStringLiteral("cgsh"));
         c.run();
@@ -135,11 +144,16 @@ private slots:
         QCOMPARE(c.where(QStringLiteral("cgdd"), code), QStringLiteral("archived 2"));
         QCOMPARE(c.where(QStringLiteral("ckdd"), code), QStringLiteral("current 2"));
         QCOMPARE(c.where(QStringLiteral("cgsh"), code), QStringLiteral("archived 3"));
-        QCOMPARE(c.fx.scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM cgsh002bak")).toString(), ids);
+        QCOMPARE(c.fx.scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM cgsh002bak")).toString(),
+                 ids);
         QCOMPARE(c.fx.scalar(QStringLiteral("SELECT id FROM cgsh001bak")).toString(), headId);
         QCOMPARE(c.fx.scalar(QStringLiteral("SELECT zt FROM cgsh001bak")).toString(), QStringLiteral("未审核"));
-        QCOMPARE(c.fx.scalar(QStringLiteral("SELECT count(*) || '/' || coalesce(sum(kcsl), 0) FROM spkcda")).toString(), stock);
-        QCOMPARE(c.fx.scalar(QStringLiteral("SELECT count(*) FROM cgshcx_v WHERE code = :c"), {{QStringLiteral("c"), code}}).toInt(), 1);
+        QCOMPARE(c.fx.scalar(QStringLiteral("SELECT count(*) || '/' || coalesce(sum(kcsl), 0) FROM spkcda")).toString(),
+                 stock);
+        QCOMPARE(
+            c.fx.scalar(QStringLiteral("SELECT count(*) FROM cgshcx_v WHERE code = :c"), {{QStringLiteral("c"), code}})
+                .toInt(),
+            1);
         // Nothing left to find the second time.
         c.messages.clear();
         c.run();
@@ -158,9 +172,11 @@ private slots:
             c.tick(p);
         }
         // The line archive of the third kind refuses its copy.
-        c.fx.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
-                                 "$$ BEGIN RAISE EXCEPTION 'archive full'; END $$"));
-        c.fx.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cgsh002bak FOR EACH ROW EXECUTE FUNCTION refuse()"));
+        c.fx.exec(
+            QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'archive full'; END $$"));
+        c.fx.exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cgsh002bak FOR EACH ROW EXECUTE FUNCTION refuse()"));
         c.run();
         QCOMPARE(c.messages.messages().size(), 1);
         QVERIFY(c.messages.last().text.contains(QStringLiteral("archive full")));

@@ -43,14 +43,23 @@ private slots:
 
         const QString twenty(20, u'x');
         const QString twentyOne(21, u'x');
-        QTest::newRow("changed") << "pw1" << "neu" << "neu" << Changed << "neu";
-        QTest::newRow("two equal empty entries set the empty password") << "pw1" << "" << "" << Changed << "";
-        QTest::newRow("wrong old password, even when the new ones differ")
-            << "bad" << "a" << "b" << WrongOld << "pw1";
-        QTest::newRow("new entries differ") << "pw1" << "a" << "b" << Differ << "pw1";
+        QTest::newRow("changed") << "pw1"
+                                 << "neu"
+                                 << "neu" << Changed << "neu";
+        QTest::newRow("two equal empty entries set the empty password") << "pw1"
+                                                                        << ""
+                                                                        << "" << Changed << "";
+        QTest::newRow("wrong old password, even when the new ones differ") << "bad"
+                                                                           << "a"
+                                                                           << "b" << WrongOld << "pw1";
+        QTest::newRow("new entries differ") << "pw1"
+                                            << "a"
+                                            << "b" << Differ << "pw1";
         QTest::newRow("20 characters") << "pw1" << twenty << twenty << Changed << twenty;
         QTest::newRow("21 characters refused") << "pw1" << twentyOne << twentyOne << TooLong << "pw1";
-        QTest::newRow("old password is case sensitive") << "PW1" << "x" << "x" << WrongOld << "pw1";
+        QTest::newRow("old password is case sensitive") << "PW1"
+                                                        << "x"
+                                                        << "x" << WrongOld << "pw1";
     }
     // Protects: the stored hash changes only after the old password and both entries pass.
     void change()
@@ -81,8 +90,7 @@ private slots:
 
         QCOMPARE(messages.texts(), QStringList{message});
         QCOMPARE(messages.last().caption, QStringLiteral("提示"));
-        QCOMPARE(messages.last().icon,
-                 message == Changed ? platform::MsgIcon::Information : platform::MsgIcon::Error);
+        QCOMPARE(messages.last().icon, message == Changed ? platform::MsgIcon::Information : platform::MsgIcon::Error);
         QVERIFY(PasswordHash::check(passwordAfter, storedHash(fx)));
         if (message == Changed)
             QTRY_VERIFY(!alive);
