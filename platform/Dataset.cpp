@@ -192,8 +192,25 @@ QString Dataset::ident(const QString &field) const
 
 QString Dataset::source() const
 {
-    return m_statement.isEmpty() ? m_table : u'(' + m_statement + QStringLiteral(") AS ds_q");
+    if (!m_statement.isEmpty())
+        return u'(' + m_statement + QStringLiteral(") AS ds_q");
+    if (m_excluded.isEmpty() || m_fields.isEmpty())
+        return m_table;
+    return QStringLiteral("(SELECT %1 FROM %2) AS ds_t").arg(selectList(), m_table);
 }
+
+// The fields read back: every field, or the listed ones when some are excluded.
+QString Dataset::selectList() const
+{
+    if (m_excluded.isEmpty())
+        return QStringLiteral("*");
+    QStringList names;
+    for (int i = 0; i < m_fields.count(); ++i)
+        names << ident(m_fields.fieldName(i));
+    return names.join(QStringLiteral(", "));
+}
+
+bool Dataset::isExcluded(const QString &field) const { return m_excluded.contains(field, Qt::CaseInsensitive); }
 
 // Reads the fields of the table or query, its key and what each field holds.
 bool Dataset::readStructure()
@@ -213,6 +230,9 @@ bool Dataset::readStructure()
         if (m_fields.isEmpty())
             return fail(m_db.lastError().isValid() ? m_db.lastError().text()
                                                    : QStringLiteral("no table %1").arg(m_table));
+        for (int i = m_fields.count() - 1; i >= 0; --i)
+            if (isExcluded(m_fields.fieldName(i)))
+                m_fields.remove(i);
         m_keys.clear();
         const QSqlIndex key = m_db.primaryIndex(m_table);
         for (int i = 0; i < key.count(); ++i)
@@ -276,6 +296,8 @@ bool Dataset::readPostgresStructure()
     m_maxLength.clear();
     m_digits.clear();
     while (q.next()) {
+        if (isExcluded(q.value(0).toString()))
+            continue;
         const QString type = q.value(1).toString();
         const QRegularExpressionMatch size = sized.match(type);
         int length = q.value(2).isNull() ? 0 : q.value(2).toInt();
@@ -747,8 +769,8 @@ bool Dataset::post()
             cancel();
             return true;
         }
-        statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING *")
-                        .arg(m_table, sets.join(QStringLiteral(", ")), identity(original, values));
+        statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
+                        .arg(m_table, sets.join(QStringLiteral(", ")), identity(original, values), selectList());
     } else {
         QStringList columns, placeholders;
         for (int i = 0; i < m_fields.count(); ++i) {
@@ -759,10 +781,11 @@ bool Dataset::post()
             placeholders << u':' + name;
             values.insert(name, m_buffer.at(i));
         }
-        statement = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(m_table)
-                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *")
-                                            .arg(m_table, columns.join(QStringLiteral(", ")),
-                                                 placeholders.join(QStringLiteral(", ")));
+        statement = columns.isEmpty()
+                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(m_table, selectList())
+                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                              .arg(m_table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")),
+                                   selectList());
     }
     sql::Query q(m_db, statement);
     if (!run(q, values))

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "Dataset.h"
 
@@ -45,6 +46,11 @@ public:
     // The button's widget; its objectName is the button's name ("Edit", "Post", ...).
     QToolButton *button(Button button) const { return m_buttons.value(button); }
 
+    // A window that acts on some buttons itself (its own checks and messages)
+    // returns true from the handler for those; the bar then does nothing more.
+    using ActionHandler = std::function<bool(Button button)>;
+    void setActionHandler(ActionHandler handler) { m_actionHandler = std::move(handler); }
+
     void click(Button button);
 
 signals:
@@ -56,6 +62,7 @@ private:
     QPointer<Dataset> m_dataset;
     QHash<int, QToolButton *> m_buttons;
     QString m_deleteQuestion;
+    ActionHandler m_actionHandler;
 };
 
 }  // namespace platform

@@ -2,7 +2,12 @@
 
 #include "platform/Translations.h"
 #include "server/shell/BackOffice.h"
+#include "server/shell/MenuCommands.h"
 #include "server/shell/TMainForm.h"
+#include "server/shell/Tczydawh.h"
+#include "server/shell/Tquery.h"
+#include "server/shell/Tsjzj.h"
+#include "server/shell/Txgczypass.h"
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +19,12 @@ int main(int argc, char *argv[])
 
     // Each window library gives the menu commands its window kinds here
     // (MenuCommands::setWindowFactory), before the main window is built.
+
+    // Operators and rights, the SQL query window and the data carry-over.
+    MenuCommands::setWindowFactory(QStringLiteral("czydawh"), MenuCommands::windowOf<Tczydawh>());
+    MenuCommands::setWindowFactory(QStringLiteral("xgczypass"), MenuCommands::windowOf<Txgczypass>());
+    MenuCommands::setWindowFactory(QStringLiteral("query"), MenuCommands::windowOf<Tquery>());
+    MenuCommands::setWindowFactory(QStringLiteral("sjzj"), MenuCommands::windowOf<Tsjzj>());
 
     BackOffice office;
     QObject::connect(&office.mainForm(), &TMainForm::programEnds, &app, &QApplication::quit);
