@@ -50,7 +50,7 @@ public:
     OperatorRowsModel(Dataset *dataset, std::function<bool()> beforeEdit, QObject *parent)
         : QAbstractTableModel(parent), m_dataset(dataset), m_beforeEdit(std::move(beforeEdit))
     {
-        QSqlTableModel *source = dataset->model();
+        QAbstractItemModel *source = dataset->model();
         connect(source, &QAbstractItemModel::modelReset, this, &OperatorRowsModel::reload);
         connect(source, &QAbstractItemModel::rowsInserted, this, &OperatorRowsModel::reload);
         connect(source, &QAbstractItemModel::rowsRemoved, this, &OperatorRowsModel::reload);
@@ -80,7 +80,7 @@ public:
         if (isInsertRow(index.row())
             || (m_dataset->state() == Dataset::State::Edit && index.row() == m_dataset->currentRow()))
             return m_dataset->value(field(index.column()));
-        return m_dataset->model()->record(index.row()).value(field(index.column()));
+        return m_dataset->valueAt(index.row(), m_dataset->fieldIndex(field(index.column())));
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -488,7 +488,7 @@ bool Tczydawh::postRow()
     // The new row stands where the sort puts it: make it the current row.
     if (inserting) {
         for (int row = 0; row < m_table->rowCount(); ++row) {
-            if (m_table->model()->record(row).value(u"czyid"_s).toString().compare(code, Qt::CaseInsensitive) == 0) {
+            if (m_table->valueAt(row, m_table->fieldIndex(u"czyid"_s)).toString().compare(code, Qt::CaseInsensitive) == 0) {
                 m_table->moveTo(row);
                 break;
             }

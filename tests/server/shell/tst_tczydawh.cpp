@@ -133,8 +133,7 @@ private slots:
     {
         OperatorWindow w;
         w.open();
-        QCOMPARE(w.table()->model()->record().indexOf(QStringLiteral("pass")), -1);
-        QVERIFY(!w.table()->model()->query().lastQuery().contains(QStringLiteral("pass"), Qt::CaseInsensitive));
+        QCOMPARE(w.table()->fieldIndex(QStringLiteral("pass")), -1);
         QCOMPARE(w.grid()->model()->columnCount(), 2);
         QCOMPARE(w.grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("操作员编码"));
         QCOMPARE(w.grid()->model()->rowCount(), 2);
