@@ -2,12 +2,11 @@
 
 #include "platform/Translations.h"
 #include "server/shell/BackOffice.h"
-#include "server/shell/TMainForm.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    platform::installChineseTranslations(app);
+    platform::useChineseLocale(app);
     // The program title (caption of the default error box). Set as the name, not
     // as the display name, which the window system would append to every caption.
     QApplication::setApplicationName(QStringLiteral("【Varnel软件】"));
@@ -16,7 +15,6 @@ int main(int argc, char *argv[])
     // (MenuCommands::setWindowFactory), before the main window is built.
 
     BackOffice office;
-    QObject::connect(&office.mainForm(), &TMainForm::programEnds, &app, &QApplication::quit);
     office.start();
     return app.exec();
 }

@@ -15,16 +15,17 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "AccountSetFixture.h"
 #include "MessageRecorder.h"
-#include "ShellFixture.h"
-#include "server/shell/AppContext.h"
+#include "WindowFixture.h"
+#include "server/common/AppContext.h"
+#include "server/common/MenuCommands.h"
 #include "server/shell/FrameArea.h"
-#include "server/shell/MenuCommands.h"
 #include "server/shell/TMainForm.h"
 
-using shelltest::AccountSetFixture;
-using shelltest::ProbeWindow;
+using testsupport::AccountSetFixture;
 using testsupport::MessageRecorder;
+using testsupport::ProbeWindow;
 
 namespace {
 const QString NoRight = QStringLiteral("您无权执行该功能。");
@@ -312,19 +313,15 @@ private slots:
         QCOMPARE(ProbeWindow::alive(), 3);
     }
 
-    // 修改操作员密码 opens for an operator without any rights row.
+    // 修改操作员密码 opens for an operator without any rights row. A window runs a
+    // command through the context alone, with no main window in the program.
     void changePassword_needsNoRight()
     {
-        AccountSetFixture set;
-        set.addOperator(QStringLiteral("A2"), QString());
-        AppContext context;
-        set.logIn(context, QStringLiteral("A2"));
-        TMainForm form(context);
-        MessageRecorder messages;
-        QCOMPARE(context.runCommand(QStringLiteral("N32")), nullptr);
-        QCOMPARE(messages.texts(), QStringList{NoRight});
-        QVERIFY(context.runCommand(QStringLiteral("N7")));
-        QCOMPARE(messages.messages().size(), 1);
+        testsupport::WindowFixture fixture(QStringLiteral("A2"));
+        fixture.messages().expect(NoRight);
+        QCOMPARE(fixture.context().runCommand(QStringLiteral("N32")), nullptr);
+        QVERIFY(fixture.open<ProbeWindow>(QStringLiteral("N7")));
+        QVERIFY(fixture.messages().allShown());
     }
 
     // A rights query that fails (connection gone) shows the default error box and opens nothing.
