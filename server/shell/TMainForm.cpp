@@ -112,6 +112,19 @@ void bindLinkToAction(QLabel *label, const QString &caption, QAction *action)
     QObject::connect(label, &QLabel::linkActivated, action, &QAction::trigger);
 }
 
+// The main window lays its tool bars out by their size hint, which follows the
+// buttons and ignores a fixed height; this bar asks for its own height.
+class FixedHeightToolBar : public QToolBar
+{
+public:
+    FixedHeightToolBar(int height, QWidget *parent) : QToolBar(parent), m_height(height) { setFixedHeight(height); }
+    QSize sizeHint() const override { return {QToolBar::sizeHint().width(), m_height}; }
+    QSize minimumSizeHint() const override { return {QToolBar::minimumSizeHint().width(), m_height}; }
+
+private:
+    int m_height;
+};
+
 QIcon standardIcon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
 
 QStyle::StandardPixmap toolPicture(const QString &item)
@@ -257,10 +270,9 @@ void TMainForm::buildSystemMenu(QMenu *menu)
 
 void TMainForm::buildToolBar()
 {
-    m_toolBar = new QToolBar(this);
+    m_toolBar = new FixedHeightToolBar(70, this);
     m_toolBar->setObjectName(u"ToolBar1"_s);
     m_toolBar->setMovable(false);
-    m_toolBar->setFixedHeight(70);
     m_toolBar->setIconSize(QSize(32, 32));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addToolBar(Qt::TopToolBarArea, m_toolBar);

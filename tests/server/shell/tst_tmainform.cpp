@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -182,6 +183,18 @@ private slots:
         QVERIFY(!form.findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->isEnabled());
         QVERIFY(!form.findChild<QLabel *>(QStringLiteral("cggl_link1"))->isEnabled());
         QVERIFY(form.findChild<QToolButton *>(QStringLiteral("SpeedButton12"))->isEnabled());
+    }
+
+    // The tool bar is 70 pixels high as laid out in the shown window, not only as asked for.
+    void toolBar_seventyPixelsHigh()
+    {
+        AppContext context;
+        TMainForm form(context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *bar = form.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+        QCOMPARE(bar->height(), 70);
+        QCOMPARE(bar->geometry().top(), form.menuBar()->geometry().bottom() + 1);
     }
 
     // Each left-column button shows its panel and hides the other six; 库存管理 at start.
