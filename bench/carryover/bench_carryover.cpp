@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 #include "server/shell/Tquery.h"
 #include "server/shell/Tsjzj.h"
 

@@ -2,8 +2,7 @@
 
 #include "platform/Translations.h"
 #include "server/shell/BackOffice.h"
-#include "server/shell/MenuCommands.h"
-#include "server/shell/TMainForm.h"
+#include "server/common/MenuCommands.h"
 #include "server/shell/Tczydawh.h"
 #include "server/shell/Tquery.h"
 #include "server/shell/Tsjzj.h"
@@ -12,7 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    platform::installChineseTranslations(app);
+    platform::useChineseLocale(app);
     // The program title (caption of the default error box). Set as the name, not
     // as the display name, which the window system would append to every caption.
     QApplication::setApplicationName(QStringLiteral("【Varnel软件】"));
@@ -27,7 +26,6 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("sjzj"), MenuCommands::windowOf<Tsjzj>());
 
     BackOffice office;
-    QObject::connect(&office.mainForm(), &TMainForm::programEnds, &app, &QApplication::quit);
     office.start();
     return app.exec();
 }

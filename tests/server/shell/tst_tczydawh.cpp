@@ -15,18 +15,20 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "AccountSetFixture.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
-#include "ShellFixture.h"
 #include "common/PasswordHash.h"
 #include "platform/Dataset.h"
-#include "server/shell/AppContext.h"
-#include "server/shell/MenuCommands.h"
+#include "server/common/AppContext.h"
+#include "server/common/MenuCommands.h"
 #include "server/shell/Tczydawh.h"
 
 using platform::Dataset;
-using shelltest::AccountSetFixture;
-using shelltest::ModalDriver;
+using testsupport::AccountSetFixture;
+using testsupport::DialogDriver;
 using testsupport::MessageRecorder;
+using testsupport::ModalWindow;
 
 namespace {
 const QString DeleteQuestion = QStringLiteral("是否要删除此操作员？");
@@ -365,12 +367,13 @@ private slots:
         OperatorWindow w;
         w.open();
         auto filter = [&](const QString &text) {
-            ModalDriver driver([&](QWidget *dialog) {
+            DialogDriver driver;
+            driver.then([act = [&](QWidget *dialog) {
                 dialog->findChild<QLineEdit *>(QStringLiteral("FilterText"))->setText(text);
                 static_cast<QDialog *>(dialog)->accept();
-            });
+            }](ModalWindow &m) { act(m.widget()); });
             w.nav("Filter");
-            QVERIFY(driver.ran());
+            QVERIFY(driver.finished());
         };
         filter(QStringLiteral("a0"));
         int shown = 0;

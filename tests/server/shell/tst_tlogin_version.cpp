@@ -4,17 +4,19 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "AccountSetFixture.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
-#include "ShellFixture.h"
 #include "common/SchemaVersion.h"
 #include "common/Tztgl.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/TMainForm.h"
 #include "server/shell/Tlogin.h"
 
-using shelltest::AccountSetFixture;
-using shelltest::ModalDriver;
+using testsupport::AccountSetFixture;
+using testsupport::DialogDriver;
 using testsupport::MessageRecorder;
+using testsupport::ModalWindow;
 
 class TestLoginVersion : public QObject
 {
@@ -61,9 +63,10 @@ private slots:
         MessageRecorder messages;
         BackOffice office;
         office.start();
-        ModalDriver driver([](QWidget *dialog) { dialog->close(); });
+        DialogDriver driver;
+        driver.then([act = [](QWidget *dialog) { dialog->close(); }](ModalWindow &m) { act(m.widget()); });
         QTest::mouseClick(office.ztgl().findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
-        QVERIFY(!driver.ran());
+        QVERIFY(!driver.finished());
         QCOMPARE(messages.messages().size(), 1);
         QVERIFY2(messages.last().text.contains(said) && messages.last().text.contains(set.dbname()),
                  qPrintable(messages.last().text));
@@ -81,9 +84,10 @@ private slots:
         MessageRecorder messages;
         BackOffice office;
         office.start();
-        ModalDriver driver([](QWidget *dialog) { dialog->close(); });
+        DialogDriver driver;
+        driver.then([act = [](QWidget *dialog) { dialog->close(); }](ModalWindow &m) { act(m.widget()); });
         QTest::mouseClick(office.ztgl().findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
-        QVERIFY(driver.ran());
+        QVERIFY(driver.finished());
         QCOMPARE(messages.texts(), QStringList());
     }
 };

@@ -13,14 +13,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "AccountSetFixture.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
-#include "ShellFixture.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 #include "server/shell/Tquery.h"
 
-using shelltest::AccountSetFixture;
-using shelltest::ModalDriver;
+using testsupport::AccountSetFixture;
+using testsupport::DialogDriver;
 using testsupport::MessageRecorder;
+using testsupport::ModalWindow;
 
 namespace {
 QPlainTextEdit *memo(QWidget *w) { return w->findChild<QPlainTextEdit *>(QStringLiteral("dxMemo1")); }
@@ -214,25 +216,27 @@ private slots:
         q.run(QStringLiteral("select 1"), "BitBtn5");
         memo(&q.window)->setPlainText(text);
         {
-            ModalDriver driver([&](QWidget *dialog) {
+            DialogDriver driver;
+            driver.then([act = [&](QWidget *dialog) {
                 auto *d = qobject_cast<QFileDialog *>(dialog);
                 QVERIFY(d && d->objectName() == QStringLiteral("SaveDialog1"));
                 chooseFile(d, path);
-            });
+            }](ModalWindow &m) { act(m.widget()); });
             click(&q.window, "BitBtn4");
-            QVERIFY(driver.ran());
+            QVERIFY(driver.finished());
         }
         click(&q.window, "BitBtn1");
         QCOMPARE(memo(&q.window)->toPlainText(), QString());
         QCOMPARE(grid(&q.window)->rowCount(), 1);
         {
-            ModalDriver driver([&](QWidget *dialog) {
+            DialogDriver driver;
+            driver.then([act = [&](QWidget *dialog) {
                 auto *d = qobject_cast<QFileDialog *>(dialog);
                 QVERIFY(d && d->objectName() == QStringLiteral("OpenDialog1"));
                 chooseFile(d, path);
-            });
+            }](ModalWindow &m) { act(m.widget()); });
             click(&q.window, "BitBtn3");
-            QVERIFY(driver.ran());
+            QVERIFY(driver.finished());
         }
         QCOMPARE(memo(&q.window)->toPlainText().split(u'\n'), text.split(u'\n'));
         QCOMPARE(q.messages.texts(), QStringList());

@@ -9,13 +9,14 @@
 #include <QThread>
 #include <QtTest>
 
+#include "AccountSetFixture.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
-#include "ShellFixture.h"
 #include "TestDatabase.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 #include "server/shell/Tsjzj.h"
 
-using shelltest::AccountSetFixture;
+using testsupport::AccountSetFixture;
 using testsupport::MessageRecorder;
 
 namespace {

@@ -5,13 +5,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "AccountSetFixture.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
-#include "ShellFixture.h"
 #include "common/PasswordHash.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 #include "server/shell/Txgczypass.h"
 
-using shelltest::AccountSetFixture;
+using testsupport::AccountSetFixture;
 using testsupport::MessageRecorder;
 
 namespace {
