@@ -2,7 +2,9 @@
 
 #include "platform/Translations.h"
 #include "server/shell/BackOffice.h"
+#include "server/shell/MenuCommands.h"
 #include "server/shell/TMainForm.h"
+#include "server/trade/Tcgrkd.h"
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +16,7 @@ int main(int argc, char *argv[])
 
     // Each window library gives the menu commands its window kinds here
     // (MenuCommands::setWindowFactory), before the main window is built.
+    MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
 
     BackOffice office;
     QObject::connect(&office.mainForm(), &TMainForm::programEnds, &app, &QApplication::quit);

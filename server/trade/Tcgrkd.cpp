@@ -1,0 +1,12 @@
+#include "Tcgrkd.h"
+
+#include "server/shell/AppContext.h"
+
+const server::DocumentKind &Tcgrkd::kind() { return *server::findDocumentKind(QStringLiteral("Tcgrkd")); }
+
+server::DocumentContext Tcgrkd::documentContext(const AppContext &context)
+{
+    return {context.db(), context.operatorCode(), context.workDateTo().date()};
+}
+
+Tcgrkd::Tcgrkd(AppContext &context, QWidget *parent) : DocumentForm(kind(), documentContext(context), parent) {}
