@@ -23,6 +23,7 @@
 
 #include "ChangeNumberDialog.h"
 #include "FindDocumentDialog.h"
+#include "LineArithmetic.h"
 #include "ReportTemplateForm.h"
 #include "SelectGoodsDialog.h"
 #include "platform/Dataset.h"
@@ -966,7 +967,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (watched == m_grid) {
-        if (key->key() == Qt::Key_Minus && m_grid->state() != QAbstractItemView::EditingState) {
+        if (key->key() == Qt::Key_Minus) {  // an open cell editor has the keys itself
             N10Click();
             return true;
         }

@@ -10,3 +10,5 @@ server::DocumentContext Tcgrkd::documentContext(const AppContext &context)
 }
 
 Tcgrkd::Tcgrkd(AppContext &context, QWidget *parent) : DocumentForm(kind(), documentContext(context), parent) {}
+
+Tcgrkd::Tcgrkd(server::DocumentContext context, QWidget *parent) : DocumentForm(kind(), std::move(context), parent) {}

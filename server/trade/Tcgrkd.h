@@ -11,6 +11,7 @@ class Tcgrkd : public server::DocumentForm
     Q_OBJECT
 public:
     explicit Tcgrkd(AppContext &context, QWidget *parent = nullptr);
+    explicit Tcgrkd(server::DocumentContext context, QWidget *parent = nullptr);
 
     // The receipt's row of the document kinds.
     static const server::DocumentKind &kind();
