@@ -4,9 +4,9 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
+#include "DocumentKinds.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
-#include "DocumentKinds.h"
 
 namespace server {
 

@@ -94,9 +94,9 @@ struct ButtonItem
 };
 
 const ButtonItem kButtons[] = {
-    {"Bit2", "上单&U", &DocumentForm::Bit2Click},   {"Bit3", "下单&D", &DocumentForm::Bit3Click},
-    {"Bit5", "新开单&N", &DocumentForm::Bit5Click}, {"Bit6", "保存&S", &DocumentForm::Bit6Click},
-    {"Bit7", "取消&C", &DocumentForm::Bit7Click},   {"Bit8", "删除&D", &DocumentForm::Bit8Click},
+    {"Bit2", "上单&U", &DocumentForm::Bit2Click},       {"Bit3", "下单&D", &DocumentForm::Bit3Click},
+    {"Bit5", "新开单&N", &DocumentForm::Bit5Click},     {"Bit6", "保存&S", &DocumentForm::Bit6Click},
+    {"Bit7", "取消&C", &DocumentForm::Bit7Click},       {"Bit8", "删除&D", &DocumentForm::Bit8Click},
     {"BitBtn6", "打印&P", &DocumentForm::BitBtn6Click}, {"BitBtn3", "退出&X", &DocumentForm::BitBtn3Click},
 };
 
@@ -113,8 +113,7 @@ QString displayNumber(const QVariant &value, int places)
 
 DocumentLineModel::DocumentLineModel(DocumentForm *form, const DocumentKind &kind)
     : QAbstractTableModel(form), m_form(form), m_kind(kind)
-{
-}
+{}
 
 void DocumentLineModel::setLines(QList<QVariantMap> lines)
 {
@@ -212,7 +211,7 @@ DocumentForm::DocumentForm(const DocumentKind &kind, DocumentContext context, QW
     setMinimumSize(567, 350);
     resize(900, 560);
 
-    m_headers = new platform::Dataset(m_store.context().db, QLatin1String(kind.headerTable), this);
+    m_headers = new platform::Dataset(m_store.context().db, QString::fromLatin1(kind.headerTable).toLower(), this);
     m_headers->setObjectName(QStringLiteral("ADOTable1"));
     m_headers->setSort(QStringLiteral("id"));
     m_lineModel = new DocumentLineModel(this, kind);
@@ -456,7 +455,10 @@ void DocumentForm::FormCreate()
 
 bool DocumentForm::hasDocument() const { return m_headers->isActive() && !m_headers->isEmpty(); }
 
-QString DocumentForm::currentCode() const { return hasDocument() ? m_headers->text(QStringLiteral("code")) : QString(); }
+QString DocumentForm::currentCode() const
+{
+    return hasDocument() ? m_headers->text(QStringLiteral("code")) : QString();
+}
 
 bool DocumentForm::isHeaderDirty() const { return m_headers->isEditing(); }
 
@@ -498,7 +500,8 @@ void DocumentForm::showHeader()
         } else if (auto *date = qobject_cast<QDateEdit *>(w)) {
             date->setDate(value.isNull() ? date->minimumDate() : value.toDate());
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            const int index = value.isNull() ? 0 : combo->findData(value.toString(), Qt::UserRole, Qt::MatchFixedString);
+            const int index = value.isNull() ? 0
+                                             : combo->findData(value.toString(), Qt::UserRole, Qt::MatchFixedString);
             combo->setCurrentIndex(index < 0 ? 0 : index);
         }
     }
@@ -722,10 +725,22 @@ void DocumentForm::runDialog(const char *className)
 
 // ---- navigation and the header ----------------------------------------------
 
-void DocumentForm::Bit1Click() { moveTo([this] { return m_headers->first(); }); }
-void DocumentForm::Bit2Click() { moveTo([this] { return m_headers->prior(); }); }
-void DocumentForm::Bit3Click() { moveTo([this] { return m_headers->next(); }); }
-void DocumentForm::Bit4Click() { moveTo([this] { return m_headers->last(); }); }
+void DocumentForm::Bit1Click()
+{
+    moveTo([this] { return m_headers->first(); });
+}
+void DocumentForm::Bit2Click()
+{
+    moveTo([this] { return m_headers->prior(); });
+}
+void DocumentForm::Bit3Click()
+{
+    moveTo([this] { return m_headers->next(); });
+}
+void DocumentForm::Bit4Click()
+{
+    moveTo([this] { return m_headers->last(); });
+}
 
 void DocumentForm::Bit5Click()
 {
@@ -897,10 +912,11 @@ void DocumentForm::lineCellTyped(int row, const QString &field, const QString &t
     // Each rule does nothing on a line without goods.
     if (line.value(QStringLiteral("spname")).toString().isEmpty())
         return;
-    static const QHash<QString, lines::TypedField> fields = {
-        {QStringLiteral("js"), lines::TypedField::Js}, {QStringLiteral("ss"), lines::TypedField::Ss},
-        {QStringLiteral("sl"), lines::TypedField::Sl}, {QStringLiteral("dj"), lines::TypedField::Dj},
-        {QStringLiteral("sui"), lines::TypedField::Sui}};
+    static const QHash<QString, lines::TypedField> fields = {{QStringLiteral("js"), lines::TypedField::Js},
+                                                             {QStringLiteral("ss"), lines::TypedField::Ss},
+                                                             {QStringLiteral("sl"), lines::TypedField::Sl},
+                                                             {QStringLiteral("dj"), lines::TypedField::Dj},
+                                                             {QStringLiteral("sui"), lines::TypedField::Sui}};
     if (!fields.contains(field))
         return;
     auto v = [&line](const char *f) { return Decimal::fromVariant(line.value(QLatin1String(f))); };

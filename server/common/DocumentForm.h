@@ -96,23 +96,23 @@ public:
 
     // Handlers, as the window's components call them.
     void FormCreate();
-    void Bit1Click();  // 第 一 单
-    void Bit2Click();  // 上单
-    void Bit3Click();  // 下单
-    void Bit4Click();  // 最后一单
-    void Bit5Click();  // 新开单
-    void Bit6Click();  // 保存
-    void Bit7Click();  // 取消
-    void Bit8Click();  // 删除
+    void Bit1Click();     // 第 一 单
+    void Bit2Click();     // 上单
+    void Bit3Click();     // 下单
+    void Bit4Click();     // 最后一单
+    void Bit5Click();     // 新开单
+    void Bit6Click();     // 保存
+    void Bit7Click();     // 取消
+    void Bit8Click();     // 删除
     void BitBtn6Click();  // 打印
     void BitBtn3Click();  // 退出
-    void N2Click();   // 修改单号
-    void N3Click();   // 审核入账
-    void N4Click();   // 选择订单
-    void N9Click();   // 选择货品
-    void N10Click();  // 删除货品
-    void N11Click();  // 历史价格
-    void N13Click();  // 单据查找
+    void N2Click();       // 修改单号
+    void N3Click();       // 审核入账
+    void N4Click();       // 选择订单
+    void N9Click();       // 选择货品
+    void N10Click();      // 删除货品
+    void N11Click();      // 历史价格
+    void N13Click();      // 单据查找
     void ADOTable1AfterScroll();
     void b1UpdateState();
 
@@ -155,10 +155,10 @@ private:
     QTableWidget *m_footer = nullptr;
     QLabel *m_state = nullptr;
     QMenu *m_menu = nullptr;
-    QHash<QString, QWidget *> m_editors;     // by header field
-    QHash<QString, QAction *> m_actions;     // by item name
+    QHash<QString, QWidget *> m_editors;      // by header field
+    QHash<QString, QAction *> m_actions;      // by item name
     QHash<QString, QPushButton *> m_buttons;  // by component name
-    QVariantMap m_edited;                    // header columns changed since the last save
+    QVariantMap m_edited;                     // header columns changed since the last save
     bool m_showing = false;
     bool m_reloading = false;
 };

@@ -25,10 +25,10 @@ QList<LineColumn> goodsLineColumns()
     };
 }
 
-const QStringList kSupplierColumns = {"code:编码", "name:名称", "dq:所属地区", "lxr:联系人",
-                                      "lxdh:联系电话", "cz:传真", "lxdz:联系地址"};
-const QStringList kSalesmanColumns = {"code:编码", "name:名称", "bm:部门", "xb:性别",
-                                      "csrq:出生日期", "dh:电话", "zz:住址"};
+const QStringList kSupplierColumns = {"code:编码",     "name:名称", "dq:所属地区",  "lxr:联系人",
+                                      "lxdh:联系电话", "cz:传真",   "lxdz:联系地址"};
+const QStringList kSalesmanColumns = {"code:编码",     "name:名称", "bm:部门", "xb:性别",
+                                      "csrq:出生日期", "dh:电话",   "zz:住址"};
 const QStringList kWarehouseColumns = {"code:代码", "name:名称", "dz:地址", "dh:联系电话", "cz:传真", "lxr:联系人"};
 
 }  // namespace
@@ -69,21 +69,28 @@ const QList<DocumentKind> &documentKinds()
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
                     {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, kSupplierColumns},
                     {"Ed5", "进货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
-                    {"Ed6", "发票类型：", E::LookUp, "fplx", 20, "FPLX", "fpname", "fpname", nullptr,
+                    {"Ed6",
+                     "发票类型：",
+                     E::LookUp,
+                     "fplx",
+                     20,
+                     "FPLX",
+                     "fpname",
+                     "fpname",
+                     nullptr,
                      {"fpname:发票类型"}},
                     {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
                 },
             .lineColumns = goodsLineColumns(),
             .arithmetic = Arithmetic::GoodsLines,
-            .typedCodeStatement =
-                "select code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,kcsl as kcsl from spda_v "
-                "where (code=:code or barcode=:barcode) and mainghs=:ghs and ckcode=:ckcode "
-                "order by case when code=:code then 0 else 1 end, code limit 1",
+            .typedCodeStatement = "select code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,kcsl as kcsl from spda_v "
+                                  "where (code=:code or barcode=:barcode) and mainghs=:ghs and ckcode=:ckcode "
+                                  "order by case when code=:code then 0 else 1 end, code limit 1",
             .typedCodeParameters = {"ghs=ghs", "ckcode=ck"},
             // A typed code writes tax rate 0; a pick writes the goods' rate.
-            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0",
-                                "ss=#0", "sl=#0", "sui=#0", "je=#0", "kcsl=kcsl"},
+            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0",
+                                "sl=#0", "sui=#0", "je=#0", "kcsl=kcsl"},
             .goodsCheckStatement = "select code from spda where code=:code",
             .totalStatement = "update CGSH001 set zje=(SELECT sum(je) from CGSH002 where code=:code) where code=:code",
             .printHeaderStatement = "select * from cgsh001 where code=:code",
@@ -114,9 +121,9 @@ const QList<DocumentKind> &documentKinds()
                     "Tcgshdcx",
                     "查找采购收货单",
                     "select * from cgshcx_v",
-                    {"code:单号", "ghsname:供货商名称", "zje:总金额", "yfje:已付款", "fplx:发票类型",
-                     "ckname:仓库名称", "ywyname:业务员名称", "zt:单据状态", "kdr:开单人", "kdrq:开单日期",
-                     "ck:仓库代码", "ghs:供货商编码", "ywy:业务员代码", "bz:备注"},
+                    {"code:单号", "ghsname:供货商名称", "zje:总金额", "yfje:已付款", "fplx:发票类型", "ckname:仓库名称",
+                     "ywyname:业务员名称", "zt:单据状态", "kdr:开单人", "kdrq:开单日期", "ck:仓库代码",
+                     "ghs:供货商编码", "ywy:业务员代码", "bz:备注"},
                     "\\Software\\server\\cgshcx",
                 },
         },

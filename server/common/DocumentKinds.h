@@ -98,18 +98,18 @@ struct FindDocumentKind
 
 struct DocumentKind
 {
-    const char *className;    // "Tcgrkd"
-    const char *formName;     // "cgrkd"
-    const char *caption;      // "采购收货单"
-    const char *rightsName;   // "采购收货"
-    const char *menuCommand;  // the main-menu item that opens it ("N32")
-    const char *printKind;    // row of printKinds() ("Tdycgshd")
-    const char *headerTable;  // "CGSH001"
-    const char *lineTable;    // "CGSH002"
-    const char *creatorColumn;       // "kdr" or "dkr"
-    QStringList initialValues;       // "column=value" written when numbered, besides zt
-    const char *initialState;        // "未审核"
-    const char *finalState;          // "审核入账"
+    const char *className;      // "Tcgrkd"
+    const char *formName;       // "cgrkd"
+    const char *caption;        // "采购收货单"
+    const char *rightsName;     // "采购收货"
+    const char *menuCommand;    // the main-menu item that opens it ("N32")
+    const char *printKind;      // row of printKinds() ("Tdycgshd")
+    const char *headerTable;    // "CGSH001"
+    const char *lineTable;      // "CGSH002"
+    const char *creatorColumn;  // "kdr" or "dkr"
+    QStringList initialValues;  // "column=value" written when numbered, besides zt
+    const char *initialState;   // "未审核"
+    const char *finalState;     // "审核入账"
     QList<HeaderEditor> editors;
     QList<LineColumn> lineColumns;
     Arithmetic arithmetic = Arithmetic::GoodsLines;
@@ -117,14 +117,14 @@ struct DocumentKind
     // SelectGoodsKind; the first row wins.
     const char *typedCodeStatement = nullptr;
     QStringList typedCodeParameters = {};
-    QStringList typedCodeWrites = {};  // as SelectGoodsKind::writes
+    QStringList typedCodeWrites = {};           // as SelectGoodsKind::writes
     const char *goodsCheckStatement = nullptr;  // a line is stored only when this finds its spcode
     const char *totalStatement = nullptr;       // :code = the document number
     const char *printHeaderStatement = nullptr;
     const char *printLinesStatement = nullptr;
     ApproveRoute approveRoute = ApproveRoute::Dialog;
-    const char *approveDialog = nullptr;  // "Tcgshshrz"
-    const char *pullDialog = nullptr;     // "Tcgshxzcgdd"
+    const char *approveDialog = nullptr;          // "Tcgshshrz"
+    const char *pullDialog = nullptr;             // "Tcgshxzcgdd"
     QList<Requirement> selectRequirements = {};   // before goods are selected
     QList<Requirement> pullRequirements = {};     // before lines are pulled
     QList<Requirement> approveRequirements = {};  // before approval (then a line)

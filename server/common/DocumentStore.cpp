@@ -39,8 +39,7 @@ QVariantMap recordOf(const Query &q, const QSqlRecord &record)
 
 DocumentStore::DocumentStore(const DocumentKind &kind, DocumentContext context)
     : m_kind(kind), m_context(std::move(context))
-{
-}
+{}
 
 std::optional<QString> DocumentStore::newCode(int depth, QSqlError *error) const
 {
@@ -244,8 +243,9 @@ WriteResult DocumentStore::writeLine(const QString &code, int id, const QVariant
         QStringList sets;
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             sets << QStringLiteral("%1 = :%1").arg(it.key());
-        Query update(m_context.db, QStringLiteral("UPDATE %1 SET %2 WHERE id = :line_id AND code = :line_code")
-                                       .arg(table, sets.join(u", ")));
+        Query update(
+            m_context.db,
+            QStringLiteral("UPDATE %1 SET %2 WHERE id = :line_id AND code = :line_code").arg(table, sets.join(u", ")));
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             update.bind(it.key(), it.value());
         update.bind(QStringLiteral("line_id"), id);
@@ -284,8 +284,8 @@ WriteResult DocumentStore::deleteLine(const QString &code, int id) const
         return failed(transaction.error());
     if (WriteResult r = lockHeader(code); !r)
         return r;
-    Query del(m_context.db, QStringLiteral("DELETE FROM %1 WHERE id = :id AND code = :code")
-                                .arg(ident(m_kind.lineTable)));
+    Query del(m_context.db,
+              QStringLiteral("DELETE FROM %1 WHERE id = :id AND code = :code").arg(ident(m_kind.lineTable)));
     del.bind(QStringLiteral("id"), id);
     del.bind(QStringLiteral("code"), code);
     if (!del.exec())

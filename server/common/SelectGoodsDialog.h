@@ -21,9 +21,9 @@ public:
     SelectGoodsDialog(const SelectGoodsKind &kind, DocumentAccess &document, QWidget *parent = nullptr);
 
     void FormCreate();
-    void Edit1KeyDown();   // Enter in one of the three boxes: the list again
-    void BitBtn1Click();   // 确定
-    void BitBtn2Click();   // 添加到单据
+    void Edit1KeyDown();  // Enter in one of the three boxes: the list again
+    void BitBtn1Click();  // 确定
+    void BitBtn2Click();  // 添加到单据
     void dxDBGrid2DblClick();
 
     DialogGrid *grid() const { return m_grid; }

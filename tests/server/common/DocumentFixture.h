@@ -33,7 +33,8 @@ inline void insertAheadOfEveryInsert(testsupport::AccountSet &set)
         "IF pg_trigger_depth() = 1 AND NEW.bz IS DISTINCT FROM 'other' THEN "
         "INSERT INTO cgsh001 (code, kdrq, kdr, zt, bz) VALUES (NEW.code, NEW.kdrq, 'U2', '未审核', 'other'); "
         "END IF; RETURN NEW; END $$;"
-        "CREATE TRIGGER take_number_first BEFORE INSERT ON cgsh001 FOR EACH ROW EXECUTE FUNCTION take_number_first();"));
+        "CREATE TRIGGER take_number_first BEFORE INSERT ON cgsh001 FOR EACH ROW EXECUTE FUNCTION "
+        "take_number_first();"));
 }
 
 inline void dropInsertAhead(testsupport::AccountSet &set)

@@ -49,15 +49,17 @@ void TestDocumentStore::newCode_data()
     QTest::addColumn<QStringList>("existing");  // "code@yyyy-MM-dd hh:mm"
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("first of the day") << QStringList() << "2026-03-01" << "20260301001";
-    QTest::newRow("second of the day, late hour counted")
-        << QStringList{"20260301001@2026-03-01 23:59"} << "2026-03-01" << "20260301002";
+    QTest::newRow("first of the day") << QStringList() << "2026-03-01"
+                                      << "20260301001";
+    QTest::newRow("second of the day, late hour counted") << QStringList{"20260301001@2026-03-01 23:59"} << "2026-03-01"
+                                                          << "20260301002";
     QTest::newRow("deleted middle number")
         << QStringList{"20260301001@2026-03-01 00:00", "20260301003@2026-03-01 00:00"} << "2026-03-01"
         << "20260301004";
     QTest::newRow("other day not counted") << QStringList{"20260228001@2026-02-28 10:00"} << "2026-03-01"
                                            << "20260301001";
-    QTest::newRow("working day, not the clock") << QStringList() << "2031-12-31" << "20311231001";
+    QTest::newRow("working day, not the clock") << QStringList() << "2031-12-31"
+                                                << "20311231001";
 }
 
 void TestDocumentStore::newCode()
@@ -91,8 +93,9 @@ void TestDocumentStore::createDocument_clash()
 {
     testsupport::AccountSet set;
     insertDocumentMasterData(set);
-    set.exec(QStringLiteral("INSERT INTO cgsh001 (code, kdrq, kdr, zt) SELECT 'X' || g, '2026-03-01', 'SYSTEM', "
-                            "'未审核' FROM generate_series(1, 999) g"));
+    set.exec(
+        QStringLiteral("INSERT INTO cgsh001 (code, kdrq, kdr, zt) SELECT 'X' || g, '2026-03-01', 'SYSTEM', "
+                       "'未审核' FROM generate_series(1, 999) g"));
     DocumentStore store(receipt(), contextOf(set));
     QCOMPARE(store.newCode().value_or(QString()), QStringLiteral("20260302000"));
 
@@ -129,8 +132,9 @@ void TestDocumentStore::writes_refusedOnceApproved()
     testsupport::AccountSet set;
     insertDocumentMasterData(set);
     insertHeader(set, QStringLiteral("D1"), QStringLiteral("2026-03-01"));
-    set.exec(QStringLiteral("INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) VALUES "
-                            "('D1', '1201', '苹果', 2, 10, 20)"));
+    set.exec(
+        QStringLiteral("INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) VALUES "
+                       "('D1', '1201', '苹果', 2, 10, 20)"));
     const int lineId = set.scalar(QStringLiteral("SELECT id FROM cgsh002")).toInt();
     DocumentStore store(receipt(), contextOf(set));
     QVERIFY(store.approve(QStringLiteral("D1")));
@@ -162,8 +166,9 @@ void TestDocumentStore::approve_recomputesTotal()
     testsupport::AccountSet set;
     insertDocumentMasterData(set);
     insertHeader(set, QStringLiteral("D1"), QStringLiteral("2026-03-01"));
-    set.exec(QStringLiteral("INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) VALUES "
-                            "('D1', '1201', '苹果', 2, 10, 20), ('D1', '1202', '梨子', 1, 5, 5)"));
+    set.exec(
+        QStringLiteral("INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) VALUES "
+                       "('D1', '1201', '苹果', 2, 10, 20), ('D1', '1202', '梨子', 1, 5, 5)"));
     set.exec(QStringLiteral("DELETE FROM cgsh002 WHERE spcode = '1202'"));
     QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).toString(), QStringLiteral("25.00"));
     DocumentStore store(receipt(), contextOf(set));
@@ -222,13 +227,27 @@ void TestDocumentStore::lookUpTypedCode_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("supplier");
     QTest::addColumn<QString>("expected");  // goods code, empty: none
-    QTest::newRow("code") << "1202" << "G01" << "1202";
-    QTest::newRow("barcode stores the code") << "6901" << "G01" << "1201";
-    QTest::newRow("code wins over a barcode") << "1201" << "G01" << "1201";
-    QTest::newRow("trailing blanks") << "1202  " << "G01" << "1202";
-    QTest::newRow("case") << "ab1" << "G01" << "AB1";
-    QTest::newRow("other supplier's goods") << "2001" << "G01" << "";
-    QTest::newRow("unknown") << "9999" << "G01" << "";
+    QTest::newRow("code") << "1202"
+                          << "G01"
+                          << "1202";
+    QTest::newRow("barcode stores the code") << "6901"
+                                             << "G01"
+                                             << "1201";
+    QTest::newRow("code wins over a barcode") << "1201"
+                                              << "G01"
+                                              << "1201";
+    QTest::newRow("trailing blanks") << "1202  "
+                                     << "G01"
+                                     << "1202";
+    QTest::newRow("case") << "ab1"
+                          << "G01"
+                          << "AB1";
+    QTest::newRow("other supplier's goods") << "2001"
+                                            << "G01"
+                                            << "";
+    QTest::newRow("unknown") << "9999"
+                             << "G01"
+                             << "";
 }
 
 void TestDocumentStore::lookUpTypedCode()

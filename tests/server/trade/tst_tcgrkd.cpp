@@ -2,11 +2,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QProcess>
 #include <QtTest>
 
 #include "DocumentFixture.h"
@@ -131,6 +131,7 @@ void TestTcgrkd::open_showsNewestDocument()
 {
     testsupport::AccountSet set;
     insertDocumentMasterData(set);
+    MessageRecorder messages;
     {
         Tcgrkd empty(contextOf(set));
         QVERIFY(empty.findChild<QLineEdit *>(QStringLiteral("Ed1"))->text().isEmpty());
@@ -149,6 +150,7 @@ void TestTcgrkd::open_showsNewestDocument()
     QCOMPARE(footer->item(0, 0)->text(), QStringLiteral("合计"));
     QCOMPARE(footer->item(0, 9)->text(), QStringLiteral("20.000"));
     QCOMPARE(footer->item(0, 9)->foreground().color(), QColor(Qt::red));
+    QCOMPARE(messages.texts(), QStringList());
 }
 
 // A new receipt filled as a user would: header chosen and saved, lines by
@@ -219,9 +221,11 @@ void TestTcgrkd::newDocument_numberClash()
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("单号被占用,请重试一次.")});
     QCOMPARE(messages.last().icon, platform::MsgIcon::Error);
     QVERIFY(!form.isHeaderDirty());
+    QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM cgsh001")).toInt(), 0);
+    // Chosen again, the command computes the number anew.
     dropInsertAhead(set);
     click(form, "Bit5");
-    QCOMPARE(form.currentCode(), QStringLiteral("20260301002"));
+    QCOMPARE(form.currentCode(), QStringLiteral("20260301001"));
 }
 
 // While the header has unsaved changes the goods code and quantity columns are
@@ -255,10 +259,14 @@ void TestTcgrkd::lineInput_refusals_data()
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("other supplier's goods") << QByteArray("spcode") << "2001" << "没有找到此供货商的商品.";
-    QTest::newRow("unknown code") << QByteArray("spcode") << "nope" << "没有找到此供货商的商品.";
-    QTest::newRow("not a number") << QByteArray("sl") << "abc" << "\"abc\"不是有效的数值.";
-    QTest::newRow("beyond the column") << QByteArray("dj") << "99999999999999999" << "数值超出范围，不能保存.";
+    QTest::newRow("other supplier's goods") << QByteArray("spcode") << "2001"
+                                            << "没有找到此供货商的商品.";
+    QTest::newRow("unknown code") << QByteArray("spcode") << "nope"
+                                  << "没有找到此供货商的商品.";
+    QTest::newRow("not a number") << QByteArray("sl") << "abc"
+                                  << "\"abc\"不是有效的数值.";
+    QTest::newRow("beyond the column") << QByteArray("dj") << "99999999999999999"
+                                       << "数值超出范围，不能保存.";
 }
 
 // Bad input gets a message and the line stays as it was.
@@ -326,8 +334,9 @@ void TestTcgrkd::deleteLine_keepsTotal()
     testsupport::AccountSet set;
     insertDocumentMasterData(set);
     insertReceipt(set);
-    set.exec(QStringLiteral("INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) VALUES "
-                            "('D1', '1202', '梨子', 1, 5, 5), ('D1', '1202', '梨子', 1, 5, 5)"));
+    set.exec(
+        QStringLiteral("INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) VALUES "
+                       "('D1', '1202', '梨子', 1, 5, 5), ('D1', '1202', '梨子', 1, 5, 5)"));
     MessageRecorder messages;
     Tcgrkd form(contextOf(set));
     auto *grid = form.findChild<QTableView *>(QStringLiteral("DBGridEh1"));
@@ -351,11 +360,16 @@ void TestTcgrkd::approve_requirements_data()
 {
     QTest::addColumn<QString>("clear");  // header columns set to NULL; "lines": no lines
     QTest::addColumn<QString>("message");
-    QTest::newRow("supplier") << "ghs, ck" << "请选择供货商.";
-    QTest::newRow("warehouse") << "ck" << "请选择进货仓.";
-    QTest::newRow("salesman") << "ywy" << "请选择业务员.";
-    QTest::newRow("lines") << "lines" << "请录入货品明细.";
-    QTest::newRow("complete") << "" << "";
+    QTest::newRow("supplier") << "ghs, ck"
+                              << "请选择供货商.";
+    QTest::newRow("warehouse") << "ck"
+                               << "请选择进货仓.";
+    QTest::newRow("salesman") << "ywy"
+                              << "请选择业务员.";
+    QTest::newRow("lines") << "lines"
+                           << "请录入货品明细.";
+    QTest::newRow("complete") << ""
+                              << "";
 }
 
 // F10 tests the header and a line, in order, with a warning; then the approve dialog runs.
@@ -389,13 +403,20 @@ void TestTcgrkd::selectGoods_filters_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("all of the supplier") << "Edit1" << "" << QStringList{"1201", "1202", "1301", "AB1"};
-    QTest::newRow("exact code") << "Edit1" << "12" << QStringList{};
-    QTest::newRow("exact code found") << "Edit1" << "1201" << QStringList{"1201"};
-    QTest::newRow("prefix") << "Edit1" << "12%" << QStringList{"1201", "1202"};
-    QTest::newRow("case") << "Edit1" << "ab%" << QStringList{"AB1"};
-    QTest::newRow("barcode") << "Edit3" << "690_" << QStringList{"1201", "1202", "AB1"};
-    QTest::newRow("name") << "Edit2" << "%子" << QStringList{"1202", "AB1"};
+    QTest::newRow("all of the supplier") << "Edit1"
+                                         << "" << QStringList{"1201", "1202", "1301", "AB1"};
+    QTest::newRow("exact code") << "Edit1"
+                                << "12" << QStringList{};
+    QTest::newRow("exact code found") << "Edit1"
+                                      << "1201" << QStringList{"1201"};
+    QTest::newRow("prefix") << "Edit1"
+                            << "12%" << QStringList{"1201", "1202"};
+    QTest::newRow("case") << "Edit1"
+                          << "ab%" << QStringList{"AB1"};
+    QTest::newRow("barcode") << "Edit3"
+                             << "690_" << QStringList{"1201", "1202", "AB1"};
+    QTest::newRow("name") << "Edit2"
+                          << "%子" << QStringList{"1202", "AB1"};
 }
 
 // The list of the receipt's supplier and warehouse, filtered by the patterns as typed.
@@ -445,7 +466,8 @@ void TestTcgrkd::selectGoods_okReplacesAddAppends()
     QCOMPARE(pick(QStringLiteral("1301"), "BitBtn1"), int(QDialog::Accepted));
     QCOMPARE(form.lineModel()->lines().size(), 2);
     QCOMPARE(set.scalar(QStringLiteral("SELECT string_agg(concat_ws(' ', spcode, sl, je, sui), ',' ORDER BY id) "
-                                       "FROM cgsh002")).toString(),
+                                       "FROM cgsh002"))
+                 .toString(),
              QStringLiteral("1301 0.00 0.00 0.00,1202 0.00 0.00 13.00"));
     const QString before = testsupport::fingerprint(set);
     pick(QStringLiteral("none"), "BitBtn1");
@@ -478,8 +500,8 @@ void TestTcgrkd::renumber()
         trigger(form, "N2");
         QCOMPARE(messages.messages().size() <= 2, true);
     }
-    QCOMPARE(messages.texts(), (QStringList{QStringLiteral("您输入的单号已经存在，不能保存."),
-                                           QStringLiteral("单号不能为空.")}));
+    QCOMPARE(messages.texts(),
+             (QStringList{QStringLiteral("您输入的单号已经存在，不能保存."), QStringLiteral("单号不能为空.")}));
     QCOMPARE(form.currentCode(), QStringLiteral(" N-2"));
     QCOMPARE(form.lineModel()->lines().size(), 1);
     QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM cgsh002 WHERE code = ' N-2'")).toInt(), 1);
@@ -493,8 +515,9 @@ void TestTcgrkd::find_dirtyHeaderAndArchivedDocument()
     insertDocumentMasterData(set);
     insertReceipt(set, QStringLiteral("D1"));
     insertReceipt(set, QStringLiteral("D2"));
-    set.exec(QStringLiteral("INSERT INTO cgsh001bak (code, kdrq, kdr, zt, ghs) "
-                            "VALUES ('OLD1', '2025-01-01', 'SYSTEM', '审核入账', 'G01')"));
+    set.exec(
+        QStringLiteral("INSERT INTO cgsh001bak (code, kdrq, kdr, zt, ghs) "
+                       "VALUES ('OLD1', '2025-01-01', 'SYSTEM', '审核入账', 'G01')"));
     MessageRecorder messages;
     Tcgrkd form(contextOf(set));
     choose(form, "Ed3", QStringLiteral("乙供货商"));
@@ -518,8 +541,7 @@ void TestTcgrkd::find_dirtyHeaderAndArchivedDocument()
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("单据已修改,是否要保存?")});
     QVERIFY(!form.isHeaderDirty());
     QCOMPARE(form.currentCode(), QStringLiteral("D2"));
-    QCOMPARE(set.scalar(QStringLiteral("SELECT ghs FROM cgsh001 WHERE code = 'D2'")).toString(),
-             QStringLiteral("G01"));
+    QCOMPARE(set.scalar(QStringLiteral("SELECT ghs FROM cgsh001 WHERE code = 'D2'")).toString(), QStringLiteral("G01"));
     pickRow(QStringLiteral("D1"));
     trigger(form, "N13");
     QCOMPARE(form.currentCode(), QStringLiteral("D1"));
