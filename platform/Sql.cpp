@@ -51,63 +51,229 @@ QString quoteIdentifier(const QString &name)
     return u'"' + quoted + u'"';
 }
 
-QStringList Query::placeholders(const QString &statement)
+namespace {
+
+bool isNameStart(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; }
+bool isNameChar(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9'); }
+bool isIdentifierChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// A statement as it must reach Qt's prepare: Qt finds ":name" and "?" everywhere
+// outside '...' and "...", so comments are dropped (they are blanks to the server)
+// and dollar-quoted and escape strings are rewritten as plain quoted strings with
+// the same value. The placeholders found are the ones the server will see.
+struct Scanned
 {
     QStringList names;
-    QChar quote;
-    const qsizetype n = statement.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = statement[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            continue;
-        }
-        if (c != u':')
-            continue;
-        if (i + 1 < n && statement[i + 1] == u':') {
-            ++i;  // a cast, "::type"
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < n && (statement[j].isLetterOrNumber() || statement[j] == u'_'))
+    QString prepared;
+};
+
+// The end of a dollar-quote opener "$tag$" starting at i, or -1.
+qsizetype dollarTagEnd(const QString &s, qsizetype i)
+{
+    if (i > 0 && isIdentifierChar(s[i - 1]))
+        return -1;  // part of an identifier such as a$b
+    qsizetype j = i + 1;
+    if (j < s.size() && (s[j].isLetter() || s[j] == u'_')) {
+        while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == u'_'))
             ++j;
-        if (j > i + 1) {
-            const QString name = statement.mid(i + 1, j - i - 1);
-            if (!names.contains(name))
-                names << name;
-            i = j - 1;
-        }
     }
-    return names;
+    return j < s.size() && s[j] == u'$' ? j + 1 : -1;
 }
 
+Scanned scan(const QString &s, bool postgres)
+{
+    Scanned out;
+    QString &o = out.prepared;
+    o.reserve(s.size() + 16);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        const QChar next = i + 1 < n ? s[i + 1] : QChar();
+        if (c == u'\'') {
+            // An escape string E'...' may hold \' : rewritten as '' so Qt sees the quote pairs.
+            const bool escapes = postgres && i > 0 && (s[i - 1] == u'E' || s[i - 1] == u'e')
+                                 && (i < 2 || !isIdentifierChar(s[i - 2]));
+            o += c;
+            ++i;
+            while (i < n) {
+                if (escapes && s[i] == u'\\' && i + 1 < n) {
+                    o += s[i + 1] == u'\'' ? QStringLiteral("''") : s.mid(i, 2);
+                    i += 2;
+                    continue;
+                }
+                o += s[i];
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') {
+                        o += s[i + 1];
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            continue;
+        }
+        if (c == u'"' || (!postgres && (c == u'`' || c == u'['))) {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = s.indexOf(close, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            o += QStringView(s).mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (c == u'-' && next == u'-') {
+            const qsizetype end = s.indexOf(u'\n', i);
+            o += u' ';
+            i = end < 0 ? n : end;
+            continue;
+        }
+        if (c == u'/' && next == u'*') {
+            // PostgreSQL comments nest.
+            int depth = 0;
+            while (i < n) {
+                if (s[i] == u'/' && i + 1 < n && s[i + 1] == u'*') {
+                    ++depth;
+                    i += 2;
+                } else if (s[i] == u'*' && i + 1 < n && s[i + 1] == u'/') {
+                    i += 2;
+                    if (--depth == 0 || !postgres)
+                        break;
+                } else {
+                    ++i;
+                }
+            }
+            o += u' ';
+            continue;
+        }
+        if (postgres && c == u'$') {
+            const qsizetype open = dollarTagEnd(s, i);
+            if (open > 0) {
+                const QString tag = s.mid(i, open - i);
+                const qsizetype close = s.indexOf(tag, open);
+                if (close >= 0) {
+                    QString body = s.mid(open, close - open);
+                    body.replace(u'\'', QStringLiteral("''"));
+                    o += u'\'' + body + u'\'';
+                    i = close + tag.size();
+                    continue;
+                }
+            }
+        }
+        if (c == u':') {
+            if (next == u':') {
+                o += QStringLiteral("::");
+                i += 2;
+                continue;
+            }
+            if (isNameStart(next)) {
+                qsizetype j = i + 1;
+                while (j < n && isNameChar(s[j]))
+                    ++j;
+                const QString name = s.mid(i + 1, j - i - 1);
+                if (!out.names.contains(name))
+                    out.names << name;
+                o += QStringView(s).mid(i, j - i);
+                i = j;
+                continue;
+            }
+            // A colon before a digit (an array slice) must not look like a placeholder to Qt.
+            o += next.isDigit() ? QStringLiteral(": ") : QStringLiteral(":");
+            ++i;
+            continue;
+        }
+        o += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+QStringList Query::placeholders(const QString &statement) { return scan(statement, true).names; }
+
 Query::Query(const QSqlDatabase &db, const QString &statement)
-    : m_query(db), m_statement(statement), m_placeholders(placeholders(statement))
+    : m_query(db), m_statement(statement), m_postgres(db.driverName() == u"QPSQL")
 {
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const Scanned scanned = scan(statement, m_postgres);
+    m_placeholders = scanned.names;
     // A statement without values runs as it stands (DDL cannot be prepared).
     if (m_placeholders.isEmpty())
         return;
-    m_prepared = m_query.prepare(statement);
+    m_prepared = m_query.prepare(scanned.prepared);
     if (!m_prepared)
         m_error = m_query.lastError();
 }
 
-Query &Query::bind(const QString &name, const QVariant &value)
+Query &Query::refuse(const QString &name, const QString &why)
+{
+    m_refused << QStringLiteral(":%1 (%2)").arg(name, why);
+    return *this;
+}
+
+Query &Query::bindValue(const QString &name, const QVariant &value)
 {
     const QString key = name.startsWith(u':') ? name.mid(1) : name;
+    if (!m_placeholders.contains(key))
+        return refuse(key, QStringLiteral("not in the statement"));
     m_values.insert(key, value);
     m_query.bindValue(u':' + key, value);
     return *this;
 }
 
+Query &Query::bind(const QString &name, const Decimal &value) { return bindValue(name, value.toVariant()); }
+
+Query &Query::bind(const QString &name, QDate value)
+{
+    return bindValue(name,
+                     value.isValid() ? QVariant(value.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QDate>()));
+}
+
+Query &Query::bind(const QString &name, QTime value)
+{
+    return bindValue(name, value.isValid() ? QVariant(value.toString(QStringLiteral("HH:mm:ss.zzz")))
+                                           : QVariant(QMetaType::fromType<QTime>()));
+}
+
+Query &Query::bind(const QString &name, const QDateTime &value)
+{
+    if (!value.isValid())
+        return bindValue(name, QVariant(QMetaType::fromType<QDateTime>()));
+    // The PostgreSQL driver would send the time converted to UTC with a zone, which
+    // a timestamp column stores shifted by the session's zone; the wall-clock text
+    // is stored as it shows. SQLite keeps the driver's own form, so stored texts compare.
+    if (m_postgres)
+        return bindValue(name, QVariant(value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
+    return bindValue(name, QVariant(value));
+}
+
+Query &Query::bind(const QString &name, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return bindValue(name, value);
+    switch (value.metaType().id()) {
+    case QMetaType::Bool: return bind(name, value.toBool());
+    case QMetaType::QDate: return bind(name, value.toDate());
+    case QMetaType::QTime: return bind(name, value.toTime());
+    case QMetaType::QDateTime: return bind(name, value.toDateTime());
+    default:
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return bind(name, value.value<Decimal>());
+        return bindValue(name, value);
+    }
+}
+
 bool Query::exec()
 {
+    if (!m_refused.isEmpty()) {
+        m_error = QSqlError(QStringLiteral("value refused: %1").arg(m_refused.join(QStringLiteral(", "))), QString(),
+                            QSqlError::StatementError);
+        qWarning().noquote() << "statement refused," << m_error.driverText() << "in" << m_statement;
+        return false;
+    }
     if (m_placeholders.isEmpty()) {
         if (m_query.exec(m_statement)) {
             m_error = QSqlError();

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
+#include <type_traits>
+#include <utility>
 
 #include "Decimal.h"
 
@@ -33,18 +38,45 @@ QString firstLine(const QSqlError &error);
 QString quoteIdentifier(const QString &name);
 
 // A prepared statement. Every placeholder (":name") must be bound before exec();
-// an unbound one fails the statement instead of sending NULL. Numerics come back
-// as exact text (read them with decimal()).
+// an unbound one fails the statement instead of sending NULL, and so does a value
+// bound to a name the statement does not hold. ":name" inside quoted text, quoted
+// identifiers, comments and dollar-quoted bodies is no placeholder, nor is a
+// "::type" cast. Numerics come back as exact text (read them with decimal()); the
+// precision policy is set on this query only, never on the shared connection.
 class Query
 {
 public:
     Query(const QSqlDatabase &db, const QString &statement);
 
+    // Decimals travel as exact text, never as double.
+    Query &bind(const QString &name, const Decimal &value);
+    Query &bind(const QString &name, const QString &value) { return bindValue(name, QVariant(value)); }
+    Query &bind(const QString &name, const char *value) { return bindValue(name, QVariant(QString::fromUtf8(value))); }
+    Query &bind(const QString &name, QDate value);
+    // A date and time of day as the wall-clock time it shows (timestamp columns hold
+    // no zone), to the millisecond.
+    Query &bind(const QString &name, const QDateTime &value);
+    Query &bind(const QString &name, QTime value);
+    // Any integer (int, qint64, long, unsigned, literals), kept whole; a flag as 0/1,
+    // the way the 0/1 columns hold it.
+    template <typename T>
+    requires std::is_integral_v<T> Query &bind(const QString &name, T value)
+    {
+        static_assert(
+            !std::is_same_v<
+                T, char> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>,
+            "bind a character as text");
+        if constexpr (std::is_same_v<T, bool>)
+            return bindValue(name, QVariant(value ? 1 : 0));
+        else if constexpr (std::is_signed_v<T>)
+            return bindValue(name, std::in_range<int>(value) ? QVariant(int(value)) : QVariant(qlonglong(value)));
+        else if (std::in_range<qlonglong>(value))
+            return bindValue(name, std::in_range<int>(value) ? QVariant(int(value)) : QVariant(qlonglong(value)));
+        else
+            return refuse(name, QStringLiteral("%1 does not fit a 64-bit integer").arg(value));
+    }
+    // A value as it stands; decimals, dates and flags in a QVariant go the ways above.
     Query &bind(const QString &name, const QVariant &value);
-    Query &bind(const QString &name, const Decimal &value) { return bind(name, value.toVariant()); }
-    Query &bind(const QString &name, const QString &value) { return bind(name, QVariant(value)); }
-    Query &bind(const QString &name, const char *value) { return bind(name, QVariant(QString::fromUtf8(value))); }
-    Query &bind(const QString &name, int value) { return bind(name, QVariant(value)); }
 
     // Runs the statement; false on failure, with error() set and the statement and
     // its values written to the log (values of password placeholders masked).
@@ -62,14 +94,19 @@ public:
     ErrorKind errorKind() const { return classify(m_error); }
     QSqlQuery &raw() { return m_query; }
 
-    // The placeholder names of a statement (":name" outside quotes, not "::").
+    // The placeholder names of a PostgreSQL statement, in order of first use.
     static QStringList placeholders(const QString &statement);
 
 private:
+    Query &bindValue(const QString &name, const QVariant &value);
+    Query &refuse(const QString &name, const QString &why);
+
     QSqlQuery m_query;
     QString m_statement;
+    bool m_postgres = false;
     QStringList m_placeholders;
     QVariantMap m_values;
+    QStringList m_refused;  // names bound wrongly: the statement is refused
     QSqlError m_error;
     bool m_prepared = false;
 };
