@@ -62,16 +62,14 @@ QString tooLarge() { return QStringLiteral("数值超出范围，不能保存.")
 
 std::optional<Decimal> amount(Decimal sl, Decimal dj, Decimal sui, ColumnFormat format)
 {
-    // je = sl * dj * (100 + sui) / 100 on raw values scaled by 10^4:
-    // raw(je) = a * b * (10^6 + c) / 10^10, rounded once to the column's scale.
-    Wide product = 0;
-    const Wide rate = Wide(1000000) + sui.raw();
-    if (__builtin_mul_overflow(Wide(sl.raw()), Wide(dj.raw()), &product)
-        || __builtin_mul_overflow(product, rate, &product))
+    const std::optional<Decimal> rate = Decimal(100).checkedAdd(sui);
+    if (!rate)
         return std::nullopt;
-    const int scale = std::clamp(format.scale, 0, Decimal::kScale);
-    const Wide units = divRound(product, pow10(14 - scale));
-    return fit(units * pow10(Decimal::kScale - scale), format);
+    const std::optional<Decimal> je = ExactProduct(sl).times(dj).times(*rate).dividedBy(Decimal(100)).rounded(
+        std::clamp(format.scale, 0, Decimal::kScale));
+    if (!je)
+        return std::nullopt;
+    return fit(je->raw(), format);
 }
 
 Outcome applyTyped(const LineValues &line, TypedField field, const QString &text, ColumnFormat format)
