@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlRecord>
-#include <QSqlTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
@@ -636,12 +635,17 @@ void DocumentForm::moveTo(const std::function<bool()> &move)
 
 int DocumentForm::rowOfCode(const QString &code) const
 {
-    QSqlTableModel *model = m_headers->model();
-    const int column = model->fieldIndex(QStringLiteral("code"));
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->index(row, column).data().toString().compare(code, Qt::CaseInsensitive) == 0)
-            return row;
-    return -1;
+    // The headers are in id order: the row of a document is the number of
+    // headers before it (read by the database, not by loading every row).
+    platform::sql::Query q(m_store.context().db,
+                           QStringLiteral("SELECT (SELECT count(*) FROM %1 b WHERE b.id < h.id) FROM %1 h "
+                                          "WHERE h.code = :code")
+                               .arg(QLatin1String(m_kind.headerTable)));
+    q.bind(QStringLiteral("code"), code);
+    if (!q.exec() || !q.next())
+        return -1;
+    const int row = q.value(0).toInt();
+    return row < m_headers->rowCount() ? row : -1;
 }
 
 void DocumentForm::reloadHeaders(const QString &code)
