@@ -7,7 +7,7 @@ packages=(
     libpq-dev postgresql postgresql-contrib
     libxlsxwriter-dev libcrypt-dev fonts-wqy-microhei
     cmake g++ ccache pkg-config
-    xvfb xauth poppler-utils
+    xvfb xauth poppler-utils unzip
 )
 
 missing=()

@@ -1,0 +1,299 @@
+#include <QHeaderView>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include "MessageRecorder.h"
+#include "platform/GridPrintExport.h"
+#include "platform/report/ReportRenderer.h"
+
+using platform::GridPrintExport;
+using platform::GridPrintOptions;
+using Format = platform::GridPrintExport::Format;
+
+namespace {
+
+// A model that hands out its rows in pages, as a large query model does.
+class PagedModel : public QAbstractTableModel
+{
+public:
+    explicit PagedModel(int total) : m_total(total) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_loaded; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole && index.column() == 1)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        return index.column() == 0 ? QStringLiteral("K%1").arg(index.row() + 1, 4, 10, QLatin1Char('0'))
+                                   : QStringLiteral("%1.00").arg(index.row() + 1);
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        return section == 0 ? QStringLiteral("客户编码") : QStringLiteral("欠款");
+    }
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && m_loaded < m_total; }
+    void fetchMore(const QModelIndex &) override
+    {
+        const int more = qMin(100, m_total - m_loaded);
+        beginInsertRows({}, m_loaded, m_loaded + more - 1);
+        m_loaded += more;
+        endInsertRows();
+    }
+
+private:
+    int m_total;
+    int m_loaded = 0;
+};
+
+// Cell reference ("B3") to shown value, read from the sheet's XML.
+QHash<QString, QString> sheetCells(const QString &xlsx, QHash<QString, QString> *types)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return {};
+    QXmlStreamReader xml(unzip.readAllStandardOutput());
+    QHash<QString, QString> cells;
+    QString ref;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("c")) {
+            ref = xml.attributes().value("r").toString();
+            (*types)[ref] = xml.attributes().value("t").toString();
+        } else if (xml.name() == QLatin1String("t") || xml.name() == QLatin1String("v")) {
+            cells[ref] = xml.readElementText();
+        }
+    }
+    return cells;
+}
+
+}  // namespace
+
+class TestGridPrintExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QStandardItemModel m_model;
+    QTableView m_view;
+    GridPrintOptions m_options;
+
+    QByteArray read(const QString &name)
+    {
+        QFile f(m_dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+private slots:
+    // A grid whose user moved "名称" before "编码" and hid "备注"; cells holding the
+    // separator, a quote, a line break and a bracket.
+    void init()
+    {
+        m_model.clear();
+        m_model.setHorizontalHeaderLabels({"编码", "名称", "备注", "欠款"});
+        const QList<QStringList> rows = {{"001", "红苹果, 大", "x", "1,234.50"},
+                                         {"002", "他说\"好\"", "y", "-3.00"},
+                                         {"003", "两行\n文本", "z", "0.00"},
+                                         {"004", "[甲]乙", "w", "12"}};
+        for (const QStringList &r : rows) {
+            QList<QStandardItem *> items;
+            for (const QString &t : r)
+                items.append(new QStandardItem(t));
+            items.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_model.appendRow(items);
+        }
+        m_view.setModel(&m_model);
+        m_view.horizontalHeader()->moveSection(1, 0);
+        m_view.setColumnHidden(2, true);
+        m_options = {};
+        m_options.title = "客户档案表";
+        m_options.footer = [](int column) {
+            return column == 3 ? QStringLiteral("1,243.50") : column == 1 ? QStringLiteral("合计") : QString();
+        };
+    }
+    void cleanup()
+    {
+        GridPrintExport::setFileChooser({});
+        GridPrintExport::setPreviewAction({});
+    }
+
+    // Text: the shown columns in the shown order, "," between fields, quoted where
+    // a field holds ",", a quote or a line break; UTF-8; no header line.
+    void text_quotedInShownOrder()
+    {
+        QString error;
+        QVERIFY2(GridPrintExport::writeFile(&m_view, Format::Text, m_dir.filePath("a.txt"), m_options, &error),
+                 qPrintable(error));
+        QCOMPARE(QString::fromUtf8(read("a.txt")), QStringLiteral("\"红苹果, 大\",001,\"1,234.50\"\r\n"
+                                                                  "\"他说\"\"好\"\"\",002,-3.00\r\n"
+                                                                  "\"两行\n文本\",003,0.00\r\n"
+                                                                  "[甲]乙,004,12\r\n"));
+    }
+
+    // Excel: labels in the first row, texts as texts, shown numbers of right-aligned
+    // columns as numbers in their format, the footer last.
+    void xlsx_cellsReadBack()
+    {
+        QString error;
+        const QString file = m_dir.filePath("a.xlsx");
+        QVERIFY2(GridPrintExport::writeFile(&m_view, Format::Excel, file, m_options, &error), qPrintable(error));
+        QHash<QString, QString> types;
+        const QHash<QString, QString> cells = sheetCells(file, &types);
+        QVERIFY(!cells.isEmpty());
+        const QList<std::pair<const char *, QString>> expected = {
+            {"A1", "名称"},   {"B1", "编码"},       {"C1", "欠款"}, {"A2", "红苹果, 大"}, {"B2", "001"},
+            {"C2", "1234.5"}, {"A3", "他说\"好\""}, {"C3", "-3"},   {"A4", "两行\n文本"}, {"C4", "0"},
+            {"A5", "[甲]乙"}, {"C5", "12"},         {"A6", "合计"}, {"C6", "1243.5"},
+        };
+        for (const auto &[ref, value] : expected)
+            QCOMPARE(cells.value(ref), value);
+        QVERIFY(!cells.contains("B6"));
+        QCOMPARE(types.value("B2"), QStringLiteral("inlineStr"));  // a code stays text
+        QCOMPARE(types.value("C2"), QString());                    // a number
+        QVERIFY(!cells.contains("D1"));                            // the hidden column
+    }
+
+    void html_tableOfShownRows()
+    {
+        QString error;
+        QVERIFY2(GridPrintExport::writeFile(&m_view, Format::Html, m_dir.filePath("a.Html"), m_options, &error),
+                 qPrintable(error));
+        const QString html = QString::fromUtf8(read("a.Html"));
+        QVERIFY(html.contains("<meta charset=\"utf-8\">"));
+        QVERIFY(
+            html.contains("<tr><th align=\"center\">名称</th><th align=\"center\">编码</th><th "
+                          "align=\"center\">欠款</th></tr>"));
+        QVERIFY(html.contains("<tr><td>他说&quot;好&quot;</td><td>002</td><td align=\"right\">-3.00</td></tr>"));
+        QVERIFY(html.contains("<td>两行<br>文本</td>"));
+        QVERIFY(html.contains("<tfoot><tr><td>合计</td><td></td><td align=\"right\">1,243.50</td></tr></tfoot>"));
+        QVERIFY(!html.contains(">x<"));
+    }
+
+    // Every row of a paged model is written, not only those fetched or selected.
+    void export_allRowsOfPagedModel()
+    {
+        PagedModel model(306);
+        QTableView view;
+        view.setModel(&model);
+        model.fetchMore({});
+        view.selectRow(0);
+        QCOMPARE(model.rowCount(), 100);
+        QString error;
+        QVERIFY(GridPrintExport::writeFile(&view, Format::Text, m_dir.filePath("p.txt"), {}, &error));
+        const QStringList lines = QString::fromUtf8(read("p.txt")).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 306);
+        QCOMPARE(lines.last(), QStringLiteral("K0306,306.00"));
+    }
+
+    // The export command: the save dialog, the overwrite question, the message.
+    void exportRows_data()
+    {
+        QTest::addColumn<QString>("chosen");  // "" cancelled
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QStringList>("messages");
+        const QString question = "b.txt 已存在。\n要替换它吗?";
+        const QString done = "文件已成功导出.";
+        QTest::newRow("cancelled") << "" << false << 0 << false << QStringList();
+        QTest::newRow("new file, suffix added") << "b" << false << 0 << true << QStringList{done};
+        QTest::newRow("replace: yes") << "b.txt" << true << int(QMessageBox::Yes) << true
+                                      << QStringList{question, done};
+        QTest::newRow("replace: no") << "b.txt" << true << int(QMessageBox::No) << false << QStringList{question};
+        QTest::newRow("unwritable folder") << "missing/b.txt" << false << 0 << false << QStringList{"error"};
+    }
+    void exportRows()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, exists);
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        QFETCH(QStringList, messages);
+        testsupport::MessageRecorder recorder;
+        if (answer)
+            recorder.queueAnswer(QMessageBox::StandardButton(answer));
+        const QString target = m_dir.filePath("b.txt");
+        QFile::remove(target);
+        if (exists) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        QString filter;
+        GridPrintExport::setFileChooser([&](QWidget *, const QString &f, const QString &) {
+            filter = f;
+            return chosen.isEmpty() ? QString() : m_dir.filePath(chosen);
+        });
+        QCOMPARE(GridPrintExport::exportRows(&m_view, Format::Text, m_options, nullptr), written);
+        QCOMPARE(filter, chosen.isEmpty() ? filter : QStringLiteral("Text文件 (*.txt)"));
+        QCOMPARE(recorder.messages().size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i) {
+            const platform::MessageRequest &m = recorder.messages().at(i);
+            if (messages.at(i) == "error") {
+                QCOMPARE(m.icon, platform::MsgIcon::Error);
+                QVERIFY(m.text.contains("missing/b.txt"));
+            } else {
+                QCOMPARE(m.text, messages.at(i));
+            }
+        }
+        if (!messages.isEmpty() && messages.last() == "文件已成功导出.") {
+            QCOMPARE(recorder.last().icon, platform::MsgIcon::Information);
+            QCOMPARE(recorder.last().caption, QStringLiteral("提示"));
+        }
+        if (exists)
+            QCOMPARE(read("b.txt").startsWith("old"), !written);
+        else if (written)
+            QVERIFY(read("b.txt").startsWith("\"红苹果"));
+    }
+
+    // The print-out: title, page header with page numbers, the column labels on
+    // every page, all rows and the footer after the last, read back from the PDF.
+    void preview_pagesAndFooterInPdf()
+    {
+        PagedModel model(306);
+        QTableView view;
+        view.setModel(&model);
+        platform::report::PreparedReport shown;
+        GridPrintExport::setPreviewAction([&](const platform::report::PreparedReport &r, QWidget *) { shown = r; });
+        GridPrintOptions options;
+        options.title = "客户档案表";
+        options.footer = [](int column) { return column == 1 ? QStringLiteral("合计: [306]") : QString(); };
+        GridPrintExport::preview(&view, options, nullptr);
+        QCOMPARE(shown.title, QStringLiteral("客户档案表"));
+        const int pages = shown.pageCount();
+        QVERIFY(pages > 1);
+
+        QString error;
+        const QString pdf = m_dir.filePath("grid.pdf");
+        QVERIFY2(platform::report::exportPdf(shown, pdf, &error), qPrintable(error));
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList pageTexts = QString::fromUtf8(p.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(pageTexts.size(), pages);
+        for (int i = 0; i < pages; ++i) {
+            const QString &t = pageTexts.at(i);
+            QVERIFY2(t.contains(QStringLiteral("第%1页共%2页").arg(i + 1).arg(pages)), qPrintable(t.left(300)));
+            QVERIFY(t.contains("【Quorin软件】"));
+            QVERIFY(t.contains("客户编码"));
+            QCOMPARE(t.contains("客户档案表"), i == 0);
+            QCOMPARE(t.contains("合计: [306]"), i == pages - 1);
+        }
+        QVERIFY(pageTexts.first().contains("K0001"));
+        QVERIFY(pageTexts.last().contains("K0306"));
+        QVERIFY(pageTexts.last().contains("306.00"));
+    }
+};
+
+QTEST_MAIN(TestGridPrintExport)
+#include "tst_gridprintexport.moc"
