@@ -123,10 +123,8 @@ DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), m_link(this)
 void DbTextEdit::bind(Dataset *dataset, const QString &field, int maxLength)
 {
     m_width = maxLength;
-    if (m_width <= 0 && dataset->model()) {
-        const int length = dataset->model()->record().field(field).length();
-        m_width = length > 0 ? length : 0;
-    }
+    if (m_width <= 0)
+        m_width = dataset->maxLength(field);
     m_link.bind(dataset, field);
 }
 
