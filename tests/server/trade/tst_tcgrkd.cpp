@@ -17,6 +17,7 @@
 #include "server/common/DialogGrid.h"
 #include "server/common/ReportTemplateForm.h"
 #include "server/common/SelectGoodsDialog.h"
+#include "server/shell/MenuCommands.h"
 #include "server/trade/Tcgrkd.h"
 
 using server::DocumentContext;
@@ -107,6 +108,7 @@ class TestTcgrkd : public QObject
     Q_OBJECT
 
 private slots:
+    void kindRow_agreesWithItsMenuCommand();
     void open_showsNewestDocument();
     void receipt_filledSavedAndReopened();
     void newDocument_numberClash();
@@ -125,6 +127,22 @@ private slots:
     void find_dirtyHeaderAndArchivedDocument();
     void print_receipt();
 };
+
+// The receipt's row names the menu command that opens it; both tell the same
+// form, rights name and caption, and the command becomes available with the window.
+void TestTcgrkd::kindRow_agreesWithItsMenuCommand()
+{
+    const server::DocumentKind &kind = Tcgrkd::kind();
+    const MenuCommand *command = MenuCommands::find(QLatin1String(kind.menuCommand));
+    QVERIFY(command);
+    QCOMPARE(command->formName, QLatin1String(kind.formName));
+    QCOMPARE(command->windowClass, QLatin1String(kind.className));
+    QCOMPARE(command->rightsName, QString::fromUtf8(kind.rightsName));
+    QCOMPARE(command->windowCaption, QString::fromUtf8(kind.caption));
+    QVERIFY(server::findPrintKind(QLatin1String(kind.printKind)));
+    QVERIFY(MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>()));
+    QVERIFY(command->available());
+}
 
 // The newest receipt is shown first; without receipts the editors are empty.
 void TestTcgrkd::open_showsNewestDocument()
