@@ -4,14 +4,13 @@
 #include <QScreen>
 #include <QValidator>
 
-#include "AppContext.h"
-#include "TMainForm.h"
 #include "common/Connection.h"
 #include "common/PasswordHash.h"
 #include "common/Tztgl.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Sql.h"
+#include "server/common/AppContext.h"
 #include "ui_Tlogin.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,8 +32,8 @@ public:
 
 }  // namespace
 
-Tlogin::Tlogin(AppContext &context, TMainForm &mainForm, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::Tlogin>()), m_context(context), m_mainForm(mainForm)
+Tlogin::Tlogin(AppContext &context, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Tlogin>()), m_context(context)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -131,11 +130,8 @@ void Tlogin::SpeedButton1Click()
         registry.writeString(connection::LastAccountSet.valueName(), m_dbname);
         registry.writeString(connection::LastOperator.valueName(), ui->ComboBox1->text());
     }
-    m_ztgl->hide();
     m_context.setOperatorCode(code);
-    m_mainForm.setWindowTitle(u"『Varnel超市进销存管理』 账套:"_s + m_bz);
-    if (!m_mainForm.isVisible())
-        m_mainForm.showMaximized();
+    emit loggedIn(m_bz);
 }
 
 void Tlogin::SpeedButton2Click() { reject(); }

@@ -1,15 +1,14 @@
 #include <QApplication>
 
 #include "platform/Translations.h"
+#include "server/common/MenuCommands.h"
 #include "server/shell/BackOffice.h"
-#include "server/shell/MenuCommands.h"
-#include "server/shell/TMainForm.h"
 #include "server/trade/Tcgrkd.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    platform::installChineseTranslations(app);
+    platform::useChineseLocale(app);
     // The program title (caption of the default error box). Set as the name, not
     // as the display name, which the window system would append to every caption.
     QApplication::setApplicationName(QStringLiteral("【Varnel软件】"));
@@ -19,7 +18,6 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
 
     BackOffice office;
-    QObject::connect(&office.mainForm(), &TMainForm::programEnds, &app, &QApplication::quit);
     office.start();
     return app.exec();
 }

@@ -1,6 +1,6 @@
 #include "Tcgrkd.h"
 
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 
 const server::DocumentKind &Tcgrkd::kind() { return *server::findDocumentKind(QStringLiteral("Tcgrkd")); }
 

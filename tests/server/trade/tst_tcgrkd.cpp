@@ -17,7 +17,7 @@
 #include "server/common/DialogGrid.h"
 #include "server/common/ReportTemplateForm.h"
 #include "server/common/SelectGoodsDialog.h"
-#include "server/shell/MenuCommands.h"
+#include "server/common/MenuCommands.h"
 #include "server/trade/Tcgrkd.h"
 
 using server::DocumentContext;
