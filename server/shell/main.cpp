@@ -1,12 +1,13 @@
 #include <QApplication>
 
 #include "platform/Translations.h"
-#include "server/shell/BackOffice.h"
 #include "server/common/MenuCommands.h"
+#include "server/shell/BackOffice.h"
 #include "server/shell/Tczydawh.h"
 #include "server/shell/Tquery.h"
 #include "server/shell/Tsjzj.h"
 #include "server/shell/Txgczypass.h"
+#include "server/trade/Tcgrkd.h"
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
 
     // Each window library gives the menu commands its window kinds here
     // (MenuCommands::setWindowFactory), before the main window is built.
+    MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
 
     // Operators and rights, the SQL query window and the data carry-over.
     MenuCommands::setWindowFactory(QStringLiteral("czydawh"), MenuCommands::windowOf<Tczydawh>());
