@@ -12,22 +12,20 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/BenchCluster.h"
 #include "platform/MessageBox.h"
 #include "server/common/AppContext.h"
 #include "server/shell/Tquery.h"
 #include "server/shell/Tsjzj.h"
+
+using namespace bench;
 
 namespace {
 
@@ -36,65 +34,6 @@ constexpr int kLines = 20;        // per document
 constexpr int kLater = 200;       // per kind, dated 2026: stay current
 constexpr int kGoods = 200000;
 constexpr int kQueryRuns = 5;
-
-struct Failure
-{
-    QString what;
-};
-
-[[noreturn]] void fail(const QString &what) { throw Failure{what}; }
-
-void runProgram(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(program + ' ' + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll()));
-}
-
-class Cluster
-{
-public:
-    Cluster()
-    {
-        if (!m_dir.isValid())
-            fail("no temporary folder");
-        runProgram(script(), {"start", m_dir.path()});
-    }
-    ~Cluster() { QProcess::execute(script(), {"stop", m_dir.path()}); }
-    QString socket() const { return m_dir.path() + "/socket"; }
-
-private:
-    static QString script() { return QStringLiteral(SHOPSYS_SOURCE_DIR "/scripts/pgcluster.sh"); }
-    QTemporaryDir m_dir{QDir::tempPath() + "/bench-carryover-XXXXXX"};
-};
-
-QSqlDatabase connect(const Cluster &cluster, const QString &name, const QString &database)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
-    db.setHostName(cluster.socket());
-    db.setUserName("postgres");
-    db.setDatabaseName(database);
-    if (!db.open())
-        fail(db.lastError().text());
-    return db;
-}
-
-void exec(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        fail(q.lastError().text() + " | " + sql);
-}
-
-QString scalar(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        fail(q.lastError().text() + " | " + sql);
-    return q.next() ? q.value(0).toString() : QString();
-}
 
 void loadData(const QSqlDatabase &db)
 {
@@ -188,38 +127,26 @@ QString state(const QSqlDatabase &db)
     return parts.join(' ');
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void benchmark()
 {
-    Cluster cluster;
-    const QStringList psql{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", cluster.socket(), "-U", "postgres"};
-    runProgram("psql", psql
-                           + QStringList{"-d", "postgres", "-c",
-                                         "CREATE DATABASE bench TEMPLATE template0 ENCODING 'UTF8'"
-                                         " LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"});
-    runProgram("psql", psql + QStringList{"-d", "bench", "-f", SHOPSYS_ACCOUNTSET_SQL});
+    Cluster cluster(Durability::Safe);
+    cluster.createDatabase("bench");
+    cluster.psqlFile("bench", SHOPSYS_ACCOUNTSET_SQL);
     {
-        QSqlDatabase db = connect(cluster, "load", "bench");
+        QSqlDatabase db = cluster.open("bench", "load");
         loadData(db);
         db.close();
     }
     QSqlDatabase::removeDatabase("load");
     for (const char *copy : {"bench_bare", "bench_window"})
-        runProgram(
-            "psql",
-            psql + QStringList{"-d", "postgres", "-c", QStringLiteral("CREATE DATABASE %1 TEMPLATE bench").arg(copy)});
+        cluster.psql("postgres", QStringLiteral("CREATE DATABASE %1 TEMPLATE bench").arg(copy));
 
     // Carry-over: bare statements on one copy, the window on the other.
     std::vector<double> bare, shown;
     double windowTotal = 0;
     QString bareState, windowState;
     {
-        QSqlDatabase db = connect(cluster, "bare", "bench_bare");
+        QSqlDatabase db = cluster.open("bench_bare", "bare");
         bare = bareCarryOver(db);
         bareState = state(db);
         db.close();
@@ -227,7 +154,7 @@ void benchmark()
     QSqlDatabase::removeDatabase("bare");
     AppContext context;
     {
-        QSqlDatabase db = connect(cluster, AppContext::connectionName(), "bench_window");
+        QSqlDatabase db = cluster.open("bench_window", AppContext::connectionName());
         exec(db, "SET statement_timeout = 15000");
         shown = windowCarryOver(context, &windowTotal);
         windowState = state(db);

@@ -6,10 +6,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -23,20 +19,6 @@ constexpr int kLines = 1000;      // lines of the receipt and of its order
 constexpr int kGoods = 5000;      // goods in the archive
 constexpr int kOtherOrders = 10;  // other open orders of kLines lines each
 constexpr int kRuns = 15;
-
-QSqlQuery exec(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        fail(q.lastError().text() + " | " + sql);
-    return q;
-}
-
-QString scalar(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q = exec(db, sql);
-    return q.next() ? q.value(0).toString() : QString();
-}
 
 // Goods P000001..; order B1 and receipt R1 over goods 1..kLines (10 each, so
 // the receipt serves the order in full); other open orders over other goods.
@@ -103,12 +85,6 @@ double timedRun(const QSqlDatabase &db, bool bare, QString *state)
     exec(db, "ROLLBACK");
     exec(db, "VACUUM cgsh001, cgdd001, cgdd002, spkcda, ghsda");
     return double(ns) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void benchmark()

@@ -4,23 +4,19 @@
 // the bare SQL of the same reads and writes, in one private cluster.
 // Targets: opening and lists under 1 s, a typed code under 50 ms.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <memory>
 #include <vector>
 
+#include "bench/support/BenchCluster.h"
 #include "server/common/DialogGrid.h"
 #include "server/common/SelectGoodsDialog.h"
 #include "server/trade/Tcgrkd.h"
+
+using namespace bench;
 
 namespace {
 
@@ -28,66 +24,6 @@ constexpr int kGoods = 200000;
 constexpr int kReceipts = 20000;
 constexpr int kLines = 2000;
 constexpr int kRuns = 7;
-
-struct Failure
-{
-    QString what;
-};
-
-[[noreturn]] void fail(const QString &what) { throw Failure{what}; }
-
-void runProgram(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(program + ' ' + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll()));
-}
-
-class Cluster
-{
-public:
-    Cluster()
-    {
-        if (!m_dir.isValid())
-            fail("no temporary folder");
-        runProgram(script(), {"start", m_dir.path()});
-    }
-    ~Cluster() { QProcess::execute(script(), {"stop", m_dir.path()}); }
-    QString socket() const { return m_dir.path() + "/socket"; }
-
-private:
-    static QString script() { return QStringLiteral(SHOPSYS_SOURCE_DIR "/scripts/pgcluster.sh"); }
-    QTemporaryDir m_dir{QDir::tempPath() + "/bench-document-XXXXXX"};
-};
-
-QSqlQuery exec(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(sql))
-        fail(q.lastError().text() + " | " + sql);
-    return q;
-}
-
-// Reads every row and value, as a window showing them must.
-int readAll(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(sql))
-        fail(q.lastError().text() + " | " + sql);
-    const int columns = q.record().count();
-    int rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            (void)q.value(c);
-        ++rows;
-    }
-    return rows;
-}
 
 // Goods P000001.. of 20 suppliers (S01..S20) with barcodes 69..; stock rows in
 // two warehouses; receipts R00001..; the newest, R20000, holds 2,000 lines.
@@ -113,20 +49,6 @@ const char *const kData[] = {
     "VACUUM ANALYZE",
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void enter(QLineEdit *edit)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -143,21 +65,12 @@ struct Figure
 
 void benchmark()
 {
-    Cluster cluster;
-    const QStringList psql{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", cluster.socket(), "-U", "postgres"};
-    runProgram("psql", psql
-                           + QStringList{"-d", "postgres", "-c",
-                                         "CREATE DATABASE bench TEMPLATE template0 ENCODING 'UTF8'"
-                                         " LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"});
-    runProgram("psql", psql + QStringList{"-d", "bench", "-f", SHOPSYS_ACCOUNTSET_SQL});
+    Cluster cluster(Durability::Safe);
+    cluster.createDatabase("bench");
+    cluster.psqlFile("bench", SHOPSYS_ACCOUNTSET_SQL);
     std::vector<Figure> figures;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench");
-        db.setHostName(cluster.socket());
-        db.setUserName("postgres");
-        db.setDatabaseName("bench");
-        if (!db.open())
-            fail(db.lastError().text());
+        QSqlDatabase db = cluster.open("bench", "bench");
         for (const char *sql : kData)
             exec(db, QString::fromUtf8(sql)
                          .replace("{goods}", QString::number(kGoods))
@@ -169,18 +82,18 @@ void benchmark()
         // Opening: the headers in id order, the newest receipt's lines, the look-up lists.
         std::vector<double> open, openBare;
         for (int run = 0; run < kRuns; ++run) {
-            open.push_back(timed([&] {
+            open.push_back(milliseconds([&] {
                 Tcgrkd form(context);
                 if (form.currentCode() != newest || form.lineModel()->lines().size() != kLines)
                     fail("the window did not open on the newest receipt");
             }));
-            openBare.push_back(timed([&] {
-                readAll(db, "SELECT * FROM cgsh001 ORDER BY id");
-                readAll(db, "SELECT * FROM cgsh002 WHERE code = '" + newest + "' ORDER BY id");
-                readAll(db, "SELECT code, name FROM ghsda ORDER BY 1");
-                readAll(db, "SELECT code, name FROM ckda ORDER BY 1");
-                readAll(db, "SELECT fpname, fpname FROM fplx ORDER BY 1");
-                readAll(db, "SELECT code, name FROM ryda WHERE ywybz = 1 ORDER BY 1");
+            openBare.push_back(milliseconds([&] {
+                readAll(db, "SELECT * FROM cgsh001 ORDER BY id", Cursor::ForwardOnly);
+                readAll(db, "SELECT * FROM cgsh002 WHERE code = '" + newest + "' ORDER BY id", Cursor::ForwardOnly);
+                readAll(db, "SELECT code, name FROM ghsda ORDER BY 1", Cursor::ForwardOnly);
+                readAll(db, "SELECT code, name FROM ckda ORDER BY 1", Cursor::ForwardOnly);
+                readAll(db, "SELECT fpname, fpname FROM fplx ORDER BY 1", Cursor::ForwardOnly);
+                readAll(db, "SELECT code, name FROM ryda WHERE ywybz = 1 ORDER BY 1", Cursor::ForwardOnly);
             }));
         }
         figures.push_back({"open the window on a 2,000-line receipt", median(open), median(openBare), 1000});
@@ -191,18 +104,19 @@ void benchmark()
         for (int run = 0; run < kRuns; ++run) {
             const int goods = 20 * (3000 + run);  // goods of supplier S01: i % 20 == 0
             const QString barcode = QStringLiteral("69%1").arg(goods, 11, 10, QLatin1Char('0'));
-            typed.push_back(timed([&] { form.lineCellTyped(kLines + run, QStringLiteral("spcode"), barcode); }));
-            typedBare.push_back(timed([&] {
+            typed.push_back(milliseconds([&] { form.lineCellTyped(kLines + run, QStringLiteral("spcode"), barcode); }));
+            typedBare.push_back(milliseconds([&] {
                 exec(db, "BEGIN");
                 exec(db, "SELECT zt FROM cgsh001 WHERE code = '" + newest + "' FOR UPDATE");
                 readAll(db,
                         "SELECT code, barcode, mainghs, name, jldw, jhj, bzgg, suilu, kcsl FROM spda_v"
                         " WHERE (code = '"
-                            + barcode + "' OR barcode = '" + barcode + "') AND mainghs = 'S01' AND ckcode = '01'");
+                            + barcode + "' OR barcode = '" + barcode + "') AND mainghs = 'S01' AND ckcode = '01'",
+                        Cursor::ForwardOnly);
                 exec(db, "SELECT code FROM spda WHERE code = 'P000020'");
                 exec(db, "INSERT INTO cgsh002 (code, spcode, spname) VALUES ('" + newest + "', 'P000020', '货品20')");
                 exec(db, "ROLLBACK");
-                readAll(db, "SELECT * FROM cgsh002 WHERE code = '" + newest + "' ORDER BY id");
+                readAll(db, "SELECT * FROM cgsh002 WHERE code = '" + newest + "' ORDER BY id", Cursor::ForwardOnly);
             }));
         }
         if (form.lineModel()->lines().size() != kLines + kRuns)
@@ -217,15 +131,17 @@ void benchmark()
         int rows = 0;
         for (int run = 0; run < kRuns; ++run) {
             std::unique_ptr<server::SelectGoodsDialog> dialog;
-            list.push_back(timed([&] {
+            list.push_back(milliseconds([&] {
                 dialog = std::make_unique<server::SelectGoodsDialog>(form.documentKind().selectGoods, form, &form);
                 rows = dialog->grid()->model()->rowCount();
             }));
-            listBare.push_back(timed([&] { readAll(db, QString::fromLatin1(listSql).arg("%")); }));
+            listBare.push_back(
+                milliseconds([&] { readAll(db, QString::fromLatin1(listSql).arg("%"), Cursor::ForwardOnly); }));
             auto *code = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"));
             code->setText(QStringLiteral("P0001%"));
-            rerun.push_back(timed([&] { enter(code); }));
-            rerunBare.push_back(timed([&] { readAll(db, QString::fromLatin1(listSql).arg("P0001%")); }));
+            rerun.push_back(milliseconds([&] { enter(code); }));
+            rerunBare.push_back(
+                milliseconds([&] { readAll(db, QString::fromLatin1(listSql).arg("P0001%"), Cursor::ForwardOnly); }));
         }
         figures.push_back({"goods selection list", median(list), median(listBare), 1000});
         figures.push_back({"filtered rerun of the list", median(rerun), median(rerunBare), 1000});

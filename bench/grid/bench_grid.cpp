@@ -3,94 +3,22 @@
 // reads or writes the same rows (the row count and the first page the grid
 // shows, the aggregate, the one-row update). Runs in a private cluster.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "bench/support/BenchCluster.h"
 #include "platform/DataGrid.h"
+
+using namespace bench;
 
 namespace {
 
 constexpr int kGoods = 200000;
 constexpr int kRuns = 9;
 constexpr int kPage = 200;
-
-struct Failure
-{
-    QString what;
-};
-
-[[noreturn]] void fail(const QString &what) { throw Failure{what}; }
-
-void runProgram(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(program + ' ' + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll()));
-}
-
-class Cluster
-{
-public:
-    Cluster()
-    {
-        if (!m_dir.isValid())
-            fail("no temporary folder");
-        runProgram(script(), {"start", m_dir.path()});
-    }
-    ~Cluster() { QProcess::execute(script(), {"stop", m_dir.path()}); }
-    QString socket() const { return m_dir.path() + "/socket"; }
-
-private:
-    static QString script() { return QStringLiteral(SHOPSYS_SOURCE_DIR "/scripts/pgcluster.sh"); }
-    QTemporaryDir m_dir{QDir::tempPath() + "/bench-grid-XXXXXX"};
-};
-
-QSqlQuery exec(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(sql))
-        fail(q.lastError().text() + " | " + sql);
-    return q;
-}
-
-// Reads every row and column of a statement's result, as the grid does for its page.
-int readAll(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q = exec(db, sql);
-    int rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < columns; ++i)
-            q.value(i);
-        ++rows;
-    }
-    return rows;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 struct Measure
 {
@@ -102,20 +30,11 @@ struct Measure
 
 void benchmark()
 {
-    Cluster cluster;
-    const QStringList psql{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", cluster.socket(), "-U", "postgres"};
-    runProgram("psql", psql
-                           + QStringList{"-d", "postgres", "-c",
-                                         "CREATE DATABASE bench TEMPLATE template0 ENCODING 'UTF8'"
-                                         " LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"});
-    runProgram("psql", psql + QStringList{"-d", "bench", "-f", SHOPSYS_ACCOUNTSET_SQL});
+    Cluster cluster(Durability::Safe);
+    cluster.createDatabase("bench");
+    cluster.psqlFile("bench", SHOPSYS_ACCOUNTSET_SQL);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench");
-        db.setHostName(cluster.socket());
-        db.setUserName("postgres");
-        db.setDatabaseName("bench");
-        if (!db.open())
-            fail(db.lastError().text());
+        QSqlDatabase db = cluster.open("bench", "bench");
         exec(db, "INSERT INTO lbda VALUES (0, '类别档案', NULL) ON CONFLICT DO NOTHING");
         exec(db, QStringLiteral("INSERT INTO spda (code, name, lb, jldw, jhj, lsj, barcode, pybm) "
                                 "SELECT lpad(i::text, 8, '0'), '货品' || (i * 7919 % %1), '类别档案', '个', "
@@ -189,12 +108,12 @@ void benchmark()
             for (int run = 0; run < kRuns; ++run) {
                 // Alternate which goes first so neither profits from warmer caches.
                 if (run % 2 == 0) {
-                    g.push_back(timed(m.grid));
+                    g.push_back(milliseconds(m.grid));
                     m.after();
-                    b.push_back(timed(m.bare));
+                    b.push_back(milliseconds(m.bare));
                 } else {
-                    b.push_back(timed(m.bare));
-                    g.push_back(timed(m.grid));
+                    b.push_back(milliseconds(m.bare));
+                    g.push_back(milliseconds(m.grid));
                     m.after();
                 }
             }

@@ -6,11 +6,9 @@
 #include <xlsxwriter.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIdentityProxyModel>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,7 +18,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/support/BenchCluster.h"
 #include "platform/GridPrintExport.h"
+
+using namespace bench;
 
 namespace {
 
@@ -31,48 +32,6 @@ constexpr double kTargetRatio = 2;
 const char *const kSelect = "SELECT code, name, lb, jldw, barcode, jhj, lsj, hyj, pfj, bz FROM spda ORDER BY code";
 constexpr int kColumns = 10;
 constexpr int kFirstNumber = 5;  // jhj .. pfj are amounts
-
-// Thrown on any failure, so the cluster is still stopped on the way out.
-struct Failure
-{
-    QString what;
-};
-
-[[noreturn]] void fail(const QString &what) { throw Failure{what}; }
-
-void runProgram(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(program + ' ' + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll()));
-}
-
-// The private cluster, stopped when the object goes.
-class Cluster
-{
-public:
-    Cluster()
-    {
-        if (!m_dir.isValid())
-            fail("no temporary folder");
-        runProgram(script(), {"start", m_dir.path()});
-    }
-    ~Cluster() { QProcess::execute(script(), {"stop", m_dir.path()}); }
-    QString socket() const { return m_dir.path() + "/socket"; }
-
-private:
-    static QString script() { return QStringLiteral(SHOPSYS_SOURCE_DIR "/scripts/pgcluster.sh"); }
-    QTemporaryDir m_dir{QDir::tempPath() + "/bench-gridexport-XXXXXX"};
-};
-
-void exec(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        fail(q.lastError().text() + " | " + sql);
-}
 
 // Amount columns are right-aligned, as the data grid shows them.
 class GoodsColumns : public QIdentityProxyModel
@@ -162,21 +121,12 @@ double gridExport(const QSqlDatabase &db, const QString &fileName)
 
 void benchmark()
 {
-    Cluster cluster;
-    const QStringList psql{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", cluster.socket(), "-U", "postgres"};
-    runProgram("psql", psql
-                           + QStringList{"-d", "postgres", "-c",
-                                         "CREATE DATABASE bench TEMPLATE template0 ENCODING 'UTF8'"
-                                         " LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"});
-    runProgram("psql", psql + QStringList{"-d", "bench", "-f", SHOPSYS_ACCOUNTSET_SQL});
+    Cluster cluster(Durability::Safe);
+    cluster.createDatabase("bench");
+    cluster.psqlFile("bench", SHOPSYS_ACCOUNTSET_SQL);
 
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench");
-    db.setHostName(cluster.socket());
-    db.setUserName("postgres");
-    db.setDatabaseName("bench");
+    QSqlDatabase db = cluster.open("bench", "bench");
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db.open())
-        fail(db.lastError().text());
     QElapsedTimer timer;
     timer.start();
     exec(db, "INSERT INTO lbda VALUES (0, '类别档案', NULL) ON CONFLICT DO NOTHING");

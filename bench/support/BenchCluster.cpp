@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <algorithm>
 #include <cstdio>
 
 namespace bench {
@@ -31,6 +33,51 @@ double seconds(const std::function<void()> &work)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+double milliseconds(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, Cursor cursor)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(cursor == Cursor::ForwardOnly);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(sql))
+        fail(q.lastError().text() + QStringLiteral(" | ") + sql);
+    return q;
+}
+
+QString scalar(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q = exec(db, sql);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+int readAll(const QSqlDatabase &db, const QString &sql, Cursor cursor)
+{
+    QSqlQuery q = exec(db, sql, cursor);
+    const int columns = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
 void report(const QString &what, double measured, const QString &bound, double lower)
 {
     std::printf("%-48s %9.3f s   %-40s %8.3f s   ratio %6.2f\n", qPrintable(what), measured, qPrintable(bound), lower,
@@ -38,13 +85,16 @@ void report(const QString &what, double measured, const QString &bound, double l
     std::fflush(stdout);
 }
 
-Cluster::Cluster() : m_dir(QDir::tempPath() + QStringLiteral("/shopsys-bench-XXXXXX"))
+Cluster::Cluster(Durability durability) : m_dir(QDir::tempPath() + QStringLiteral("/shopsys-bench-XXXXXX"))
 {
     if (!m_dir.isValid())
         fail(QStringLiteral("cannot make a temporary folder"));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FAST_UNSAFE"), QStringLiteral("1"));
+    if (durability == Durability::FastUnsafe)
+        env.insert(QStringLiteral("FAST_UNSAFE"), QStringLiteral("1"));
+    else
+        env.remove(QStringLiteral("FAST_UNSAFE"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(clusterScript(), {QStringLiteral("start"), m_dir.path()});

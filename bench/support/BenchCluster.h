@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 // A private database cluster for one benchmark run and the few steps every
 // benchmark takes on it. Any failure throws bench::Failure; a benchmark's main
@@ -23,16 +25,37 @@ void run(const QString &program, const QStringList &arguments);
 
 // Seconds the work takes on the wall clock.
 double seconds(const std::function<void()> &work);
+// Milliseconds the work takes on the wall clock.
+double milliseconds(const std::function<void()> &work);
+
+// The middle value of a benchmark's runs.
+double median(std::vector<double> values);
+
+// How a statement's rows are read: a scrollable result is held whole on the
+// client, a forward-only one is read row by row.
+enum class Cursor { Scrollable, ForwardOnly };
+
+// Runs one statement (numerics read exactly, as strings); fails with the
+// statement and the server's message.
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, Cursor cursor = Cursor::Scrollable);
+// The first value of a statement's first row as text; empty without rows.
+QString scalar(const QSqlDatabase &db, const QString &sql);
+// Reads every value of every row, as a window showing them must; returns the rows.
+int readAll(const QSqlDatabase &db, const QString &sql, Cursor cursor = Cursor::Scrollable);
 
 // Prints one figure against its lower bound.
 void report(const QString &what, double measured, const QString &bound, double lower);
 
+// FastUnsafe runs without fsync and synchronous commit, as a benchmark's data
+// need not survive a crash; Safe keeps the server's durable defaults, for
+// benchmarks whose figures include the cost of committing.
+enum class Durability { FastUnsafe, Safe };
+
 class Cluster
 {
 public:
-    // A new cluster in a temporary folder; fast and unsafe (no fsync), as a
-    // benchmark's data need not survive a crash.
-    Cluster();
+    // A new cluster in a temporary folder.
+    explicit Cluster(Durability durability = Durability::FastUnsafe);
     ~Cluster();
     Cluster(const Cluster &) = delete;
     Cluster &operator=(const Cluster &) = delete;

@@ -8,60 +8,21 @@
 // usage: bench_upgrade [--goods N] [--sale-lines N] [--scale S]
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <functional>
-#include <stdexcept>
 
+#include "bench/support/BenchCluster.h"
 #include "bookadmin/SchemaUpgrade.h"
 #include "common/SchemaVersion.h"
+
+using namespace bench;
 
 namespace {
 
 const QString kSource = QStringLiteral(SHOPSYS_SOURCE_DIR);
 const QString kBinary = QStringLiteral(SHOPSYS_BINARY_DIR);
-QString g_socket;
-
-[[noreturn]] void fail(const QString &what) { throw std::runtime_error(what.toStdString()); }
-
-void run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(program + " " + arguments.join(' ') + ": " + QString::fromUtf8(p.readAllStandardError()));
-}
-
-QStringList client(const QStringList &rest) { return QStringList{"-h", g_socket, "-U", "postgres"} + rest; }
-
-void sql(const QString &database, const QString &statement)
-{
-    run("psql", client({"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", database, "-c", statement}));
-}
-
-QSqlDatabase open(const QString &database)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", database);
-    db.setHostName(g_socket);
-    db.setUserName("postgres");
-    db.setDatabaseName(database);
-    if (!db.open())
-        fail("cannot open " + database + ": " + db.lastError().text());
-    return db;
-}
-
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 // The step under test: a column with a default and an index on each of the two largest tables.
 const QString kStep = QStringLiteral(
@@ -80,37 +41,25 @@ int runBenchmark(int argc, char *argv[])
     parser.addOption({"scale", "Scale of everything else in the large account set.", "s", "170"});
     parser.process(app);
 
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        fail("cannot make a temporary folder");
-    const QString cluster = dir.path();
-    g_socket = cluster + "/socket";
-    const QString pgcluster = kSource + "/scripts/pgcluster.sh";
-    run(pgcluster, {"start", cluster});
-    struct Stop
-    {
-        QString script, cluster;
-        ~Stop() { QProcess::execute(script, {"stop", cluster}); }
-    } stop{pgcluster, cluster};
-
-    std::printf("upgrading a large account set (private cluster in %s)\n", qPrintable(cluster));
-    run("createdb", client({"-T", "template0", "-E", "UTF8", "--locale-provider=icu", "--icu-locale=zh-CN",
-                            "--locale=C.UTF-8", "large"}));
-    run("pg_restore",
-        client({"--no-owner", "--no-acl", "--exit-on-error", "-d", "large", kBinary + "/database/empty.backup"}));
+    Cluster cluster(Durability::Safe);
+    std::printf("upgrading a large account set (private cluster in %s)\n", qPrintable(cluster.folder()));
+    cluster.createDatabase("large");
+    run("pg_restore", cluster.client()
+                          + QStringList{"--no-owner", "--no-acl", "--exit-on-error", "-d", "large",
+                                        kBinary + "/database/empty.backup"});
     const double build = seconds([&] {
-        run("psql", client({"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", "large", "-v", "seed=1", "-v",
-                            "scale=" + parser.value("scale"), "-v", "goods=" + parser.value("goods"), "-v",
-                            "sale_lines=" + parser.value("sale-lines"), "-f", kSource + "/database/demo/demo.sql"}));
+        cluster.psqlFile("large", kSource + "/database/demo/demo.sql",
+                         {"seed=1", "scale=" + parser.value("scale"), "goods=" + parser.value("goods"),
+                          "sale_lines=" + parser.value("sale-lines")});
     });
     std::printf("built %s goods, %s sale lines in %.1f s\n", qPrintable(parser.value("goods")),
                 qPrintable(parser.value("sale-lines")), build);
-    sql("large", "VACUUM ANALYZE");
-    sql("postgres", "CREATE DATABASE bare TEMPLATE large");
-    sql("postgres", "CREATE DATABASE upgraded TEMPLATE large");
+    cluster.psql("large", "VACUUM ANALYZE");
+    cluster.psql("postgres", "CREATE DATABASE bare TEMPLATE large");
+    cluster.psql("postgres", "CREATE DATABASE upgraded TEMPLATE large");
 
     // The bare statements: the step and the version update in one transaction.
-    QSqlDatabase bare = open("bare");
+    QSqlDatabase bare = cluster.open("bare", "bare");
     const double bareSeconds = seconds([&] {
         QSqlQuery q(bare);
         if (!q.exec("BEGIN") || !q.exec(kStep)
@@ -121,7 +70,7 @@ int runBenchmark(int argc, char *argv[])
 
     QList<schema::Step> steps = schema::carriedSteps();
     steps.append({schema::ExpectedVersion + 1, QStringLiteral("9999_bench.sql"), kStep});
-    QSqlDatabase upgraded = open("upgraded");
+    QSqlDatabase upgraded = cluster.open("upgraded", "upgraded");
     schema::UpgradeResult result;
     const double upgradeSeconds = seconds([&] { result = schema::upgrade(upgraded, steps); });
     if (result.outcome != schema::UpgradeResult::Outcome::Upgraded)
@@ -131,7 +80,7 @@ int runBenchmark(int argc, char *argv[])
 
     // The log-in's version check, one statement on an open connection.
     const int rounds = 2000;
-    QSqlDatabase current = open("large");
+    QSqlDatabase current = cluster.open("large", "large");
     QString refusal;
     const double check = seconds([&] {
         for (int i = 0; i < rounds; ++i)
@@ -150,8 +99,8 @@ int main(int argc, char *argv[])
 {
     try {
         return runBenchmark(argc, argv);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_upgrade: %s\n", e.what());
+    } catch (const Failure &e) {
+        std::fprintf(stderr, "bench_upgrade: %s\n", qPrintable(e.what));
         return 1;
     }
 }
