@@ -140,7 +140,7 @@ void ReportTemplateForm::FormCreate()
 void ReportTemplateForm::reloadTemplates(int selectId)
 {
     m_loading = true;
-    const bool read = m_templates->isActive() ? m_templates->requery() : m_templates->open();
+    const bool read = m_templates->isActive() ? m_templates->refresh() : m_templates->open();
     if (!m_grid->dataset())
         m_grid->setDataset(m_templates);
     m_loading = false;

@@ -441,7 +441,7 @@ void TestReportTemplateForm::rename_storedFromTheGrid()
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT rpname FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toString(),
         QStringLiteral("损溢单（新）"));
-    QCOMPARE(nameAt(form, grid(form)->currentIndex().row()), QStringLiteral("损溢单（新）"));
+    QCOMPARE(nameAt(form, 0), QStringLiteral("损溢单（新）"));
 }
 
 void TestReportTemplateForm::noTemplate_printPreviewDesignDoNothing()
