@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlField>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "common/PasswordHash.h"
@@ -234,24 +233,26 @@ bool open(const QString &folder, QSqlError *error)
             *error = db.lastError();
         return false;
     }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'posid'"))
-        || !q.next() || q.value(0).toInt() != 1) {
-        if (error)
-            *error = q.lastError().isValid() ? q.lastError() : plainError(QStringLiteral("not a till database"));
-        q.finish();
-        db.close();
-        return false;
+    {
+        platform::sql::Query q(
+            db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'posid'"));
+        if (!q.exec() || !q.next() || q.value(0).toInt() != 1) {
+            if (error)
+                *error = q.error().isValid() ? q.error() : plainError(QStringLiteral("not a till database"));
+            q.raw().finish();
+            db.close();
+            return false;
+        }
     }
     // Durable and quick to commit: every sale line is on disk when its insert returns.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous = FULL"))) {
+    QSqlError pragmaError;
+    if (!platform::sql::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), {}, &pragmaError)
+        || !platform::sql::exec(db, QStringLiteral("PRAGMA synchronous = FULL"), {}, &pragmaError)) {
         if (error)
-            *error = q.lastError();
-        q.finish();
+            *error = pragmaError;
         db.close();
         return false;
     }
-    q.finish();
     QSqlError upgradeError;
     if (!upgrade(db, &upgradeError)) {
         if (error)

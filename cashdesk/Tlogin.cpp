@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QVBoxLayout>
 

@@ -6,11 +6,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "platform/Assert.h"
+#include "platform/DataGrid.h"
+#include "platform/Dataset.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
 #include "platform/report/ReportDesigner.h"
@@ -64,17 +64,18 @@ ReportTemplateForm::ReportTemplateForm(const QString &className, const PrintCont
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
 
-    m_model = new QStandardItemModel(0, 2, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("报表类型"), QStringLiteral("报表名称")});
-    m_grid = new QTableView(this);
+    // The templates of this window's type; the stored template itself is read
+    // only when it is printed or designed.
+    m_templates = new Dataset(m_context.db, QStringLiteral("report"), this);
+    m_templates->setExcludedFields({QStringLiteral("rpdata")});
+    m_templates->setFilter(QStringLiteral("rplx = :rplx"),
+                           {{QStringLiteral("rplx"), QString::fromUtf8(m_kind.reportType)}});
+    m_templates->setSort({{QStringLiteral("rplx"), Qt::DescendingOrder}, {QStringLiteral("id"), Qt::AscendingOrder}});
+    m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("dxDBGrid1"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
+    m_grid->setMultiSelect(false);
+    m_grid->setAppendAllowed(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(0, 160);
-
     auto button = [this](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
@@ -105,7 +106,14 @@ ReportTemplateForm::ReportTemplateForm(const QString &className, const PrintCont
     connect(m_design, &QPushButton::clicked, this, &ReportTemplateForm::BitBtn3Click);
     connect(m_open, &QPushButton::clicked, this, &ReportTemplateForm::BitBtn6Click);
     connect(m_exit, &QPushButton::clicked, this, &ReportTemplateForm::BitBtn5Click);
-    connect(m_model, &QStandardItemModel::itemChanged, this, &ReportTemplateForm::gridItemChanged);
+    // Queued: the cell's value is in the row once the editor has let go of it.
+    connect(
+        m_templates, &Dataset::stateChanged, this,
+        [this](Dataset::State state) {
+            if (state == Dataset::State::Edit)
+                postCellEdit();
+        },
+        Qt::QueuedConnection);
 
     FormCreate();
 }
@@ -116,6 +124,13 @@ void ReportTemplateForm::FormCreate()
     m_system = m_context.operatorCode == kSystem;
     m_new->setEnabled(m_system);
     m_design->setEnabled(m_system);
+    GridColumn type(QStringLiteral("rplx"), QStringLiteral("报表类型"), 160);
+    GridColumn name(QStringLiteral("rpname"), QStringLiteral("报表名称"), 300);
+    if (!m_system) {
+        type.readOnlyColumn();
+        name.readOnlyColumn();
+    }
+    m_grid->setColumns({GridColumn(QStringLiteral("id"), QStringLiteral("id")).hidden(), type, name});
     m_grid->setEditTriggers(m_system ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                            | QAbstractItemView::AnyKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
@@ -125,52 +140,47 @@ void ReportTemplateForm::FormCreate()
 void ReportTemplateForm::reloadTemplates(int selectId)
 {
     m_loading = true;
-    m_model->removeRows(0, m_model->rowCount());
-    sql::Query q(m_context.db, QStringLiteral("SELECT id, rplx, rpname FROM report WHERE rplx = :rplx "
-                                              "ORDER BY rplx DESC, id"));
-    q.bind(QStringLiteral("rplx"), QString::fromUtf8(m_kind.reportType));
-    if (!q.exec()) {
-        m_loading = false;
-        MessageBox::databaseError(this, q.error());
+    const bool read = m_templates->isActive() ? m_templates->refresh() : m_templates->open();
+    if (!m_grid->dataset())
+        m_grid->setDataset(m_templates);
+    m_loading = false;
+    if (!read) {
+        MessageBox::databaseError(this, m_templates->lastError());
         return;
     }
     int selectRow = 0;
-    while (q.next()) {
-        const int id = q.value(0).toInt();
-        auto *type = new QStandardItem(q.text(QStringLiteral("rplx")));
-        auto *name = new QStandardItem(q.value(2).isNull() ? QString() : q.text(QStringLiteral("rpname")));
-        type->setData(id, Qt::UserRole);
-        name->setData(id, Qt::UserRole);
-        name->setData(q.value(2).isNull(), Qt::UserRole + 1);
-        for (QStandardItem *item : {type, name})
-            item->setEditable(m_system);
-        if (id == selectId)
-            selectRow = m_model->rowCount();
-        m_model->appendRow({type, name});
+    for (int row = 0; selectId >= 0 && row < m_templates->rowCount(); ++row)
+        if (m_templates->valueAt(row, m_templates->fieldIndex(QStringLiteral("id"))).toInt() == selectId)
+            selectRow = row;
+    if (m_templates->rowCount() > 0) {
+        m_templates->moveTo(selectRow);
+        m_grid->setCurrentIndex(m_grid->model()->index(selectRow, m_grid->columnOf(QStringLiteral("rpname"))));
     }
-    if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(selectRow, 1));
-    m_loading = false;
 }
 
 int ReportTemplateForm::currentId() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    if (!index.isValid())
+    if (!m_templates->isActive() || m_templates->isEmpty() || m_templates->currentRow() < 0)
         return -1;
-    return m_model->item(index.row(), 1)->data(Qt::UserRole).toInt();
+    return m_templates->value(QStringLiteral("id")).toInt();
 }
 
-void ReportTemplateForm::gridItemChanged(QStandardItem *item)
+void ReportTemplateForm::postCellEdit()
 {
-    if (m_loading || !m_system)
+    if (m_loading || !m_templates->isEditing())
         return;
-    const int id = item->data(Qt::UserRole).toInt();
-    const QString column = item->column() == 0 ? QStringLiteral("rplx") : QStringLiteral("rpname");
-    sql::Query q(m_context.db, QStringLiteral("UPDATE report SET %1 = :value WHERE id = :id").arg(column));
-    q.bind(QStringLiteral("value"), item->text()).bind(QStringLiteral("id"), id);
-    if (!q.exec())
-        MessageBox::databaseError(this, q.error());
+    if (!m_system) {
+        m_templates->cancel();
+        return;
+    }
+    const int id = currentId();
+    if (!m_templates->post()) {
+        // The server's message; the row shows what is stored.
+        const QSqlError error = m_templates->lastError();
+        m_templates->cancel();
+        MessageBox::databaseError(this, error);
+    }
+    // A changed type moves the row out of this window's list.
     reloadTemplates(id);
 }
 

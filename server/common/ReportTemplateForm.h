@@ -11,10 +11,11 @@
 #include "platform/report/ReportTemplate.h"
 
 class QPushButton;
-class QStandardItem;
-class QStandardItemModel;
-class QTableView;
 
+namespace platform {
+class DataGrid;
+class Dataset;
+}  // namespace platform
 namespace platform::report {
 class ReportDesigner;
 }
@@ -87,7 +88,8 @@ private:
     platform::report::DataContext::Fetch goodsOfLines(const platform::report::DataTable &lines) const;
     void runDesigner(const platform::report::ReportTemplate &report, int id);
     bool storeTemplate(int *id, const platform::report::ReportTemplate &report);
-    void gridItemChanged(QStandardItem *item);
+    // A cell edit of the template list is stored at once.
+    void postCellEdit();
 
     const server::PrintKind &m_kind;
     PrintContext m_context;
@@ -98,8 +100,8 @@ private:
     std::optional<platform::report::DataTable> m_lines;
     std::optional<platform::report::DataTable> m_master;
 
-    QTableView *m_grid = nullptr;
-    QStandardItemModel *m_model = nullptr;
+    platform::DataGrid *m_grid = nullptr;
+    platform::Dataset *m_templates = nullptr;
     QPushButton *m_print = nullptr;
     QPushButton *m_preview = nullptr;
     QPushButton *m_new = nullptr;

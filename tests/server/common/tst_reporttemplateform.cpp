@@ -1,13 +1,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QtTest>
 
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
+#include "platform/DataGrid.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRenderer.h"
@@ -150,15 +151,36 @@ void fillDocument(ReportTemplateForm &form, const DocumentTables &d)
                                kCode));
 }
 
-QStandardItemModel *gridModel(ReportTemplateForm &form)
+platform::DataGrid *grid(ReportTemplateForm &form)
 {
-    return qobject_cast<QStandardItemModel *>(form.findChild<QTableView *>(QStringLiteral("dxDBGrid1"))->model());
+    return form.findChild<platform::DataGrid *>(QStringLiteral("dxDBGrid1"));
 }
 
-void selectRow(ReportTemplateForm &form, int row)
+int gridRows(ReportTemplateForm &form) { return grid(form)->model()->rowCount(); }
+
+QModelIndex nameCell(ReportTemplateForm &form, int row)
 {
-    QTableView *grid = form.findChild<QTableView *>(QStringLiteral("dxDBGrid1"));
-    grid->setCurrentIndex(grid->model()->index(row, 1));
+    platform::DataGrid *g = grid(form);
+    return g->model()->index(row, g->columnOf(QStringLiteral("rpname")));
+}
+
+QString nameAt(ReportTemplateForm &form, int row) { return nameCell(form, row).data().toString(); }
+
+void selectRow(ReportTemplateForm &form, int row) { grid(form)->setCurrentIndex(nameCell(form, row)); }
+
+// Types a template name into the grid's cell editor and commits it, as the user does.
+void typeName(ReportTemplateForm &form, int row, const QString &text)
+{
+    platform::DataGrid *g = grid(form);
+    const QModelIndex cell = nameCell(form, row);
+    g->setCurrentIndex(cell);
+    g->edit(cell);
+    auto *editor = g->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
 QString pdfText(const QString &pdf)
@@ -237,15 +259,13 @@ void TestReportTemplateForm::seedTemplates_printInTheirWindowsWithoutUnknownName
         ReportTemplateForm form(QString::fromLatin1(kind.className), context);
         if (doc)
             fillDocument(form, *doc);
-        QStandardItemModel *model = gridModel(form);
-        QVERIFY2(model->rowCount() > 0, kind.className);
-        for (int row = 0; row < model->rowCount(); ++row) {
+        QVERIFY2(gridRows(form) > 0, kind.className);
+        for (int row = 0; row < gridRows(form); ++row) {
             selectRow(form, row);
             form.findChild<QPushButton *>(QStringLiteral("BitBtn4"))->click();
             QCOMPARE(captured.previews.size(), checked + 1);
             const PreparedReport &r = captured.previews.last();
-            const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(kind.reportType),
-                                                             model->item(row, 1)->text());
+            const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(kind.reportType), nameAt(form, row));
             QVERIFY2(r.unresolved.isEmpty(),
                      qPrintable(what + QStringLiteral(": ") + r.unresolved.join(QLatin1Char(','))));
             QVERIFY2(r.barcodeErrors.isEmpty(), qPrintable(what + r.barcodeErrors.join(QLatin1Char(','))));
@@ -323,12 +343,9 @@ void TestReportTemplateForm::rights_onlySystemCreatesAndDesigns()
     QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("BitBtn3"))->isEnabled(), allowed);
     QVERIFY(form.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->isEnabled());
     QVERIFY(form.findChild<QPushButton *>(QStringLiteral("BitBtn6"))->isEnabled());
-    QStandardItemModel *model = gridModel(form);
-    QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(model->item(0, 1)->isEditable(), allowed);
-    QCOMPARE(
-        form.findChild<QTableView *>(QStringLiteral("dxDBGrid1"))->editTriggers() != QAbstractItemView::NoEditTriggers,
-        allowed);
+    QCOMPARE(gridRows(form), 2);
+    QCOMPARE(nameCell(form, 0).flags().testFlag(Qt::ItemIsEditable), allowed);
+    QCOMPARE(grid(form)->editTriggers() != QAbstractItemView::NoEditTriggers, allowed);
     // Even called directly, design and new refuse other operators.
     form.BitBtn3Click();
     form.BitBtn1Click();
@@ -363,7 +380,7 @@ void TestReportTemplateForm::newTemplate_savesOfOneRunKeepOneRow()
     QCOMPARE(stored.bands[0].objects.size(), 2);
     QCOMPARE(stored.bands[0].objects[1].kind, ObjectKind::Barcode);
     // The grid lists the new row as current.
-    QCOMPARE(gridModel(form)->rowCount(), 3);
+    QCOMPARE(gridRows(form), 3);
     QCOMPARE(form.currentId(), q.value(0).toInt());
 
     // A designer run without a save appends nothing.
@@ -413,21 +430,18 @@ void TestReportTemplateForm::rename_storedFromTheGrid()
     ReportTemplateForm form(QStringLiteral("Tdysyd"), PrintContext{db.db(), QStringLiteral("SYSTEM")});
     selectRow(form, 0);
     const int id = form.currentId();
-    gridModel(form)->item(0, 1)->setText(QStringLiteral("损溢单（新）"));
+    typeName(form, 0, QStringLiteral("损溢单（新）"));
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT rpname FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toString(),
         QStringLiteral("损溢单（新）"));
     // A name longer than the column: the server's message, the stored name stays.
     testsupport::MessageRecorder messages;
-    gridModel(form)->item(0, 1)->setText(QString(60, QLatin1Char('x')));
+    typeName(form, 0, QString(60, QLatin1Char('x')));
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT rpname FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toString(),
         QStringLiteral("损溢单（新）"));
-    QCOMPARE(gridModel(form)
-                 ->item(form.findChild<QTableView *>(QStringLiteral("dxDBGrid1"))->currentIndex().row(), 1)
-                 ->text(),
-             QStringLiteral("损溢单（新）"));
+    QCOMPARE(nameAt(form, 0), QStringLiteral("损溢单（新）"));
 }
 
 void TestReportTemplateForm::noTemplate_printPreviewDesignDoNothing()
@@ -517,10 +531,9 @@ void TestReportTemplateForm::longDocument_paginatesWithEachLinesGoods()
     Captured captured;
     ReportTemplateForm form(QStringLiteral("Tdycgshd"), PrintContext{db.db(), QStringLiteral("001")});
     fillDocument(form, receipt);
-    QStandardItemModel *model = gridModel(form);
     int row = -1;
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->item(r, 1)->text() == QStringLiteral("有条形码"))
+    for (int r = 0; r < gridRows(form); ++r)
+        if (nameAt(form, r) == QStringLiteral("有条形码"))
             row = r;
     QVERIFY(row >= 0);
     selectRow(form, row);
@@ -612,7 +625,7 @@ void TestReportTemplateForm::window_screenshot()
     fillDocument(form, kDocuments[2]);
     form.show();
     form.grab().save(out + QStringLiteral("/form.png"));
-    for (int row = 0; row < gridModel(form)->rowCount(); ++row) {
+    for (int row = 0; row < gridRows(form); ++row) {
         selectRow(form, row);
         form.BitBtn4Click();
     }
