@@ -11,7 +11,6 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -19,6 +18,7 @@
 #include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "common/PasswordHash.h"
+#include "platform/DataGrid.h"
 #include "platform/Dataset.h"
 #include "server/common/AppContext.h"
 #include "server/common/MenuCommands.h"
@@ -55,7 +55,7 @@ struct OperatorWindow
         return *window;
     }
     Dataset *table() { return window->Table1(); }
-    QTableView *grid() { return window->findChild<QTableView *>(QStringLiteral("dxDBGrid1")); }
+    platform::DataGrid *grid() { return window->findChild<platform::DataGrid *>(QStringLiteral("dxDBGrid1")); }
     QListWidget *rights() { return window->findChild<QListWidget *>(QStringLiteral("CheckListBox1")); }
     QTabWidget *tabs() { return window->findChild<QTabWidget *>(QStringLiteral("PageControl1")); }
     void nav(const char *name)
@@ -75,20 +75,18 @@ struct OperatorWindow
         }
         QFAIL(qPrintable(QStringLiteral("no operator %1").arg(code)));
     }
-    // Types into a grid cell of the current row as a user would (editor, text, Enter).
+    // Types into a grid cell of the current row as a user would (editor, text),
+    // then leaves the cell as a click elsewhere would.
     void typeCell(int column, const QString &text)
     {
-        const int row = table()->state() == Dataset::State::Insert ? grid()->model()->rowCount() - 1
-                                                                   : table()->currentRow();
-        const QModelIndex index = grid()->model()->index(row, column);
+        const QModelIndex index = grid()->model()->index(table()->currentRow(), column);
         grid()->setCurrentIndex(index);
         grid()->edit(index);
         auto *editor = grid()->viewport()->findChild<QLineEdit *>();
         if (!editor)
             return;
         editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();  // the editor commits through a queued call
+        grid()->commitEditor();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     int count(const QString &sql) { return fx.scalar(sql).toInt(); }
