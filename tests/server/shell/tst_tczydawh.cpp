@@ -340,6 +340,23 @@ private slots:
     }
 
     // Protects: a pending new operator is saved before its rights load; with no operator the tab goes back.
+    // Protects: leaving a refused row in the grid itself (a click on another row)
+    // gives the window's message, and the row stays pending.
+    void insert_leavingRowInGrid()
+    {
+        OperatorWindow w;
+        w.open();
+        w.nav("Insert");
+        w.typeCell(0, QStringLiteral("A01"));
+        w.typeCell(1, QStringLiteral("李四"));
+        const int pending = w.table()->currentRow();
+        w.grid()->setCurrentIndex(w.grid()->model()->index(pending == 0 ? 1 : 0, 0));
+        QTRY_COMPARE(w.messages.texts(), QStringList{SaveRefused});
+        QCOMPARE(w.table()->state(), Dataset::State::Insert);
+        QCOMPARE(w.table()->currentRow(), pending);
+        QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM czyda")), 2);
+    }
+
     void rightsTab_pendingAndEmpty()
     {
         OperatorWindow w;
