@@ -508,6 +508,17 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         setCurrentIndex(next);
 }
 
+bool DataGrid::commitEditor()
+{
+    QWidget *editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+    if (!editor)
+        return true;
+    commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !m_dataset || m_dataset->lastValueProblem() == Dataset::ValueProblem::None
+           || m_dataset->lastValueProblem() == Dataset::ValueProblem::NotEditing;
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex current = currentIndex();
@@ -604,7 +615,9 @@ void DataGrid::reportRefusedValue(int column)
     m_refusalPending = true;
     QTimer::singleShot(0, this, [this, text, error] {
         m_refusalPending = false;
-        if (text.isEmpty())
+        if (text.isEmpty() && m_postErrorHandler)
+            m_postErrorHandler(error);
+        else if (text.isEmpty())
             MessageBox::databaseError(this, error);
         else
             MessageBox::warning(this, text);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 
 #include "Dataset.h"
 
@@ -107,6 +108,17 @@ public:
     void showFooter();
     QWidget *footer() const;
 
+    // Stores what the open cell editor holds and closes it, as leaving the cell
+    // would (a window calls it before posting from a button that takes no
+    // focus); false when the value was refused.
+    bool commitEditor();
+    // A window that words its own refusals of a row being stored gets them
+    // here instead of the default error box.
+    void setPostErrorHandler(std::function<void(const QSqlError &)> handler)
+    {
+        m_postErrorHandler = std::move(handler);
+    }
+
     // The text of a value as the column shows it.
     QString displayText(int column, const QVariant &value) const;
 
@@ -160,6 +172,7 @@ private:
     QString m_layoutPath;
     QJsonObject m_layoutBeforeReset;
     QColor m_footerColor;
+    std::function<void(const QSqlError &)> m_postErrorHandler;
     bool m_footerVisible = false;
     bool m_appendAllowed = true;
     bool m_syncing = false;

@@ -83,7 +83,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags f = QAbstractTableModel::flags(index);
-        if (!m_dataset->isReadOnly())
+        if (index.isValid()
+            && (m_dataset->mayEdit(index.row())
+                || (m_dataset->m_state == Dataset::State::Insert && index.row() == m_dataset->m_row)))
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -696,7 +698,7 @@ bool Dataset::edit()
 {
     if (isEditing())
         return true;
-    if (m_state != State::Browse || m_row < 0 || m_readOnly)
+    if (m_state != State::Browse || m_row < 0 || !mayEdit(m_row))
         return false;
     ensureLoaded(m_row);
     m_buffer = m_rows.at(m_row);
@@ -750,6 +752,11 @@ bool Dataset::post()
 {
     if (!isEditing())
         return true;
+    if (m_postCheck) {
+        m_error = QSqlError();
+        if (!m_postCheck())
+            return false;
+    }
     const QList<int> order = orderFields();
     QVariantMap values;
     QString statement;

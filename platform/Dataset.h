@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 #include "Decimal.h"
 #include "Sql.h"
@@ -71,6 +72,13 @@ public:
     // Fields never read from the table (a secret such as a password hash); a new
     // row leaves them to the table's defaults. Set before open.
     void setExcludedFields(const QStringList &fields) { m_excluded = fields; }
+    // A window's own rules over its rows. Rows the edit guard refuses never go
+    // into edit, and their cells are not editable. The post check runs before
+    // a pending row is stored; when it refuses (having said why itself) the
+    // row stays pending and no error is set.
+    void setEditGuard(std::function<bool(int row)> guard) { m_editGuard = std::move(guard); }
+    void setPostCheck(std::function<bool()> check) { m_postCheck = std::move(check); }
+    bool mayEdit(int row) const { return !m_readOnly && (!m_editGuard || m_editGuard(row)); }
 
     bool open();
     // Drops a pending change and closes.
@@ -198,6 +206,8 @@ private:
     QString m_statement;
     QVariantMap m_statementValues;
     QStringList m_excluded;
+    std::function<bool(int)> m_editGuard;
+    std::function<bool()> m_postCheck;
     bool m_readOnly = false;
     bool m_sqlite = false;
 

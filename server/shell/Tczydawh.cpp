@@ -1,6 +1,5 @@
 #include "Tczydawh.h"
 
-#include <QAbstractTableModel>
 #include <QAction>
 #include <QBoxLayout>
 #include <QDialog>
@@ -12,26 +11,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
-#include <QSqlRecord>
-#include <QSqlTableModel>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "server/common/AppContext.h"
 #include "common/PasswordHash.h"
+#include "platform/DataGrid.h"
 #include "platform/Dataset.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
+#include "server/common/AppContext.h"
 
 using namespace Qt::Literals::StringLiterals;
+using platform::DataGrid;
 using platform::Dataset;
+using platform::GridColumn;
 using platform::MessageBox;
 using platform::MsgIcon;
 using platform::NavigatorBar;
@@ -40,125 +37,6 @@ namespace sql = platform::sql;
 namespace {
 const QString OperatorRight = u"操作员档案"_s;
 }  // namespace
-
-// The operator rows as the grid shows them: the table's rows, the row being
-// edited with its pending values, and a pending new row at the end. Cells
-// typed in the grid go into the dataset's editing, never past it.
-class OperatorRowsModel : public QAbstractTableModel
-{
-public:
-    OperatorRowsModel(Dataset *dataset, std::function<bool()> beforeEdit, QObject *parent)
-        : QAbstractTableModel(parent), m_dataset(dataset), m_beforeEdit(std::move(beforeEdit))
-    {
-        QAbstractItemModel *source = dataset->model();
-        connect(source, &QAbstractItemModel::modelReset, this, &OperatorRowsModel::reload);
-        connect(source, &QAbstractItemModel::rowsInserted, this, &OperatorRowsModel::reload);
-        connect(source, &QAbstractItemModel::rowsRemoved, this, &OperatorRowsModel::reload);
-        connect(dataset, &Dataset::stateChanged, this, [this](Dataset::State state) {
-            if ((state == Dataset::State::Insert) != m_insertRow) {
-                reload();
-            } else if (rowCount() > 0) {
-                emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-            }
-        });
-    }
-
-    static QString field(int column) { return column == 0 ? u"czyid"_s : u"czyname"_s; }
-    static int maxLength(int column) { return column == 0 ? 6 : 10; }
-    bool isInsertRow(int row) const { return m_insertRow && row == sourceRows(); }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : sourceRows() + (m_insertRow ? 1 : 0);
-    }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-            return {};
-        if (isInsertRow(index.row())
-            || (m_dataset->state() == Dataset::State::Edit && index.row() == m_dataset->currentRow()))
-            return m_dataset->value(field(index.column()));
-        return m_dataset->valueAt(index.row(), m_dataset->fieldIndex(field(index.column())));
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        if (orientation == Qt::Vertical)
-            return isInsertRow(section) ? u"*"_s : QString::number(section + 1);
-        return section == 0 ? u"操作员编码"_s : u"操作员名称"_s;
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        if (isInsertRow(index.row()) || index.row() != m_dataset->currentRow() || m_dataset->isEditing()
-            || m_beforeEdit())
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (!index.isValid() || role != Qt::EditRole)
-            return false;
-        if (!isInsertRow(index.row())) {
-            if (index.row() != m_dataset->currentRow())
-                return false;
-            if (!m_dataset->isEditing() && (!m_beforeEdit() || !m_dataset->edit()))
-                return false;
-        }
-        if (!m_dataset->setValue(field(index.column()), value.toString()))
-            return false;
-        emit dataChanged(index, index);
-        return true;
-    }
-
-private:
-    int sourceRows() const { return m_dataset->isActive() ? m_dataset->model()->rowCount() : 0; }
-    void reload()
-    {
-        beginResetModel();
-        m_insertRow = m_dataset->state() == Dataset::State::Insert;
-        endResetModel();
-    }
-
-    Dataset *m_dataset;
-    std::function<bool()> m_beforeEdit;
-    bool m_insertRow = false;
-};
-
-// The grid's cell editor, which a save takes in before it posts the row.
-class CellDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setMaxLength(OperatorRowsModel::maxLength(index.column()));
-        m_editor = editor;
-        return editor;
-    }
-    void commit()
-    {
-        if (QWidget *editor = m_editor) {
-            m_editor = nullptr;
-            emit commitData(editor);
-            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-
-private:
-    mutable QPointer<QWidget> m_editor;
-};
 
 const QStringList &Tczydawh::rightsNames()
 {
@@ -274,8 +152,11 @@ Tczydawh::Tczydawh(AppContext &context, QWidget *parent) : QWidget(parent), m_co
     m_table = new Dataset(context.db(), u"czyda"_s, this);
     m_table->setExcludedFields({u"pass"_s});
     m_table->setSort(u"czyid"_s);
-    m_rows = new OperatorRowsModel(
-        m_table, [this] { return Table1BeforeEdit(); }, this);
+    // Rows the window does not change: the built-in operator (Table1BeforeEdit),
+    // and rows that fail its own checks before they are stored.
+    m_table->setEditGuard(
+        [this](int row) { return !isSystemCode(m_table->valueAt(row, m_table->fieldIndex(u"czyid"_s)).toString()); });
+    m_table->setPostCheck([this] { return checkRow(); });
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);
@@ -283,20 +164,15 @@ Tczydawh::Tczydawh(AppContext &context, QWidget *parent) : QWidget(parent), m_co
     // 档案
     auto *TabSheet1 = new QWidget;
     TabSheet1->setObjectName(u"TabSheet1"_s);
-    dxDBGrid1 = new QTableView(TabSheet1);
+    dxDBGrid1 = new DataGrid(TabSheet1);
     dxDBGrid1->setObjectName(u"dxDBGrid1"_s);
-    dxDBGrid1->setModel(m_rows);
-    m_delegate = new CellDelegate(dxDBGrid1);
-    dxDBGrid1->setItemDelegate(m_delegate);
-    dxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    dxDBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                               | QAbstractItemView::AnyKeyPressed);
-    dxDBGrid1->horizontalHeader()->setSectionsClickable(true);
-    dxDBGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    dxDBGrid1->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    dxDBGrid1->setColumns(
+        {GridColumn(u"czyid"_s, u"操作员编码"_s, 120), GridColumn(u"czyname"_s, u"操作员名称"_s, 160)});
+    dxDBGrid1->setDataset(m_table);
     dxDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // Deleting is the window's own button with its checks; the grid's delete key stays unconnected.
     dxDBGrid1->installEventFilter(this);
+    dxDBGrid1->setPostErrorHandler([this](const QSqlError &error) { Table1PostError(error); });
     auto *N1 = new QAction(u"清除密码"_s, dxDBGrid1);
     N1->setObjectName(u"N1"_s);
     dxDBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -380,32 +256,6 @@ Tczydawh::Tczydawh(AppContext &context, QWidget *parent) : QWidget(parent), m_co
     connect(BitBtn1, &QPushButton::clicked, this, &Tczydawh::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tczydawh::BitBtn2Click);
     connect(BitBtn5, &QPushButton::clicked, this, &Tczydawh::BitBtn5Click);
-    connect(dxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (m_table->isEditing() && !postRow())
-            return;
-        const Qt::SortOrder order = dxDBGrid1->horizontalHeader()->sortIndicatorOrder();
-        m_table->setSort(OperatorRowsModel::field(column), order);
-        m_table->refresh();
-    });
-    // Whatever path puts the SYSTEM row into editing, the editing is abandoned.
-    connect(m_table, &Dataset::stateChanged, this, [this](Dataset::State state) {
-        if (state == Dataset::State::Edit && !Table1BeforeEdit())
-            m_table->cancel();
-    });
-    // The grid and the dataset keep one current row.
-    connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { syncGrid(); });
-    connect(m_table, &Dataset::currentChanged, this, [this] { syncGrid(); });
-    connect(dxDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_syncing || !current.isValid() || m_rows->isInsertRow(current.row())
-                    || current.row() == m_table->currentRow())
-                    return;
-                if (!m_table->moveTo(current.row())) {
-                    if (m_table->lastError().isValid())
-                        Table1PostError(m_table->lastError());
-                    syncGrid();
-                }
-            });
 
     if (!m_table->open())
         MessageBox::databaseError(this, m_table->lastError());
@@ -414,17 +264,19 @@ Tczydawh::Tczydawh(AppContext &context, QWidget *parent) : QWidget(parent), m_co
 
 Tczydawh::~Tczydawh() = default;
 
+bool Tczydawh::isSystemCode(const QString &code) { return code.compare(systemOperator(), Qt::CaseInsensitive) == 0; }
+
 bool Tczydawh::isSystemRow() const
 {
     return m_table->state() != Dataset::State::Insert && m_table->currentRow() >= 0
-           && m_table->text(u"czyid"_s).compare(systemOperator(), Qt::CaseInsensitive) == 0;
+           && isSystemCode(m_table->text(u"czyid"_s));
 }
 
 bool Tczydawh::Table1BeforeEdit() const { return !isSystemRow(); }
 
 bool Tczydawh::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter opens the cell editor, as the grid did.
+    // Enter on a cell opens its editor here, rather than moving on as elsewhere.
     if (watched == dxDBGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dxDBGrid1->currentIndex().isValid()) {
@@ -433,18 +285,6 @@ bool Tczydawh::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void Tczydawh::syncGrid()
-{
-    m_syncing = true;
-    const int row = m_table->state() == Dataset::State::Insert ? m_rows->rowCount() - 1 : m_table->currentRow();
-    const int column = qMax(0, dxDBGrid1->currentIndex().column());
-    if (row >= 0 && dxDBGrid1->currentIndex().row() != row)
-        dxDBGrid1->selectionModel()->setCurrentIndex(m_rows->index(row, column),
-                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    applyFilter();
-    m_syncing = false;
 }
 
 bool Tczydawh::onNavigator(NavigatorBar::Button button)
@@ -468,33 +308,29 @@ bool Tczydawh::onNavigator(NavigatorBar::Button button)
     }
 }
 
-bool Tczydawh::postRow()
+bool Tczydawh::checkRow()
 {
-    if (!m_table->isEditing())
-        return true;
-    // A cell still being typed counts as typed.
-    m_delegate->commit();
     const QString code = m_table->text(u"czyid"_s).trimmed();
     const QString name = m_table->text(u"czyname"_s).trimmed();
     if (code.isEmpty() || name.isEmpty() || code.size() > 6 || name.size() > 10) {
         Table1PostError({});
         return false;
     }
-    const bool inserting = m_table->state() == Dataset::State::Insert;
-    if (!m_table->post()) {
-        Table1PostError(m_table->lastError());
-        return false;
-    }
-    // The new row stands where the sort puts it: make it the current row.
-    if (inserting) {
-        for (int row = 0; row < m_table->rowCount(); ++row) {
-            if (m_table->valueAt(row, m_table->fieldIndex(u"czyid"_s)).toString().compare(code, Qt::CaseInsensitive) == 0) {
-                m_table->moveTo(row);
-                break;
-            }
-        }
-    }
     return true;
+}
+
+bool Tczydawh::postRow()
+{
+    if (!m_table->isEditing())
+        return true;
+    // A cell still being typed counts as typed.
+    if (!dxDBGrid1->commitEditor())
+        return false;
+    if (m_table->post())
+        return true;
+    if (m_table->lastError().isValid())
+        Table1PostError(m_table->lastError());
+    return false;
 }
 
 void Tczydawh::Table1PostError(const QSqlError &error)
@@ -557,18 +393,22 @@ void Tczydawh::FilterClick()
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (m_table->isEditing() && !postRow())
+        return;
     m_filterText = text->text().trimmed();
     applyFilter();
 }
 
 void Tczydawh::applyFilter()
 {
-    for (int row = 0; row < m_rows->rowCount(); ++row) {
-        bool shown = m_filterText.isEmpty() || m_rows->isInsertRow(row);
-        for (int column = 0; !shown && column < m_rows->columnCount(); ++column)
-            shown = m_rows->index(row, column).data().toString().contains(m_filterText, Qt::CaseInsensitive);
-        dxDBGrid1->setRowHidden(row, !shown);
-    }
+    if (m_filterText.isEmpty())
+        m_table->setFilter(QString());
+    else
+        m_table->setFilter(
+            u"(strpos(lower(czyid), lower(:filter)) > 0 OR strpos(lower(czyname), lower(:filter)) > 0)"_s,
+            {{u"filter"_s, m_filterText}});
+    if (!m_table->refresh())
+        MessageBox::databaseError(this, m_table->lastError());
 }
 
 void Tczydawh::PageControl1Change(int index)

@@ -12,13 +12,11 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-class QTableView;
 class QToolButton;
-class CellDelegate;
-class OperatorRowsModel;
 namespace platform {
 class Dataset;
-}
+class DataGrid;
+}  // namespace platform
 
 // The operator window (form name "czydawh"): operators of CZYDA in a grid
 // with their navigator, and the rights of the current operator on a second
@@ -54,7 +52,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void syncGrid();
+    static bool isSystemCode(const QString &code);
+    // The window's own checks of a row before it is stored (Table1BeforePost).
+    bool checkRow();
     bool onNavigator(platform::NavigatorBar::Button button);
     // Saves a pending row; a refused save shows Table1PostError's message.
     bool postRow();
@@ -66,10 +66,8 @@ private:
 
     AppContext &m_context;
     platform::Dataset *m_table;
-    OperatorRowsModel *m_rows;
-    CellDelegate *m_delegate;
     QTabWidget *PageControl1;
-    QTableView *dxDBGrid1;
+    platform::DataGrid *dxDBGrid1;
     platform::NavigatorBar *wwDBNavigator1;
     QToolButton *wwDBNavigator1Button;
     QToolButton *m_filterButton;
@@ -78,7 +76,6 @@ private:
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
     QPushButton *BitBtn5;
-    bool m_syncing = false;
     QString m_filterText;
     QString m_rightsCode;  // the operator whose rights the second tab shows
     QString m_rightsName;

@@ -3,10 +3,7 @@
 #include "platform/Translations.h"
 #include "server/common/MenuCommands.h"
 #include "server/shell/BackOffice.h"
-#include "server/shell/Tczydawh.h"
-#include "server/shell/Tquery.h"
-#include "server/shell/Tsjzj.h"
-#include "server/shell/Txgczypass.h"
+#include "server/shell/ShellWindows.h"
 #include "server/trade/Tcgrkd.h"
 
 int main(int argc, char *argv[])
@@ -22,10 +19,7 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
 
     // Operators and rights, the SQL query window and the data carry-over.
-    MenuCommands::setWindowFactory(QStringLiteral("czydawh"), MenuCommands::windowOf<Tczydawh>());
-    MenuCommands::setWindowFactory(QStringLiteral("xgczypass"), MenuCommands::windowOf<Txgczypass>());
-    MenuCommands::setWindowFactory(QStringLiteral("query"), MenuCommands::windowOf<Tquery>());
-    MenuCommands::setWindowFactory(QStringLiteral("sjzj"), MenuCommands::windowOf<Tsjzj>());
+    registerShellWindows();
 
     BackOffice office;
     office.start();

@@ -11,7 +11,6 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -19,6 +18,7 @@
 #include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "common/PasswordHash.h"
+#include "platform/DataGrid.h"
 #include "platform/Dataset.h"
 #include "server/common/AppContext.h"
 #include "server/common/MenuCommands.h"
@@ -55,7 +55,7 @@ struct OperatorWindow
         return *window;
     }
     Dataset *table() { return window->Table1(); }
-    QTableView *grid() { return window->findChild<QTableView *>(QStringLiteral("dxDBGrid1")); }
+    platform::DataGrid *grid() { return window->findChild<platform::DataGrid *>(QStringLiteral("dxDBGrid1")); }
     QListWidget *rights() { return window->findChild<QListWidget *>(QStringLiteral("CheckListBox1")); }
     QTabWidget *tabs() { return window->findChild<QTabWidget *>(QStringLiteral("PageControl1")); }
     void nav(const char *name)
@@ -75,20 +75,18 @@ struct OperatorWindow
         }
         QFAIL(qPrintable(QStringLiteral("no operator %1").arg(code)));
     }
-    // Types into a grid cell of the current row as a user would (editor, text, Enter).
+    // Types into a grid cell of the current row as a user would (editor, text),
+    // then leaves the cell as a click elsewhere would.
     void typeCell(int column, const QString &text)
     {
-        const int row = table()->state() == Dataset::State::Insert ? grid()->model()->rowCount() - 1
-                                                                   : table()->currentRow();
-        const QModelIndex index = grid()->model()->index(row, column);
+        const QModelIndex index = grid()->model()->index(table()->currentRow(), column);
         grid()->setCurrentIndex(index);
         grid()->edit(index);
         auto *editor = grid()->viewport()->findChild<QLineEdit *>();
         if (!editor)
             return;
         editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();  // the editor commits through a queued call
+        grid()->commitEditor();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     int count(const QString &sql) { return fx.scalar(sql).toInt(); }
@@ -342,6 +340,23 @@ private slots:
     }
 
     // Protects: a pending new operator is saved before its rights load; with no operator the tab goes back.
+    // Protects: leaving a refused row in the grid itself (a click on another row)
+    // gives the window's message, and the row stays pending.
+    void insert_leavingRowInGrid()
+    {
+        OperatorWindow w;
+        w.open();
+        w.nav("Insert");
+        w.typeCell(0, QStringLiteral("A01"));
+        w.typeCell(1, QStringLiteral("李四"));
+        const int pending = w.table()->currentRow();
+        w.grid()->setCurrentIndex(w.grid()->model()->index(pending == 0 ? 1 : 0, 0));
+        QTRY_COMPARE(w.messages.texts(), QStringList{SaveRefused});
+        QCOMPARE(w.table()->state(), Dataset::State::Insert);
+        QCOMPARE(w.table()->currentRow(), pending);
+        QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM czyda")), 2);
+    }
+
     void rightsTab_pendingAndEmpty()
     {
         OperatorWindow w;
