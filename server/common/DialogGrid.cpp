@@ -27,6 +27,10 @@ DialogGrid::DialogGrid(const QStringList &columns, QWidget *parent) : platform::
 bool DialogGrid::run(const QSqlDatabase &db, const QString &statement, const QVariantMap &values)
 {
     platform::Dataset *old = dataset();
+    // The new rows restore the stored layout: store the one shown first, so a
+    // rerun keeps the widths, order, hidden columns and sort of this session.
+    if (old)
+        saveLayout();
     auto *rows = platform::Dataset::query(db, statement, values, this);
     rows->setSort(sortKeys());
     if (old) {

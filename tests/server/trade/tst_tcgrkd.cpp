@@ -550,19 +550,22 @@ void TestTcgrkd::selectGoods_gridColumnFilterAndLayout()
     };
     {
         server::SelectGoodsDialog dialog(form.documentKind().selectGoods, form, &form);
+        dialog.show();
         auto *grid = dialog.findChild<server::DialogGrid *>(QStringLiteral("dxDBGrid2"));
         QVERIFY(grid);
         QVERIFY(grid->setSortKeys({{QStringLiteral("jhj"), Qt::DescendingOrder}}));
         QCOMPARE(codes(grid), (QStringList{"1201", "AB1", "1301", "1202"}));
         QVERIFY(grid->setColumnFilter(QStringLiteral("name"), QStringLiteral("子")));
         QCOMPARE(codes(grid), (QStringList{"AB1", "1202"}));
-        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("Edit1"));
-        edit->setText(QStringLiteral("12%"));
-        QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(codes(grid), QStringList{"1202"});
-        QCOMPARE(grid->currentRow().value(QStringLiteral("name")).toString(), QStringLiteral("梨子"));
         grid->setColumnVisible(QStringLiteral("lb"), false);
-        QVERIFY(grid->saveLayout());
+        // The filter boxes run the list again: column filter, sort and hidden column stay.
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("Edit3"));
+        edit->setText(QStringLiteral("690%"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(codes(grid), (QStringList{"AB1", "1202"}));
+        QVERIFY(!grid->isColumnVisible(QStringLiteral("lb")));
+        QCOMPARE(grid->currentRow().value(QStringLiteral("name")).toString(), QStringLiteral("桃子"));
+        dialog.close();
     }
     server::SelectGoodsDialog again(form.documentKind().selectGoods, form, &form);
     auto *grid = again.findChild<server::DialogGrid *>(QStringLiteral("dxDBGrid2"));
