@@ -549,6 +549,12 @@ void TestTcgrkd::selectGoods_gridColumnFilterAndLayout()
         return got;
     };
     {
+        // An earlier opening stored the plain layout.
+        server::SelectGoodsDialog first(form.documentKind().selectGoods, form, &form);
+        first.show();
+        first.close();
+    }
+    {
         server::SelectGoodsDialog dialog(form.documentKind().selectGoods, form, &form);
         dialog.show();
         auto *grid = dialog.findChild<server::DialogGrid *>(QStringLiteral("dxDBGrid2"));
