@@ -25,6 +25,7 @@
 #include "LineArithmetic.h"
 #include "ReportTemplateForm.h"
 #include "SelectGoodsDialog.h"
+#include "platform/BoundEditors.h"
 #include "platform/Dataset.h"
 #include "platform/MessageBox.h"
 #include "platform/NavigatorBar.h"
@@ -278,11 +279,36 @@ void DocumentForm::buildWindow()
             break;
         }
         case HeaderEditor::Type::LookUp: {
-            auto *combo = new QComboBox(this);
+            // Not bound to the header dataset: the window shows the value,
+            // applies the lock rule and saves only the edited columns.
+            auto *combo = new platform::DbLookupEdit(this);
             combo->setObjectName(QLatin1String(e.name));
+            combo->link().show = nullptr;
+            combo->link().setWritable = nullptr;
+            combo->setEnabled(true);
             connect(combo, &QComboBox::activated, this, [this, field, combo](int index) {
                 const QVariant key = combo->itemData(index);
                 headerEdited(field, key.isNull() ? QVariant() : key);
+            });
+            // A typed name takes its row; a name not in the list is refused
+            // and the editor shows the stored value again.
+            const QString label = QString::fromUtf8(e.label).chopped(1);
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, field, combo, label] {
+                if (m_showing || combo->view()->isVisible())
+                    return;
+                const QString typed = combo->currentText();
+                const int index = typed.isEmpty()
+                                      ? 0
+                                      : static_cast<QComboBox *>(combo)->findText(typed, Qt::MatchFixedString);
+                if (index == combo->currentIndex())
+                    return;
+                if (index < 0) {
+                    combo->setEditText(combo->itemText(combo->currentIndex()));
+                    MessageBox::warning(this, QStringLiteral("%1中没有“%2”，请从列表中选择.").arg(label, typed));
+                    return;
+                }
+                combo->setCurrentIndex(index);
+                emit combo->activated(index);
             });
             m_editors.insert(field, combo);
             editor = combo;
@@ -421,22 +447,41 @@ void DocumentForm::readLookUps()
     for (const HeaderEditor &e : m_kind.editors) {
         if (e.type != HeaderEditor::Type::LookUp)
             continue;
-        auto *combo = static_cast<QComboBox *>(m_editors.value(QLatin1String(e.field)));
-        combo->clear();
-        combo->addItem(QString(), QVariant());
-        QString statement = QStringLiteral("SELECT %1, %2 FROM %3")
-                                .arg(QLatin1String(e.lookUpKey), QLatin1String(e.lookUpName),
-                                     QLatin1String(e.lookUpTable));
+        auto *lookUp = static_cast<platform::DbLookupEdit *>(m_editors.value(QLatin1String(e.field)));
+        // The drop-down grid shows the row's columns; the key and the shown
+        // name are read even where the grid does not list them.
+        QStringList columns;
+        QStringList labels;
+        for (const QString &c : e.dropDownColumns) {
+            const auto [column, label] = splitPair(c, u':');
+            columns << column;
+            labels << label;
+        }
+        for (const char *needed : {e.lookUpKey, e.lookUpName}) {
+            if (!columns.contains(QLatin1String(needed), Qt::CaseInsensitive)) {
+                columns << QLatin1String(needed);
+                labels << QLatin1String(needed);
+            }
+        }
+        QString statement =
+            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), QLatin1String(e.lookUpTable));
         if (e.lookUpFilter)
             statement += QStringLiteral(" WHERE ") + QLatin1String(e.lookUpFilter);
-        statement += QStringLiteral(" ORDER BY 1");
+        statement += QStringLiteral(" ORDER BY ") + QLatin1String(e.lookUpKey);
         platform::sql::Query q(m_store.context().db, statement);
         if (!q.exec()) {
             MessageBox::databaseError(this, q.error());
             continue;
         }
-        while (q.next())
-            combo->addItem(q.value(1).toString(), q.value(0));
+        // A blank first row clears the field.
+        QList<QVariantList> rows{QVariantList(columns.size())};
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < columns.size(); ++c)
+                row << q.value(c);
+            rows << row;
+        }
+        lookUp->setRows(columns, labels, rows, QLatin1String(e.lookUpKey), QLatin1String(e.lookUpName));
     }
 }
 

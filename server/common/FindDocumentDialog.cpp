@@ -16,6 +16,8 @@ FindDocumentDialog::FindDocumentDialog(const FindDocumentKind &kind, DocumentAcc
     auto *layout = new QVBoxLayout(this);
     m_grid = new DialogGrid(kind.columns, this);
     m_grid->setObjectName(QStringLiteral("dxDBGrid1"));
+    if (kind.layoutPath && *kind.layoutPath)
+        m_grid->setLayoutPath(QString::fromUtf8(kind.layoutPath));
     layout->addWidget(m_grid, 1);
     auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("确定"), this);

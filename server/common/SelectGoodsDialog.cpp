@@ -35,6 +35,7 @@ SelectGoodsDialog::SelectGoodsDialog(const SelectGoodsKind &kind, DocumentAccess
 
     m_grid = new DialogGrid(kind.columns, this);
     m_grid->setObjectName(QStringLiteral("dxDBGrid2"));
+    m_grid->setLayoutPath(QString::fromUtf8(kind.layoutPath));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &SelectGoodsDialog::dxDBGrid2DblClick);
     layout->addWidget(m_grid, 1);
 

@@ -12,12 +12,13 @@
 #include "DocumentFixture.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
+#include "platform/BoundEditors.h"
 #include "platform/Dataset.h"
 #include "platform/report/ReportRenderer.h"
 #include "server/common/DialogGrid.h"
+#include "server/common/MenuCommands.h"
 #include "server/common/ReportTemplateForm.h"
 #include "server/common/SelectGoodsDialog.h"
-#include "server/common/MenuCommands.h"
 #include "server/trade/Tcgrkd.h"
 
 using server::DocumentContext;
@@ -113,6 +114,7 @@ private slots:
     void receipt_filledSavedAndReopened();
     void newDocument_numberClash();
     void dirtyHeader_locksCodeAndQuantity();
+    void headerLookUp_typedNames();
     void lineInput_refusals_data();
     void lineInput_refusals();
     void commands_refusedOnApprovedDocument_data();
@@ -123,6 +125,7 @@ private slots:
     void selectGoods_filters_data();
     void selectGoods_filters();
     void selectGoods_okReplacesAddAppends();
+    void selectGoods_gridColumnFilterAndLayout();
     void renumber();
     void find_dirtyHeaderAndArchivedDocument();
     void print_receipt();
@@ -270,6 +273,41 @@ void TestTcgrkd::dirtyHeader_locksCodeAndQuantity()
     click(form, "Bit6");
     QVERIFY(form.lineModel()->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable);
     QCOMPARE(set.scalar(QStringLiteral("SELECT ghs FROM cgsh001")).toString(), QStringLiteral("G02"));
+}
+
+// The supplier's drop-down grid lists the supplier columns; a typed name takes
+// its row (and its code), an unknown name is refused and the stored value stays.
+void TestTcgrkd::headerLookUp_typedNames()
+{
+    testsupport::AccountSet set;
+    insertDocumentMasterData(set);
+    insertReceipt(set);
+    MessageRecorder messages;
+    Tcgrkd form(contextOf(set));
+    auto *ed3 = form.findChild<platform::DbLookupEdit *>(QStringLiteral("Ed3"));
+    QVERIFY(ed3);
+    QCOMPARE(ed3->grid()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("所属地区"));
+    QCOMPARE(ed3->currentText(), QStringLiteral("甲供货商"));
+
+    ed3->lineEdit()->setText(QStringLiteral("丙供货商"));
+    emit ed3->lineEdit()->editingFinished();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("供货商中没有“丙供货商”，请从列表中选择.")});
+    QCOMPARE(ed3->currentText(), QStringLiteral("甲供货商"));
+    QVERIFY(!form.isHeaderDirty());
+
+    ed3->lineEdit()->setText(QStringLiteral("乙供货商"));
+    emit ed3->lineEdit()->editingFinished();
+    QVERIFY(form.isHeaderDirty());
+    QCOMPARE(form.headerValue(QStringLiteral("ghs")).toString(), QStringLiteral("G02"));
+    click(form, "Bit6");
+    QCOMPARE(set.scalar(QStringLiteral("SELECT ghs FROM cgsh001")).toString(), QStringLiteral("G02"));
+
+    // Emptied: the field is cleared.
+    auto *ed4 = form.findChild<platform::DbLookupEdit *>(QStringLiteral("Ed4"));
+    ed4->lineEdit()->clear();
+    emit ed4->lineEdit()->editingFinished();
+    QVERIFY(form.headerValue(QStringLiteral("ywy")).isNull());
+    QCOMPARE(messages.texts().size(), 1);
 }
 
 void TestTcgrkd::lineInput_refusals_data()
@@ -492,6 +530,54 @@ void TestTcgrkd::selectGoods_okReplacesAddAppends()
     pick(QStringLiteral("none"), "BitBtn2");
     QCOMPARE(testsupport::fingerprint(set), before);
     QCOMPARE(messages.texts(), QStringList());
+}
+
+// The list grid filters per column in the database, keeps its column filter
+// and sort when the filter boxes run the list again, and the next opening
+// finds the stored layout (the hidden column) but no old filter.
+void TestTcgrkd::selectGoods_gridColumnFilterAndLayout()
+{
+    testsupport::SettingsSandbox settings;
+    testsupport::AccountSet set;
+    insertDocumentMasterData(set);
+    insertReceipt(set);
+    Tcgrkd form(contextOf(set));
+    auto codes = [](server::DialogGrid *grid) {
+        QStringList got;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            got << grid->model()->index(r, grid->columnOf(QStringLiteral("code"))).data().toString();
+        return got;
+    };
+    {
+        // An earlier opening stored the plain layout.
+        server::SelectGoodsDialog first(form.documentKind().selectGoods, form, &form);
+        first.show();
+        first.close();
+    }
+    {
+        server::SelectGoodsDialog dialog(form.documentKind().selectGoods, form, &form);
+        dialog.show();
+        auto *grid = dialog.findChild<server::DialogGrid *>(QStringLiteral("dxDBGrid2"));
+        QVERIFY(grid);
+        QVERIFY(grid->setSortKeys({{QStringLiteral("jhj"), Qt::DescendingOrder}}));
+        QCOMPARE(codes(grid), (QStringList{"1201", "AB1", "1301", "1202"}));
+        QVERIFY(grid->setColumnFilter(QStringLiteral("name"), QStringLiteral("子")));
+        QCOMPARE(codes(grid), (QStringList{"AB1", "1202"}));
+        grid->setColumnVisible(QStringLiteral("lb"), false);
+        // The filter boxes run the list again: column filter, sort and hidden column stay.
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("Edit3"));
+        edit->setText(QStringLiteral("690%"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(codes(grid), (QStringList{"AB1", "1202"}));
+        QVERIFY(!grid->isColumnVisible(QStringLiteral("lb")));
+        QCOMPARE(grid->currentRow().value(QStringLiteral("name")).toString(), QStringLiteral("桃子"));
+        dialog.close();
+    }
+    server::SelectGoodsDialog again(form.documentKind().selectGoods, form, &form);
+    auto *grid = again.findChild<server::DialogGrid *>(QStringLiteral("dxDBGrid2"));
+    QVERIFY(!grid->isColumnVisible(QStringLiteral("lb")));
+    QVERIFY(grid->isColumnVisible(QStringLiteral("name")));
+    QCOMPARE(codes(grid), (QStringList{"1201", "AB1", "1301", "1202"}));
 }
 
 // Renumbering: the lines follow; a clash (ignoring case and trailing blanks)
