@@ -1,30 +1,181 @@
 #include "Dataset.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTableModel>
+#include <QDateTime>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QSqlTableModel>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlIndex>
+
+#include "Sql.h"
 
 namespace platform {
 
-Dataset::Dataset(const QSqlDatabase &db, const QString &table, QObject *parent)
-    : QObject(parent), m_model(new QSqlTableModel(this, db)), m_table(table)
+namespace {
+
+bool isPlainIdentifier(const QString &name)
 {
-    // Numbers come as exact text (read money with Decimal::fromVariant), never as double.
-    QSqlDatabase(db).setNumericalPrecisionPolicy(QSql::HighPrecision);
-    m_model->setTable(table);
-    m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+enum Kind { TextKind, IntegerKind, NumberKind, DateKind, DateTimeKind, OtherKind };
+
+Kind kindOf(const QMetaType &type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return IntegerKind;
+    case QMetaType::Double:
+    case QMetaType::Float: return NumberKind;
+    case QMetaType::QDate: return DateKind;
+    case QMetaType::QDateTime: return DateTimeKind;
+    case QMetaType::QString: return TextKind;
+    default: return OtherKind;
+    }
+}
+
+int integerDigits(int64_t raw)
+{
+    int64_t whole = raw < 0 ? -(raw / Decimal::kOne) : raw / Decimal::kOne;
+    int digits = 0;
+    while (whole > 0) {
+        ++digits;
+        whole /= 10;
+    }
+    return digits;
+}
+
+}  // namespace
+
+// The rows of a dataset as a table model. Cells read through the dataset (the
+// edit buffer for the row being edited); a cell edit puts the row into edit and
+// changes the buffer, and the row is stored when the grid leaves it or posts.
+class DatasetModel : public QAbstractTableModel
+{
+public:
+    explicit DatasetModel(Dataset *dataset) : QAbstractTableModel(dataset), m_dataset(dataset) {}
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_dataset->rowCount(); }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_dataset->m_fields.count();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return m_dataset->valueAt(index.row(), index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_dataset->m_fields.count())
+            return m_dataset->m_fields.fieldName(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        if (!m_dataset->isReadOnly())
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        Dataset &d = *m_dataset;
+        if (!index.isValid() || role != Qt::EditRole || d.isReadOnly())
+            return false;
+        if (index.row() != d.m_row && !d.moveTo(index.row()))
+            return false;
+        const QString field = d.m_fields.fieldName(index.column());
+        d.m_valueProblem = Dataset::ValueProblem::None;
+        if (!d.isEditing()) {
+            QVariant normal = value;
+            d.m_valueProblem = d.checkValue(field, normal);
+            if (d.m_valueProblem != Dataset::ValueProblem::None)
+                return false;  // refused before the row goes into edit
+            if (normal.toString() == d.valueAt(d.m_row, index.column()).toString())
+                return true;  // nothing changed: the row stays browsed
+            if (!d.edit())
+                return false;
+        }
+        return d.setValue(field, value);
+    }
+
+    void resetBegin() { beginResetModel(); }
+    void resetEnd() { endResetModel(); }
+    void insertBegin(int row) { beginInsertRows({}, row, row); }
+    void insertEnd() { endInsertRows(); }
+    void removeBegin(int row) { beginRemoveRows({}, row, row); }
+    void removeEnd() { endRemoveRows(); }
+    bool moveBegin(int from, int to) { return beginMoveRows({}, from, from, {}, to > from ? to + 1 : to); }
+    void moveEnd() { endMoveRows(); }
+    void rowChanged(int row)
+    {
+        if (row >= 0 && row < rowCount())
+            emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+    }
+
+private:
+    Dataset *m_dataset;
+};
+
+Dataset::Dataset(const QSqlDatabase &db, const QString &table, QObject *parent)
+    : QObject(parent), m_db(db), m_table(table), m_model(new DatasetModel(this))
+{
+    Q_ASSERT(isPlainIdentifier(table));
+    m_sqlite = db.driverName() == u"QSQLITE";
+}
+
+Dataset::Dataset(const QSqlDatabase &db, const QString &statement, const QVariantMap &values, Tag, QObject *parent)
+    : QObject(parent),
+      m_db(db),
+      m_statement(statement),
+      m_statementValues(values),
+      m_readOnly(true),
+      m_model(new DatasetModel(this))
+{
+    m_sqlite = db.driverName() == u"QSQLITE";
+}
+
+Dataset *Dataset::query(const QSqlDatabase &db, const QString &statement, const QVariantMap &values, QObject *parent)
+{
+    return new Dataset(db, statement, values, Tag{}, parent);
 }
 
 Dataset::~Dataset() = default;
 
-void Dataset::setFilter(const QString &filter) { m_filter = filter; }
+QAbstractItemModel *Dataset::model() const { return m_model; }
+
+void Dataset::setFilter(const QString &condition, const QVariantMap &values)
+{
+    m_condition = condition.trimmed();
+    m_conditionValues = values;
+}
+
+void Dataset::setColumnFilter(const QString &field, const QString &text)
+{
+    if (text.isEmpty())
+        m_columnFilters.remove(field.toLower());
+    else
+        m_columnFilters.insert(field.toLower(), text);
+}
 
 void Dataset::setSort(const QString &column, Qt::SortOrder order)
 {
-    m_sortColumn = column;
-    m_sortOrder = order;
+    m_sort.clear();
+    if (!column.isEmpty())
+        m_sort.append({column, order});
 }
+
+void Dataset::setSort(const QList<SortKey> &keys) { m_sort = keys; }
 
 bool Dataset::fail(const QSqlError &error)
 {
@@ -32,21 +183,275 @@ bool Dataset::fail(const QSqlError &error)
     return false;
 }
 
-bool Dataset::open()
+bool Dataset::fail(const QString &text) { return fail(QSqlError(QString(), text, QSqlError::StatementError)); }
+
+QString Dataset::ident(const QString &field) const
 {
-    // The table's structure is read anew, so a table that was rebuilt opens with its new columns.
-    m_model->clear();
-    m_model->setTable(m_table);
-    m_model->setFilter(m_filter);
-    if (!m_sortColumn.isEmpty())
-        m_model->setSort(m_model->fieldIndex(m_sortColumn), m_sortOrder);
-    if (!m_model->select())
-        return fail(m_model->lastError());
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
+    return isPlainIdentifier(field) ? field : m_db.driver()->escapeIdentifier(field, QSqlDriver::FieldName);
+}
+
+QString Dataset::source() const
+{
+    return m_statement.isEmpty() ? m_table : u'(' + m_statement + QStringLiteral(") AS ds_q");
+}
+
+// Reads the fields of the table or query, its key and what each field holds.
+bool Dataset::readStructure()
+{
+    if (!m_statement.isEmpty()) {
+        sql::Query q(m_db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(source()));
+        for (auto it = m_statementValues.cbegin(); it != m_statementValues.cend(); ++it)
+            q.bind(it.key(), it.value());
+        if (!q.exec())
+            return fail(q.error());
+        m_fields = q.raw().record();
+        m_keys.clear();
+    } else {
+        m_fields = m_db.record(m_table);
+        if (m_fields.isEmpty())
+            return fail(m_db.lastError().isValid() ? m_db.lastError().text()
+                                                   : QStringLiteral("no table %1").arg(m_table));
+        m_keys.clear();
+        const QSqlIndex key = m_db.primaryIndex(m_table);
+        for (int i = 0; i < key.count(); ++i)
+            if (const int f = m_fields.indexOf(key.fieldName(i)); f >= 0)
+                m_keys.append(f);
+    }
+    const int n = m_fields.count();
+    m_maxLength = QList<int>(n, 0);
+    m_digits = QList<int>(n, 0);
+    for (int i = 0; i < n; ++i)
+        m_maxLength[i] = qMax(0, m_fields.field(i).length());
+    if (m_statement.isEmpty() && m_sqlite) {
+        // SQLite keeps the declared types as written ("date", "datetime"); it holds
+        // text of any length whatever the declaration says, so no length is taken.
+        sql::Query q(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"));
+        q.bind(QStringLiteral("t"), m_table);
+        if (!q.exec())
+            return fail(q.error());
+        while (q.next()) {
+            const int f = m_fields.indexOf(q.value(0).toString());
+            if (f < 0)
+                continue;
+            const QString type = q.value(1).toString().toLower();
+            QMetaType meta;
+            if (type.contains(u"datetime") || type.contains(u"timestamp"))
+                meta = QMetaType(QMetaType::QDateTime);
+            else if (type.contains(u"date"))
+                meta = QMetaType(QMetaType::QDate);
+            if (meta.isValid()) {
+                QSqlField field = m_fields.field(f);
+                field.setMetaType(meta);
+                m_fields.replace(f, field);
+            }
+        }
+    }
+    if (m_statement.isEmpty() && m_db.driverName() == u"QPSQL") {
+        // Text columns are length-checked domains: their length is in the domain's check.
+        sql::Query q(m_db, QStringLiteral(R"(
+            SELECT c.column_name, c.data_type, c.character_maximum_length, c.numeric_precision, c.numeric_scale,
+                   (SELECT substring(pg_get_constraintdef(k.oid) from 'length\(.*<=\s*(\d+)')
+                      FROM pg_constraint k JOIN pg_type t ON t.oid = k.contypid
+                      JOIN pg_namespace s ON s.oid = t.typnamespace
+                     WHERE t.typname = c.domain_name AND s.nspname = c.domain_schema AND k.contype = 'c'
+                     LIMIT 1)
+              FROM information_schema.columns c
+             WHERE c.table_schema = current_schema() AND c.table_name = :t)"));
+        q.bind(QStringLiteral("t"), m_table.toLower());
+        if (!q.exec())
+            return fail(q.error());
+        while (q.next()) {
+            const int f = m_fields.indexOf(q.text(QStringLiteral("column_name")));
+            if (f < 0)
+                continue;
+            const QString type = q.value(1).toString();
+            const int length = q.value(2).isNull() ? q.value(5).toInt() : q.value(2).toInt();
+            if (length > 0)
+                m_maxLength[f] = length;
+            if (type == u"numeric" && !q.value(3).isNull())
+                m_digits[f] = q.value(3).toInt() - q.value(4).toInt();
+            else if (type == u"smallint")
+                m_digits[f] = 4;
+            else if (type == u"integer")
+                m_digits[f] = 9;
+            // Domains over numbers and dates report their base type here.
+            QMetaType meta;
+            if (type == u"numeric" || type == u"real" || type == u"double precision")
+                meta = QMetaType(QMetaType::Double);
+            else if (type == u"smallint" || type == u"integer" || type == u"bigint")
+                meta = QMetaType(QMetaType::LongLong);
+            else if (type == u"date")
+                meta = QMetaType(QMetaType::QDate);
+            else if (type.startsWith(u"timestamp"))
+                meta = QMetaType(QMetaType::QDateTime);
+            if (meta.isValid() && kindOf(m_fields.field(f).metaType()) != kindOf(meta)) {
+                QSqlField field = m_fields.field(f);
+                field.setMetaType(meta);
+                m_fields.replace(f, field);
+            }
+        }
+    }
+    return true;
+}
+
+int Dataset::maxLength(const QString &field) const
+{
+    const int f = m_fields.indexOf(field);
+    return f < 0 ? 0 : m_maxLength.value(f);
+}
+
+bool Dataset::isNumeric(const QString &field) const
+{
+    const int f = m_fields.indexOf(field);
+    if (f < 0)
+        return false;
+    const Kind kind = kindOf(m_fields.field(f).metaType());
+    return kind == IntegerKind || kind == NumberKind;
+}
+
+// The fields that order the rows: the sort keys, then the key (every field when
+// there is none), so that pages follow one another without gaps or repeats.
+QList<int> Dataset::orderFields() const
+{
+    QList<int> result;
+    for (const SortKey &k : m_sort)
+        if (const int f = m_fields.indexOf(k.field); f >= 0 && !result.contains(f))
+            result.append(f);
+    QList<int> tail = m_keys;
+    if (tail.isEmpty())
+        for (int i = 0; i < m_fields.count(); ++i)
+            tail.append(i);
+    for (int f : tail)
+        if (!result.contains(f))
+            result.append(f);
+    return result;
+}
+
+static Qt::SortOrder orderOf(const QList<SortKey> &sort, const QString &field)
+{
+    for (const SortKey &k : sort)
+        if (k.field.compare(field, Qt::CaseInsensitive) == 0)
+            return k.order;
+    return Qt::AscendingOrder;
+}
+
+QString Dataset::orderBy() const
+{
+    QStringList parts;
+    for (int f : orderFields()) {
+        const QString name = m_fields.fieldName(f);
+        parts << ident(name)
+                     + (orderOf(m_sort, name) == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
+                     + QStringLiteral(" NULLS LAST");
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString Dataset::where(QVariantMap &values) const
+{
+    QStringList conditions;
+    if (!m_condition.isEmpty()) {
+        conditions << u'(' + m_condition + u')';
+        values.insert(m_conditionValues);
+    }
+    for (auto it = m_columnFilters.cbegin(); it != m_columnFilters.cend(); ++it) {
+        const int f = m_fields.indexOf(it.key());
+        if (f < 0)
+            continue;
+        const QString name = QStringLiteral("ds_f%1").arg(f);
+        const bool text = kindOf(m_fields.field(f).metaType()) == TextKind;
+        const QString column = text ? ident(m_fields.fieldName(f))
+                                    : QStringLiteral("CAST(%1 AS text)").arg(ident(m_fields.fieldName(f)));
+        conditions << column + QStringLiteral(" LIKE :") + name + (m_sqlite ? QString() : QStringLiteral(" ESCAPE ''"));
+        values.insert(name, text ? u'%' + it.value() + u'%' : it.value() + u'%');
+    }
+    if (!m_statement.isEmpty())
+        values.insert(m_statementValues);
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+// A condition that finds `row` again: by its key, or by all its values when the table has none.
+QString Dataset::identity(const QVariantList &row, QVariantMap &values) const
+{
+    QList<int> fields = m_keys;
+    if (fields.isEmpty())
+        for (int i = 0; i < m_fields.count(); ++i)
+            fields.append(i);
+    QStringList parts;
+    for (int f : fields) {
+        const QString column = ident(m_fields.fieldName(f));
+        if (row.value(f).isNull()) {
+            parts << column + QStringLiteral(" IS NULL");
+        } else {
+            const QString name = QStringLiteral("ds_k%1").arg(f);
+            parts << column + QStringLiteral(" = :") + name;
+            values.insert(name, row.value(f));
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+static bool run(sql::Query &q, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(it.key(), it.value());
+    return q.exec();
+}
+
+// The structure is read anew at open, so a table that was rebuilt opens with its new columns.
+bool Dataset::open() { return load(true, true); }
+
+bool Dataset::requery()
+{
+    if (isEditing() && !post())
+        return false;
+    return load(!isActive() || m_fields.isEmpty(), false);
+}
+
+bool Dataset::load(bool structure, bool countAgain)
+{
+    if (m_pending >= 0)
+        dropPending();
+    const qsizetype previousCount = m_rows.size();
+    m_model->resetBegin();
+    m_rows.clear();
+    m_buffer.clear();
+    m_set.clear();
+    m_row = -1;
+    bool ok = !structure || readStructure();
+    if (ok && !structure && !countAgain && filterKey() == m_countedFilter) {
+        m_rows = QList<QVariantList>(previousCount);  // another order of the same rows
+    } else if (ok) {
+        QVariantMap values;
+        const QString w = where(values);
+        sql::Query q(m_db,
+                     QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + source() + w);
+        ok = run(q, values) && q.next();
+        if (ok) {
+            m_rows = QList<QVariantList>(q.value(0).toLongLong());
+            readSummary(q, 1);
+            m_countedFilter = filterKey();
+        } else {
+            fail(q.error());
+        }
+    }
+    if (ok && !m_rows.isEmpty())
+        ok = ensureLoaded(0);
+    if (!ok) {
+        m_rows.clear();
+        m_model->resetEnd();
+        setState(State::Inactive);
+        showBindings();
+        return false;
+    }
     m_error = {};
-    m_row = m_model->rowCount() > 0 ? 0 : -1;
-    setState(State::Browse);
+    m_row = m_rows.isEmpty() ? -1 : 0;
+    // Active before the views ask for the rows at the end of the reset.
+    const State was = m_state;
+    m_state = State::Browse;
+    m_model->resetEnd();
+    if (was != m_state)
+        emit stateChanged(m_state);
     emit currentChanged(m_row);
     showBindings();
     return true;
@@ -54,9 +459,13 @@ bool Dataset::open()
 
 void Dataset::close()
 {
-    m_model->revertAll();
-    m_model->clear();
+    m_model->resetBegin();
+    m_rows.clear();
+    m_pending = -1;
+    m_buffer.clear();
+    m_set.clear();
     m_row = -1;
+    m_model->resetEnd();
     setState(State::Inactive);
     showBindings();
 }
@@ -66,22 +475,87 @@ bool Dataset::refresh()
     if (isEditing() && !post())
         return false;
     const int row = m_row;
-    if (!open())
+    if (!load(!isActive() || m_fields.isEmpty(), true))
         return false;
     if (row >= 0 && row < rowCount())
         moveTo(row);
     return true;
 }
 
-int Dataset::rowCount() const { return isActive() ? m_model->rowCount() : 0; }
+// Reads the page holding `row` when it has not been read yet.
+bool Dataset::ensureLoaded(int row) const
+{
+    if (row < 0 || row >= m_rows.size() || row == m_pending || !m_rows.at(row).isEmpty())
+        return true;
+    // Rows after the pending insert sit one further down than in the database.
+    const int offset = row - (m_pending >= 0 && row > m_pending ? 1 : 0);
+    const int first = offset / m_pageSize * m_pageSize;
+    QVariantMap values;
+    const QString statement = QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy()
+                              + QStringLiteral(" LIMIT :ds_limit OFFSET :ds_offset");
+    values.insert(QStringLiteral("ds_limit"), m_pageSize);
+    values.insert(QStringLiteral("ds_offset"), first);
+    sql::Query q(m_db, statement);
+    if (!run(q, values)) {
+        m_error = q.error();
+        return false;
+    }
+    const int n = m_fields.count();
+    int at = first;
+    while (q.next()) {
+        const int pos = at + (m_pending >= 0 && at >= m_pending ? 1 : 0);
+        ++at;
+        if (pos >= m_rows.size())
+            break;
+        if (!m_rows.at(pos).isEmpty() || pos == m_pending)
+            continue;
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values.append(q.value(i));
+        m_rows[pos] = values;
+    }
+    return true;
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex) const
+{
+    if (!isActive() || row < 0 || row >= m_rows.size())
+        return {};
+    if (row == m_row && isEditing())
+        return m_buffer.value(fieldIndex);
+    ensureLoaded(row);
+    return m_rows.at(row).value(fieldIndex);
+}
 
 bool Dataset::moveTo(int row)
 {
     if (!isActive() || rowCount() == 0)
         return false;
     row = qBound(0, row, rowCount() - 1);
-    if (isEditing() && !post())
+    if (row == m_row)
+        return true;
+    if (m_state == State::Insert && !m_set.contains(true)) {
+        // An inserted row that nothing was typed into is dropped on leaving it.
+        const int was = m_pending;
+        dropPending();
+        if (row > was)
+            --row;
+    } else if (isEditing()) {
+        // Storing the row may move it to its sorted place; the target row moves with it.
+        const int from = m_row;
+        const int before = rowCount();
+        if (!post())
+            return false;
+        const int to = m_row;
+        if (row > from)
+            --row;
+        if (rowCount() == before && row >= to)
+            ++row;
+    }
+    if (rowCount() == 0)
         return false;
+    row = qBound(0, row, rowCount() - 1);
     if (row != m_row) {
         m_row = row;
         emit currentChanged(m_row);
@@ -92,109 +566,469 @@ bool Dataset::moveTo(int row)
 
 QVariant Dataset::value(const QString &field) const
 {
-    if (isEditing())
-        return m_buffer.value(field);
-    if (m_row < 0 || !isActive())
+    const int f = m_fields.indexOf(field);
+    if (f < 0 || m_row < 0 || !isActive())
         return {};
-    return m_model->record(m_row).value(field);
+    return valueAt(m_row, f);
+}
+
+Dataset::ValueProblem Dataset::checkValue(const QString &field, QVariant &value) const
+{
+    const int f = m_fields.indexOf(field);
+    if (f < 0)
+        return ValueProblem::NoSuchField;
+    const Kind kind = kindOf(m_fields.field(f).metaType());
+    const bool isText = value.typeId() == QMetaType::QString;
+    const QString text = isText ? value.toString().trimmed() : QString();
+    if (kind != TextKind && kind != OtherKind && (value.isNull() || (isText && text.isEmpty()))) {
+        value = QVariant();  // an emptied number or date is no value
+        return ValueProblem::None;
+    }
+    switch (kind) {
+    case IntegerKind:
+    case NumberKind: {
+        std::optional<Decimal> d;
+        if (value.typeId() == qMetaTypeId<Decimal>())
+            d = value.value<Decimal>();
+        else if (isText)
+            d = Decimal::parse(text);
+        else if (value.canConvert<qlonglong>())
+            d = Decimal::fromRaw(value.toLongLong() * Decimal::kOne);
+        if (!d)
+            return ValueProblem::NotANumber;
+        if (kind == IntegerKind && d->raw() % Decimal::kOne != 0)
+            return ValueProblem::NotANumber;
+        if (m_digits.value(f) > 0 && integerDigits(d->raw()) > m_digits.value(f))
+            return ValueProblem::OutOfRange;
+        value = kind == IntegerKind ? QVariant(qlonglong(d->raw() / Decimal::kOne)) : d->toVariant();
+        return ValueProblem::None;
+    }
+    case DateKind:
+    case DateTimeKind: {
+        if (!isText)
+            return value.canConvert<QDateTime>() ? ValueProblem::None : ValueProblem::NotADate;
+        QDateTime when = QDateTime::fromString(text, Qt::ISODate);
+        if (!when.isValid())
+            when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (!when.isValid())
+            when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm"));
+        if (!when.isValid()) {
+            const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+            if (day.isValid())
+                when = day.startOfDay();
+        }
+        if (!when.isValid())
+            return ValueProblem::NotADate;
+        value = kind == DateKind ? QVariant(when.date()) : QVariant(when);
+        return ValueProblem::None;
+    }
+    case TextKind:
+        if (m_maxLength.value(f) > 0 && value.toString().size() > m_maxLength.value(f))
+            return ValueProblem::TooLong;
+        return ValueProblem::None;
+    case OtherKind: return ValueProblem::None;
+    }
+    return ValueProblem::None;
 }
 
 bool Dataset::setValue(const QString &field, const QVariant &value)
 {
-    if (!isEditing() || m_buffer.indexOf(field) < 0)
+    m_valueProblem = ValueProblem::None;
+    if (!isEditing()) {
+        m_valueProblem = ValueProblem::NotEditing;
         return false;
-    m_buffer.setValue(field, value);
-    m_buffer.setGenerated(field, true);
+    }
+    QVariant normal = value;
+    m_valueProblem = checkValue(field, normal);
+    if (m_valueProblem != ValueProblem::None)
+        return false;
+    const int f = m_fields.indexOf(field);
+    m_buffer[f] = normal;
+    m_set[f] = true;
     for (const Binding &b : std::as_const(m_bindings))
         if (b.edit && b.field.compare(field, Qt::CaseInsensitive) == 0 && b.edit->text() != value.toString())
             b.edit->setText(value.toString());
+    m_model->rowChanged(m_row);
     return true;
 }
 
 bool Dataset::edit()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return true;
-    if (m_state != State::Browse || m_row < 0)
+    if (m_state != State::Browse || m_row < 0 || m_readOnly)
         return false;
-    m_buffer = m_model->record(m_row);
+    ensureLoaded(m_row);
+    m_buffer = m_rows.at(m_row);
+    m_set = QList<bool>(m_fields.count(), false);
     setState(State::Edit);
+    showBindings();
+    return true;
+}
+
+bool Dataset::insertAt(int row)
+{
+    m_model->insertBegin(row);
+    m_rows.insert(row, QVariantList());
+    m_pending = row;
+    m_row = row;
+    m_buffer = QVariantList(m_fields.count());
+    m_set = QList<bool>(m_fields.count(), false);  // unset fields take the table's defaults
+    m_state = State::Insert;
+    m_model->insertEnd();
+    emit stateChanged(m_state);
+    emit currentChanged(m_row);
     showBindings();
     return true;
 }
 
 bool Dataset::insert()
 {
-    if (!isActive() || (isEditing() && !post()))
+    if (!isActive() || m_readOnly)
         return false;
-    m_buffer = m_model->record();
-    for (int i = 0; i < m_buffer.count(); ++i)
-        m_buffer.setGenerated(i, false);  // unset fields take the table's defaults
-    setState(State::Insert);
-    showBindings();
-    return true;
+    if (m_state == State::Insert && !m_set.contains(true))
+        return true;
+    if (isEditing() && !post())
+        return false;
+    return insertAt(qMax(0, m_row));
+}
+
+bool Dataset::append()
+{
+    if (!isActive() || m_readOnly)
+        return false;
+    if (m_state == State::Insert && !m_set.contains(true) && m_pending == rowCount() - 1)
+        return true;
+    if (m_state == State::Insert && !m_set.contains(true))
+        dropPending();
+    if (isEditing() && !post())
+        return false;
+    return insertAt(rowCount());
 }
 
 bool Dataset::post()
 {
     if (!isEditing())
         return true;
+    const QList<int> order = orderFields();
+    QVariantMap values;
+    QString statement;
+    bool positionMayChange = m_state == State::Insert;
     if (m_state == State::Edit) {
-        QSqlRecord record = m_model->record(m_row);
-        for (int i = 0; i < m_buffer.count(); ++i)
-            record.setValue(i, m_buffer.value(i));
-        if (!m_model->setRecord(m_row, record) || !m_model->submitAll()) {
-            const QSqlError error = m_model->lastError();
-            m_model->revertAll();
-            return fail(error);
+        const QVariantList original = m_rows.at(m_row);
+        QStringList sets;
+        for (int i = 0; i < m_fields.count(); ++i) {
+            if (!m_set.at(i))
+                continue;
+            const QString name = QStringLiteral("ds_v%1").arg(i);
+            sets << ident(m_fields.fieldName(i)) + QStringLiteral(" = :") + name;
+            values.insert(name, m_buffer.at(i));
+            positionMayChange = positionMayChange || order.contains(i);
         }
+        if (sets.isEmpty()) {
+            cancel();
+            return true;
+        }
+        statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING *")
+                        .arg(m_table, sets.join(QStringLiteral(", ")), identity(original, values));
     } else {
-        if (!m_model->insertRecord(-1, m_buffer) || !m_model->submitAll()) {
-            const QSqlError error = m_model->lastError();
-            m_model->revertAll();
-            return fail(error);
+        QStringList columns, placeholders;
+        for (int i = 0; i < m_fields.count(); ++i) {
+            if (!m_set.at(i))
+                continue;
+            const QString name = QStringLiteral("ds_v%1").arg(i);
+            columns << ident(m_fields.fieldName(i));
+            placeholders << u':' + name;
+            values.insert(name, m_buffer.at(i));
         }
+        statement = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(m_table)
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *")
+                                            .arg(m_table, columns.join(QStringLiteral(", ")),
+                                                 placeholders.join(QStringLiteral(", ")));
     }
-    const State was = m_state;
+    sql::Query q(m_db, statement);
+    if (!run(q, values))
+        return fail(q.error());
+    if (!q.next())
+        return fail(QStringLiteral("该记录已被其他用户修改或删除，请刷新后再试。"));
+    // The row as stored: defaults, generated numbers and triggers' changes included.
+    const bool wasInsert = m_state == State::Insert;
+    const QSqlRecord stored = q.raw().record();
+    QVariantList row;
+    for (int i = 0; i < m_fields.count(); ++i)
+        row.append(q.value(stored.indexOf(m_fields.fieldName(i))));
+    q.raw().finish();
+    m_pending = -1;
+    m_buffer.clear();
+    m_set.clear();
     m_error = {};
-    m_buffer = {};
-    setState(State::Browse);
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
-    if (was == State::Insert)
-        m_row = rowCount() - 1;
-    m_row = qBound(-1, m_row, rowCount() - 1);
+    m_state = State::Browse;
+    const QVariantList before = wasInsert ? QVariantList() : m_rows.at(m_row);
+    const int sizeBefore = int(m_rows.size());
+    placeRow(m_row, row, positionMayChange);
+    carrySummary(before, int(m_rows.size()) == sizeBefore ? row : QVariantList());
+    emit stateChanged(m_state);
     emit currentChanged(m_row);
+    emit rowsWritten();
     showBindings();
     return true;
+}
+
+// Puts a stored row where the sort order places it among the other rows, or
+// takes it out of view when it no longer meets the filter. Asks the database
+// only when the row's place or membership may have changed.
+bool Dataset::placeRow(int from, const QVariantList &row, bool positionMayChange)
+{
+    const bool filtered = !m_condition.isEmpty() || !m_columnFilters.isEmpty() || !m_statement.isEmpty();
+    int to = from;
+    bool visible = true;
+    if (positionMayChange || filtered) {
+        QVariantMap values;
+        const QString w = where(values);
+        const QString self = identity(row, values);
+        QString before = QStringLiteral("1 = 0");
+        if (positionMayChange) {
+            QStringList terms, equal;
+            for (int f : orderFields()) {
+                const QString column = ident(m_fields.fieldName(f));
+                const QString name = QStringLiteral("ds_b%1").arg(f);
+                const bool desc = orderOf(m_sort, m_fields.fieldName(f)) == Qt::DescendingOrder;
+                const bool null = row.value(f).isNull();
+                if (!null)
+                    values.insert(name, row.value(f));
+                // Nulls sort last in either direction.
+                const QString earlier = null ? column + QStringLiteral(" IS NOT NULL")
+                                             : column + (desc ? QStringLiteral(" > :") : QStringLiteral(" < :")) + name;
+                terms << u'('
+                             + (equal.isEmpty() ? QString()
+                                                : equal.join(QStringLiteral(" AND ")) + QStringLiteral(" AND "))
+                             + earlier + u')';
+                equal << (null ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = :") + name);
+            }
+            if (!terms.isEmpty())
+                before = terms.join(QStringLiteral(" OR "));
+        }
+        sql::Query q(m_db, QStringLiteral("SELECT coalesce(sum(CASE WHEN %1 THEN 1 ELSE 0 END), 0), "
+                                          "coalesce(sum(CASE WHEN %2 THEN 1 ELSE 0 END), 0) FROM %3%4")
+                               .arg(before, self, source(), w));
+        if (run(q, values) && q.next()) {
+            if (positionMayChange)
+                to = int(q.value(0).toLongLong());
+            visible = q.value(1).toLongLong() > 0;
+        } else {
+            m_error = q.error();
+        }
+    }
+    if (!visible) {
+        m_model->removeBegin(from);
+        m_rows.removeAt(from);
+        m_model->removeEnd();
+        m_row = qMin(from, int(m_rows.size()) - 1);
+        return true;
+    }
+    to = qBound(0, to, int(m_rows.size()) - 1);
+    if (to == from) {
+        m_rows[from] = row;
+        m_row = from;
+        m_model->rowChanged(from);
+        return true;
+    }
+    m_model->moveBegin(from, to);
+    m_rows.move(from, to);
+    m_rows[to] = row;
+    m_row = to;
+    m_model->moveEnd();
+    m_model->rowChanged(to);
+    return true;
+}
+
+void Dataset::dropPending()
+{
+    const int row = m_pending;
+    if (row < 0)
+        return;
+    m_model->removeBegin(row);
+    m_rows.removeAt(row);
+    m_pending = -1;
+    m_buffer.clear();
+    m_set.clear();
+    m_state = State::Browse;
+    m_row = qMin(row, int(m_rows.size()) - 1);
+    m_model->removeEnd();
+    emit stateChanged(m_state);
+    emit currentChanged(m_row);
 }
 
 void Dataset::cancel()
 {
     if (!isEditing())
         return;
-    m_buffer = {};
-    setState(State::Browse);
+    if (m_state == State::Insert) {
+        dropPending();
+    } else {
+        m_buffer.clear();
+        m_set.clear();
+        setState(State::Browse);
+        m_model->rowChanged(m_row);
+    }
     showBindings();
 }
 
 bool Dataset::remove()
 {
+    if (m_state == State::Insert) {
+        cancel();
+        return true;
+    }
     if (isEditing())
         cancel();
-    if (m_state != State::Browse || m_row < 0)
+    if (m_state != State::Browse || m_row < 0 || m_readOnly)
         return false;
-    if (!m_model->removeRow(m_row) || !m_model->submitAll()) {
-        const QSqlError error = m_model->lastError();
-        m_model->revertAll();
-        return fail(error);
-    }
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
-    m_row = qMin(m_row, rowCount() - 1);
+    ensureLoaded(m_row);
+    QVariantMap values;
+    sql::Query q(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, identity(m_rows.at(m_row), values)));
+    if (!run(q, values))
+        return fail(q.error());
+    m_error = {};
+    const int row = m_row;
+    const QVariantList gone = m_rows.at(row);
+    m_model->removeBegin(row);
+    m_rows.removeAt(row);
+    m_model->removeEnd();
+    carrySummary(gone, QVariantList());
+    m_row = qMin(row, rowCount() - 1);
     emit currentChanged(m_row);
+    emit rowsWritten();
     showBindings();
     return true;
+}
+
+bool Dataset::aggregate(const QList<QPair<QString, Aggregate>> &items, QList<Decimal> *results)
+{
+    results->clear();
+    if (items.isEmpty())
+        return true;
+    QStringList columns;
+    for (const auto &[field, kind] : items) {
+        const int f = m_fields.indexOf(field);
+        if (kind == Aggregate::Count)
+            columns << QStringLiteral("count(*)");
+        else if (f < 0)
+            columns << QStringLiteral("NULL");
+        else
+            columns << (kind == Aggregate::Sum ? QStringLiteral("sum(%1)") : QStringLiteral("avg(%1)"))
+                           .arg(ident(m_fields.fieldName(f)));
+    }
+    QVariantMap values;
+    const QString w = where(values);
+    sql::Query q(
+        m_db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + source() + w);
+    if (!run(q, values) || !q.next())
+        return fail(q.error());
+    for (int i = 0; i < items.size(); ++i)
+        results->append(q.decimal(i));
+    return true;
+}
+
+// What the summary adds to a statement: a sum, and for averages the count of values too.
+QString Dataset::summaryColumns() const
+{
+    QString columns;
+    for (const SummaryItem &item : m_summary) {
+        const int f = m_fields.indexOf(item.field);
+        if (f < 0 || item.kind == Aggregate::Count)  // counts are the number of rows
+            columns += QStringLiteral(", 0, 0");
+        else
+            columns += QStringLiteral(", sum(%1), count(%1)").arg(ident(m_fields.fieldName(f)));
+    }
+    return columns;
+}
+
+void Dataset::readSummary(const sql::Query &q, int firstColumn)
+{
+    for (int i = 0; i < m_summary.size(); ++i) {
+        m_summary[i].sum = q.decimal(firstColumn + 2 * i);
+        m_summary[i].values = q.value(firstColumn + 2 * i + 1).toLongLong();
+    }
+    m_summaryValid = true;
+    emit summaryChanged();
+}
+
+// Replaces a row's part of the summary by its new values (an empty list: no row).
+void Dataset::carrySummary(const QVariantList &before, const QVariantList &after)
+{
+    if (!m_summaryValid || m_summary.isEmpty())
+        return;
+    for (SummaryItem &item : m_summary) {
+        const int f = m_fields.indexOf(item.field);
+        if (f < 0 || item.kind == Aggregate::Count)
+            continue;
+        if (!before.isEmpty() && !before.value(f).isNull()) {
+            item.sum -= Decimal::fromVariant(before.value(f));
+            --item.values;
+        }
+        if (!after.isEmpty() && !after.value(f).isNull()) {
+            item.sum += Decimal::fromVariant(after.value(f));
+            ++item.values;
+        }
+    }
+    emit summaryChanged();
+}
+
+QString Dataset::filterKey() const
+{
+    QStringList parts{m_condition};
+    for (auto it = m_conditionValues.cbegin(); it != m_conditionValues.cend(); ++it)
+        parts << it.key() << it.value().toString();
+    for (auto it = m_columnFilters.cbegin(); it != m_columnFilters.cend(); ++it)
+        parts << it.key() << it.value();
+    return parts.join(QChar(0x1f));
+}
+
+void Dataset::setSummary(const QList<QPair<QString, Aggregate>> &items)
+{
+    m_summary.clear();
+    for (const auto &[field, kind] : items)
+        m_summary.append({field, kind, Decimal(), 0});
+    m_summaryValid = false;
+}
+
+bool Dataset::refreshSummary()
+{
+    if (!isActive() || m_summary.isEmpty())
+        return true;
+    QVariantMap values;
+    const QString w = where(values);
+    sql::Query q(m_db, QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + source() + w);
+    if (!run(q, values) || !q.next())
+        return fail(q.error());
+    readSummary(q, 1);
+    return true;
+}
+
+QList<QPair<QString, Aggregate>> Dataset::summaryItems() const
+{
+    QList<QPair<QString, Aggregate>> items;
+    for (const SummaryItem &item : m_summary)
+        items.append({item.field, item.kind});
+    return items;
+}
+
+QList<Decimal> Dataset::summary() const
+{
+    QList<Decimal> result;
+    const qint64 rows = m_rows.size() - (m_pending >= 0 ? 1 : 0);
+    for (const SummaryItem &item : m_summary) {
+        switch (item.kind) {
+        case Aggregate::Sum: result.append(m_summaryValid ? item.sum : Decimal()); break;
+        case Aggregate::Average:
+            result.append(m_summaryValid && item.values > 0 ? item.sum / Decimal::fromRaw(item.values * Decimal::kOne)
+                                                            : Decimal());
+            break;
+        case Aggregate::Count: result.append(Decimal::fromRaw(rows * Decimal::kOne)); break;
+        }
+    }
+    return result;
 }
 
 void Dataset::bind(QLineEdit *edit, const QString &field, bool readOnly)

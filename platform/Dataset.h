@@ -1,67 +1,143 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QVariant>
+#include <QVariantMap>
 
+#include "Decimal.h"
+#include "Sql.h"
+
+class QAbstractItemModel;
 class QAbstractItemView;
 class QLineEdit;
-class QSqlTableModel;
 
 namespace platform {
 
-// A table with a current row and the browse / edit / insert states that data
-// windows share: edit the current row, post or cancel the change, insert and
-// delete rows, scroll. Bound line edits show the current row's fields and are
-// writable only while the dataset is being edited.
+class DatasetModel;
+
+// One column of a sort order.
+struct SortKey
+{
+    QString field;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    bool operator==(const SortKey &) const = default;
+};
+
+// What a footer or a summary computes over the rows of a dataset's filter.
+enum class Aggregate { Sum, Average, Count };
+
+// A table (or a read-only query) with a current row and the browse / edit /
+// insert states that data windows share: edit the current row, post or cancel
+// the change, insert and delete rows, scroll. Rows are read in pages as they
+// are needed and sorted and filtered by the database; saving a row writes that
+// row alone (by its original key, so a renamed key reaches the referencing
+// rows) and puts it where the sort order places it. Bound line edits show the
+// current row's fields and are writable only while the dataset is being edited.
 class Dataset : public QObject
 {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+    // Why setValue refused a value; the row keeps what it had.
+    enum class ValueProblem { None, NotEditing, NoSuchField, NotANumber, NotADate, TooLong, OutOfRange };
 
     Dataset(const QSqlDatabase &db, const QString &table, QObject *parent = nullptr);
     ~Dataset() override;
+    // A read-only dataset over a SELECT statement and its bound values.
+    static Dataset *query(const QSqlDatabase &db, const QString &statement, const QVariantMap &values = {},
+                          QObject *parent = nullptr);
 
-    void setFilter(const QString &filter);  // a WHERE clause without values from input
+    bool isReadOnly() const { return m_readOnly; }
+    QString tableName() const { return m_table; }
+
+    // A condition on the rows (a WHERE clause without the word), its values
+    // bound by name; takes effect at the next open or refresh.
+    void setFilter(const QString &condition, const QVariantMap &values = {});
+    QString filter() const { return m_condition; }
+    // A filter on one column: text columns hold the text anywhere, other
+    // columns start with it ("12.5", "2026-03"); empty text removes it.
+    void setColumnFilter(const QString &field, const QString &text);
+    QString columnFilter(const QString &field) const { return m_columnFilters.value(field.toLower()); }
     void setSort(const QString &column, Qt::SortOrder order = Qt::AscendingOrder);
+    void setSort(const QList<SortKey> &keys);
+    QList<SortKey> sort() const { return m_sort; }
+    // Rows read per statement while scrolling.
+    void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
 
     bool open();
+    // Drops a pending change and closes.
     void close();
+    // Posts a pending change and reads the rows again, staying at the same row number.
     bool refresh();
+    // Posts a pending change and reads the rows again in the current sort and
+    // filters (after changing them), at the first row.
+    bool requery();
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
 
-    int rowCount() const;
+    int rowCount() const { return isActive() ? int(m_rows.size()) : 0; }
     int currentRow() const { return m_row; }
     bool isEmpty() const { return rowCount() == 0; }
     bool atFirst() const { return m_row <= 0; }
     bool atLast() const { return m_row >= rowCount() - 1; }
 
-    // Scrolling posts a pending change first, as the navigator does.
+    // Scrolling posts a pending change first, as the navigator does; an
+    // inserted row that nothing was typed into is dropped instead.
     bool first() { return moveTo(0); }
     bool prior() { return moveTo(m_row - 1); }
     bool next() { return moveTo(m_row + 1); }
     bool last() { return moveTo(rowCount() - 1); }
     bool moveTo(int row);
 
+    // The fields of the rows (names and types); empty before the first open.
+    QSqlRecord fields() const { return m_fields; }
+    int fieldIndex(const QString &field) const { return m_fields.indexOf(field); }
+    // The most characters a text field holds; 0 when unlimited or unknown.
+    int maxLength(const QString &field) const;
+    bool isNumeric(const QString &field) const;
+
     QVariant value(const QString &field) const;
     QString text(const QString &field) const { return value(field).toString(); }
-    // Changes a field of the row being edited; false when not editing.
+    // A field of any row, as shown (the edit buffer for the row being edited).
+    QVariant valueAt(int row, int fieldIndex) const;
+    // Changes a field of the row being edited. A value the field cannot hold
+    // (not a number, too long, out of range) is refused and the row keeps its value.
     bool setValue(const QString &field, const QVariant &value);
+    ValueProblem lastValueProblem() const { return m_valueProblem; }
+    // Checks and normalises a value for a field without changing anything.
+    ValueProblem checkValue(const QString &field, QVariant &value) const;
 
     bool edit();
+    // A new row before the current one (insert) or after the last (append).
     bool insert();
+    bool append();
     bool post();
     void cancel();
     bool remove();
 
+    // Sums, averages or counts over every row of the current filter, in one
+    // statement; false with lastError() set when it fails.
+    bool aggregate(const QList<QPair<QString, Aggregate>> &items, QList<Decimal> *results);
+    // A summary kept with the rows (a grid's footer): computed in the statement
+    // that counts the rows at open, requery and refresh, and carried forward
+    // exactly as rows are stored and deleted, so saving a row costs no re-count.
+    void setSummary(const QList<QPair<QString, Aggregate>> &items);
+    // Computes the summary again now, in one statement.
+    bool refreshSummary();
+    // The summary per item, in the order given; zeros while it is not computed.
+    QList<Decimal> summary() const;
+    QList<QPair<QString, Aggregate>> summaryItems() const;
+    bool isSummaryValid() const { return m_summaryValid; }
+
     QSqlError lastError() const { return m_error; }
-    QSqlTableModel *model() const { return m_model; }
+    // The rows as a table model for grids; cell edits go through edit/post/cancel.
+    QAbstractItemModel *model() const;
 
     // Shows `field` of the current row in `edit`; typing changes the row while
     // editing. A read-only binding never writes.
@@ -72,29 +148,85 @@ public:
 signals:
     void stateChanged(platform::Dataset::State state);
     void currentChanged(int row);
+    // A row was stored or deleted (totals over the rows may have changed).
+    void rowsWritten();
+    // The summary changed (computed, or carried forward after a write).
+    void summaryChanged();
 
 private:
+    friend class DatasetModel;
     struct Binding
     {
         QPointer<QLineEdit> edit;
         QString field;
         bool readOnly;
     };
+    struct Tag
+    {
+    };
+    Dataset(const QSqlDatabase &db, const QString &statement, const QVariantMap &values, Tag, QObject *parent);
+
     void setState(State state);
     void showBindings();
     bool fail(const QSqlError &error);
+    bool fail(const QString &text);
+    bool readStructure();
+    bool load(bool structure, bool countAgain);
+    QString ident(const QString &field) const;
+    QString source() const;
+    QString where(QVariantMap &values) const;
+    QString orderBy() const;
+    QList<int> orderFields() const;
+    QString identity(const QVariantList &row, QVariantMap &values) const;
+    bool ensureLoaded(int row) const;
+    bool placeRow(int from, const QVariantList &row, bool positionMayChange);
+    QString summaryColumns() const;
+    void readSummary(const sql::Query &q, int firstColumn);
+    void carrySummary(const QVariantList &before, const QVariantList &after);
+    QString filterKey() const;
+    bool insertAt(int row);
+    void dropPending();
 
-    QSqlTableModel *m_model;
+    QSqlDatabase m_db;
     QString m_table;
-    QString m_filter;
-    QString m_sortColumn;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_statement;
+    QVariantMap m_statementValues;
+    bool m_readOnly = false;
+    bool m_sqlite = false;
+
+    QSqlRecord m_fields;
+    QList<int> m_keys;       // field indexes of the primary key
+    QList<int> m_maxLength;  // per field; 0 unlimited
+    QList<int> m_digits;     // per field: digits before the point a numeric holds; 0 unchecked
+
+    QString m_condition;
+    QVariantMap m_conditionValues;
+    QMap<QString, QString> m_columnFilters;  // by lower-case field name
+    QList<SortKey> m_sort;
+    int m_pageSize = 200;
+
+    mutable QList<QVariantList> m_rows;  // empty lists are rows not read yet
+    int m_pending = -1;                  // the inserted row not yet stored
     State m_state = State::Inactive;
     int m_row = -1;
-    QSqlRecord m_buffer;  // the row being edited or inserted
+    QVariantList m_buffer;  // the row being edited or inserted
+    QList<bool> m_set;      // fields of the buffer given a value
+    ValueProblem m_valueProblem = ValueProblem::None;
     QList<Binding> m_bindings;
     QList<QPointer<QAbstractItemView>> m_views;
-    QSqlError m_error;
+    mutable QSqlError m_error;
+    DatasetModel *m_model;
+
+    struct SummaryItem
+    {
+        QString field;
+        Aggregate kind;
+        Decimal sum;
+        qint64 values = 0;  // rows with a value in the field (for averages)
+    };
+    QList<SummaryItem> m_summary;
+    bool m_summaryValid = false;
+    QString m_countedFilter;  // the filter of the last count, while it holds
 };
 
 }  // namespace platform

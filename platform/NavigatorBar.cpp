@@ -69,8 +69,10 @@ void NavigatorBar::setCaption(Button button, const QString &caption)
 
 void NavigatorBar::click(Button button)
 {
+    // Only a single button can be clicked; a combination (AllButtons) has no widget.
     Dataset *d = m_dataset;
-    if (!d || !m_buttons.value(button)->isEnabled())
+    const QToolButton *b = m_buttons.value(button);
+    if (!d || !b || !b->isEnabled())
         return;
     bool ok = true;
     switch (button) {

@@ -1,6 +1,6 @@
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSqlQuery>
-#include <QSqlTableModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -131,6 +131,203 @@ private slots:
         grid.setCurrentIndex(ds.model()->index(1, 0));
         QCOMPARE(ds.currentRow(), 1);
         QCOMPARE(ds.text("name"), QStringLiteral("b"));
+    }
+
+    // After post in a sorted dataset the current row is the row just stored,
+    // wherever the sort puts it: a changed sort value, an insert, a changed key.
+    void post_sorted_currentIsPostedRow_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<int>("start");  // -1: insert a new row
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("expectedRow");
+        QTest::addColumn<QStringList>("expectedOrder");
+        QTest::newRow("name moves down") << "name" << 0 << "name"
+                                         << "z" << 2 << QStringList{"b", "c", "z"};
+        QTest::newRow("name moves up") << "name" << 2 << "name"
+                                       << "0" << 0 << QStringList{"0", "a", "b"};
+        QTest::newRow("key renamed") << "code" << 0 << "code"
+                                     << "9" << 2 << QStringList{"b", "c", "a"};
+        QTest::newRow("insert between") << "name" << -1 << "name"
+                                        << "bb" << 2 << QStringList{"a", "b", "bb", "c"};
+    }
+    void post_sorted_currentIsPostedRow()
+    {
+        QFETCH(QString, sort);
+        QFETCH(int, start);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, expectedRow);
+        QFETCH(QStringList, expectedOrder);
+        QSqlQuery q(m_db);
+        QVERIFY(q.exec("CREATE TABLE k (code text PRIMARY KEY, name text NOT NULL)"));
+        QVERIFY(q.exec("INSERT INTO k VALUES ('1', 'a'), ('2', 'b'), ('3', 'c')"));
+        Dataset ds(m_db, "k");
+        ds.setSort(sort);
+        QVERIFY(ds.open());
+        if (start < 0) {
+            QVERIFY(ds.insert());
+            QVERIFY(ds.setValue("code", "4"));
+        } else {
+            QVERIFY(ds.moveTo(start));
+            QVERIFY(ds.edit());
+        }
+        QVERIFY(ds.setValue(field, value));
+        QVERIFY2(ds.post(), qPrintable(ds.lastError().text()));
+        QCOMPARE(ds.currentRow(), expectedRow);
+        QCOMPARE(ds.text(field), value);
+        QStringList shown;
+        for (int row = 0; row < ds.rowCount(); ++row)
+            shown << ds.model()->index(row, 1).data().toString();
+        QCOMPARE(shown, expectedOrder);
+    }
+
+    // A cell edit in a grid goes into the edit buffer: the table changes on post
+    // only, and cancel brings the row back.
+    void gridEdit_goesThroughPostAndCancel()
+    {
+        Dataset ds(m_db, "t");
+        ds.setSort("code");
+        QVERIFY(ds.open());
+        QAbstractItemModel *model = ds.model();
+        QVERIFY(model->setData(model->index(1, 1), "edited"));
+        QCOMPARE(ds.state(), Dataset::State::Edit);
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("edited"));
+        QCOMPARE(names(), QStringList({"a", "b", "c"}));
+        ds.cancel();
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("b"));
+        QCOMPARE(names(), QStringList({"a", "b", "c"}));
+
+        QVERIFY(model->setData(model->index(1, 1), "posted"));
+        QVERIFY(ds.moveTo(2));  // leaving the row stores it
+        QCOMPARE(names(), QStringList({"a", "posted", "c"}));
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+    }
+
+    // Storing one row writes that row only: a row changed meanwhile by someone
+    // else is not read again, and its stored value is untouched.
+    void post_writesOneRowWithoutRereading()
+    {
+        Dataset ds(m_db, "t");
+        ds.setSort("code");
+        QVERIFY(ds.open());
+        QSqlQuery q(m_db);
+        QVERIFY(q.exec("UPDATE t SET name = 'other' WHERE code = '3'"));
+        QVERIFY(ds.edit());
+        QVERIFY(ds.setValue("name", "mine"));
+        QVERIFY(ds.post());
+        QCOMPARE(ds.model()->index(2, 1).data().toString(), QStringLiteral("c"));
+        QCOMPARE(names(), QStringList({"mine", "b", "other"}));
+    }
+
+    // Filters take their values bound: quotes in a value are only text.
+    void filter_boundValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("match") << "b" << 1;
+        QTest::newRow("quote injection") << "b' OR '1'='1" << 0;
+        QTest::newRow("no match") << "x" << 0;
+    }
+    void filter_boundValues()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, rows);
+        Dataset ds(m_db, "t");
+        ds.setFilter("name = :name", {{"name", value}});
+        QVERIFY2(ds.open(), qPrintable(ds.lastError().text()));
+        QCOMPARE(ds.rowCount(), rows);
+    }
+
+    // The connection keeps its own precision policy; the dataset's statements set theirs.
+    void precisionPolicy_staysOnConnection()
+    {
+        m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionInt64);
+        Dataset ds(m_db, "t");
+        QVERIFY(ds.open());
+        QCOMPARE(m_db.numericalPrecisionPolicy(), QSql::LowPrecisionInt64);
+        QCOMPARE(QSqlDatabase::database("ds", false).numericalPrecisionPolicy(), QSql::LowPrecisionInt64);
+    }
+
+    // Rows are read a page at a time; rows inserted or deleted before pages not
+    // read yet leave those pages where they belong.
+    void pages_stayAlignedAfterInsertAndDelete()
+    {
+        QSqlQuery q(m_db);
+        QVERIFY(q.exec("CREATE TABLE big (code text PRIMARY KEY, n integer)"));
+        QVERIFY(
+            q.exec("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 500) "
+                   "INSERT INTO big SELECT printf('%04d', i * 2), i * 2 FROM s"));
+        Dataset ds(m_db, "big");
+        ds.setSort("code");
+        ds.setPageSize(20);
+        QVERIFY(ds.open());
+        QCOMPARE(ds.rowCount(), 500);
+        QVERIFY(ds.insert());
+        QVERIFY(ds.setValue("code", "0005"));  // between 0004 and 0006
+        QVERIFY(ds.post());
+        QCOMPARE(ds.currentRow(), 2);
+        QVERIFY(ds.moveTo(10));
+        QVERIFY(ds.remove());  // 0020
+        QCOMPARE(ds.rowCount(), 500);
+        for (const int row : {9, 10, 199, 499}) {
+            const int n = row < 2 ? (row + 1) * 2 : row < 10 ? row * 2 : (row + 1) * 2;
+            QCOMPARE(ds.model()->index(row, 0).data().toString(), QString::asprintf("%04d", n));
+        }
+        // An insert not yet posted shifts the rows after it by one.
+        QVERIFY(ds.moveTo(300));
+        QVERIFY(ds.insert());
+        QCOMPARE(ds.model()->index(450, 0).data().toString(), QStringLiteral("0900"));
+    }
+
+    // A value a field cannot hold is refused and the row keeps its value.
+    void setValue_refusesWhatFieldCannotHold_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("problem");
+        QTest::newRow("letters for a number") << "n"
+                                              << "12a" << int(Dataset::ValueProblem::NotANumber);
+        QTest::newRow("fraction for an integer") << "n"
+                                                 << "1.5" << int(Dataset::ValueProblem::NotANumber);
+        // SQLite holds text of any length whatever the declaration (the till relies on it).
+        QTest::newRow("text over the declared length") << "code"
+                                                       << "123456" << int(Dataset::ValueProblem::None);
+        QTest::newRow("not a date") << "d"
+                                    << "2026-13-01" << int(Dataset::ValueProblem::NotADate);
+        QTest::newRow("good number") << "n"
+                                     << " 42 " << int(Dataset::ValueProblem::None);
+    }
+    void setValue_refusesWhatFieldCannotHold()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, problem);
+        QSqlQuery q(m_db);
+        QVERIFY(q.exec("CREATE TABLE v (code varchar(5) PRIMARY KEY, n integer, d date)"));
+        QVERIFY(q.exec("INSERT INTO v VALUES ('a', 7, '2026-01-02')"));
+        Dataset ds(m_db, "v");
+        QVERIFY(ds.open());
+        QVERIFY(ds.edit());
+        const QVariant before = ds.value(field);
+        QCOMPARE(ds.setValue(field, value), problem == int(Dataset::ValueProblem::None));
+        QCOMPARE(int(ds.lastValueProblem()), problem);
+        if (problem != int(Dataset::ValueProblem::None))
+            QCOMPARE(ds.value(field), before);
+    }
+
+    // click() takes one button; a combination such as AllButtons does nothing.
+    void navigatorClick_combinationIsIgnored()
+    {
+        Dataset ds(m_db, "t");
+        NavigatorBar nav;
+        nav.setDataset(&ds);
+        QVERIFY(ds.open());
+        QSignalSpy clicked(&nav, &NavigatorBar::clicked);
+        nav.click(NavigatorBar::AllButtons);
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(ds.currentRow(), 0);
     }
 
     // A table rebuilt with other columns opens with its new structure.

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QTableView>
+
+#include "Dataset.h"
+
+namespace platform {
+
+class GridProxy;
+class GridFooter;
+
+// What a column's footer cell shows.
+enum class FooterKind { None, Sum, Average, Count, Text };
+
+// One column of a DataGrid, bound to a field by name. Rows of columns read as
+// GridColumn("je", "金额", 90).withFormat("0.00").withFooter(FooterKind::Sum).
+struct GridColumn
+{
+    GridColumn() = default;
+    GridColumn(const QString &field, const QString &label, int width = 80) : field(field), label(label), width(width) {}
+    GridColumn &withFormat(const QString &f) { return format = f, *this; }
+    GridColumn &hidden() { return visible = false, *this; }
+    GridColumn &readOnlyColumn() { return readOnly = true, *this; }
+    GridColumn &aligned(Qt::Alignment a) { return alignment = a, *this; }
+    GridColumn &withFooter(FooterKind kind) { return footer = kind, *this; }
+    GridColumn &withFooterText(const QString &text) { return footer = FooterKind::Text, footerText = text, *this; }
+
+    QString field;
+    QString label;  // header text; the field name when empty
+    int width = 80;
+    // Display format: "0.00" (two places), "#,##0.00" (grouped), "0" for
+    // numbers; "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" for dates. Empty: as stored.
+    QString format;
+    bool visible = true;
+    bool readOnly = false;
+    Qt::Alignment alignment = {};  // empty: numbers right, everything else left
+    FooterKind footer = FooterKind::None;
+    QString footerText;  // the text of a Text footer ("合计")
+};
+
+// The one data grid of the programs: a table view over a Dataset (editable, or
+// read-only over a query) with columns described by field; sorting by header
+// (Shift or Ctrl adds a column to the sort), a filter per column, multi-row
+// selection and a footer row of sums, averages, counts or texts computed by
+// the database over the filtered rows. Rows are read in pages as the grid
+// scrolls; sorting and filtering re-read them in the database's order.
+//
+// Keys: Enter and Tab go to the next cell (and on to the next row); Down on
+// the last row and Insert add a row where appending is allowed; Escape cancels
+// the row's change; Ctrl+Delete asks the owner through deleteRequested, so the
+// window keeps its own rules for deleting. Cell edits go through the dataset's
+// edit/post/cancel: the row is stored when the grid leaves it.
+//
+// The layout (column order, widths, visibility, sort) is kept under the grid's
+// path in the user settings, per field name, so grids sharing a path share
+// the columns they have in common.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return m_dataset; }
+
+    // The model column of a field (-1 when none) and the field of a model column.
+    int columnOf(const QString &field) const;
+    QString fieldOf(int column) const;
+    // The description of a model column, or null for a field without one.
+    const GridColumn *columnAt(int column) const;
+
+    void setColumnVisible(const QString &field, bool visible);
+    bool isColumnVisible(const QString &field) const;
+
+    // Sorts by the keys (first key first) and reads the rows again.
+    bool setSortKeys(const QList<SortKey> &keys);
+    QList<SortKey> sortKeys() const { return m_sort; }
+    // Keeps the rows whose `field` matches `text` (see Dataset::setColumnFilter)
+    // and reads them again; empty text removes the filter.
+    bool setColumnFilter(const QString &field, const QString &text);
+
+    // Whether Down on the last row and Insert add rows (also needs an editable dataset).
+    void setAppendAllowed(bool allowed) { m_appendAllowed = allowed; }
+    bool canAppend() const;
+    bool appendRow();
+    bool insertRow();
+    void setMultiSelect(bool multi);
+    QList<int> selectedRows() const;
+
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const { return m_footerVisible; }
+    void setFooterColor(const QColor &color);
+    QColor footerColor() const { return m_footerColor; }
+    // The footer text of a model column as shown ("" when it has none).
+    QString footerText(int column) const;
+    // Computes the footer again (one statement over the filtered rows).
+    void refreshFooter();
+    // Shows the footer from the dataset's summary (computed with the rows).
+    void showFooter();
+    QWidget *footer() const;
+
+    // The text of a value as the column shows it.
+    QString displayText(int column, const QVariant &value) const;
+
+    // The user-settings key of the layout ("\Software\server\khdawh"); setting
+    // it restores the stored layout.
+    void setLayoutPath(const QString &path);
+    QString layoutPath() const { return m_layoutPath; }
+    bool saveLayout() const;
+    bool restoreLayout();
+    // Identifies the column list (its fields in their described order).
+    QString columnSignature() const;
+
+signals:
+    // Ctrl+Delete on a row: the owner decides whether and how it is deleted.
+    void deleteRequested(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class GridProxy;
+    friend class GridFooter;
+    friend class GridDelegate;
+
+    void headerClicked(int section);
+    void headerMenu(const QPoint &pos);
+    void followDataset(int row);
+    QJsonObject captureLayout() const;
+    void applyLayout(const QJsonObject &layout, bool withSort);
+    void applyColumns();
+    QModelIndex nextCell(const QModelIndex &from, bool forward);
+    int firstVisibleColumn() const;
+    QList<QPair<QString, Aggregate>> footerItems() const;
+    void reportRefusedValue(int column);
+
+    QList<GridColumn> m_columns;
+    QHash<QString, int> m_byField;  // lower-case field → index in m_columns
+    QPointer<Dataset> m_dataset;
+    GridProxy *m_proxy;
+    GridFooter *m_footerWidget;
+    QList<SortKey> m_sort;
+    QHash<int, QString> m_footerValues;  // model column → text
+    QHash<QString, int> m_widths;        // last width of hidden columns, by lower-case field
+    QString m_layoutPath;
+    QJsonObject m_layoutBeforeReset;
+    QColor m_footerColor;
+    bool m_footerVisible = false;
+    bool m_appendAllowed = true;
+    bool m_syncing = false;
+    bool m_inGeometry = false;
+    bool m_refusalPending = false;
+    Qt::KeyboardModifiers m_clickModifiers;  // of the last press on the header
+};
+
+}  // namespace platform

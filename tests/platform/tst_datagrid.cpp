@@ -1,0 +1,409 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QtTest>
+
+#include "MessageRecorder.h"
+#include "TestDatabase.h"
+#include "platform/DataGrid.h"
+
+using platform::DataGrid;
+using platform::Dataset;
+using platform::FooterKind;
+using platform::GridColumn;
+using platform::SortKey;
+
+// The data grid over an account-set table: layout kept by field name under a
+// shared path, sort and footers computed by the database on exact decimals,
+// column filters with bound values, cell edits through edit/post/cancel,
+// spreadsheet keys, and values a column cannot hold refused.
+class TestDataGrid : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::AccountSet> m_set;
+    std::unique_ptr<testsupport::SettingsSandbox> m_settings;
+
+    static QList<GridColumn> goodsColumns()
+    {
+        return {
+            GridColumn("code", "编码", 60).withFooterText("合计"),
+            GridColumn("name", "名称", 100).withFooter(FooterKind::Count),
+            GridColumn("zk", "折扣", 50).withFormat("0.00"),
+            GridColumn("sl", "数量", 70).withFormat("0.000").hidden().withFooter(FooterKind::Average),
+            GridColumn("je", "金额", 90).withFormat("#,##0.00").withFooter(FooterKind::Sum),
+        };
+    }
+
+    // The codes in the order the grid shows them.
+    static QStringList codes(const DataGrid &grid)
+    {
+        QStringList result;
+        const int column = grid.columnOf("code");
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            result << grid.model()->index(row, column).data().toString();
+        return result;
+    }
+
+    // Types into whatever has the focus (the grid, or the cell editor it opened).
+    static void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<DataGrid> makeGrid(Dataset *ds)
+    {
+        auto grid = std::make_unique<DataGrid>();
+        grid->setColumns(goodsColumns());
+        grid->setDataset(ds);
+        return grid;
+    }
+    static void showActive(QWidget *w)
+    {
+        w->resize(500, 300);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->setFocus();
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<testsupport::SettingsSandbox>();
+        m_set = std::make_unique<testsupport::AccountSet>();
+        m_set->exec(
+            "CREATE TABLE gt (code vc5 PRIMARY KEY, name vc10 NOT NULL, zk numeric(5,2), "
+            "sl numeric(18,3), je numeric(18,3))");
+        m_set->exec(
+            "INSERT INTO gt (code, name, sl, je) VALUES ('a1', 'pear', 1, 0.1), ('b2', 'apple', 2, "
+            "99999999999.995), ('c3', 'plum', 2, NULL), ('d4', 'apple', NULL, 0.2)");
+    }
+    void cleanup()
+    {
+        m_set.reset();
+        m_settings.reset();
+    }
+
+    void sortAndFooter_exactDecimals_data()
+    {
+        QTest::addColumn<QList<SortKey>>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("amount up, no amount last")
+            << QList<SortKey>{{"je", Qt::AscendingOrder}} << QStringList{"a1", "d4", "b2", "c3"};
+        QTest::newRow("amount down, no amount last")
+            << QList<SortKey>{{"je", Qt::DescendingOrder}} << QStringList{"b2", "d4", "a1", "c3"};
+        QTest::newRow("name up, then amount down")
+            << QList<SortKey>{{"name", Qt::AscendingOrder}, {"je", Qt::DescendingOrder}}
+            << QStringList{"b2", "d4", "a1", "c3"};
+        QTest::newRow("name down, then code down")
+            << QList<SortKey>{{"name", Qt::DescendingOrder}, {"code", Qt::DescendingOrder}}
+            << QStringList{"c3", "a1", "d4", "b2"};
+    }
+    // Sorting is the database's; footers sum, average and count exactly.
+    void sortAndFooter_exactDecimals()
+    {
+        QFETCH(QList<SortKey>, keys);
+        QFETCH(QStringList, expected);
+        Dataset ds(m_set->db(), "gt");
+        auto grid = makeGrid(&ds);
+        QVERIFY2(ds.open(), qPrintable(ds.lastError().text()));
+        QVERIFY(grid->setSortKeys(keys));
+        QCOMPARE(codes(*grid), expected);
+        QCOMPARE(grid->footerText(grid->columnOf("code")), QStringLiteral("合计"));
+        QCOMPARE(grid->footerText(grid->columnOf("je")), QStringLiteral("100,000,000,000.30"));
+        QCOMPARE(grid->footerText(grid->columnOf("sl")), QStringLiteral("1.667"));
+        QCOMPARE(grid->footerText(grid->columnOf("name")), QStringLiteral("4"));
+        QCOMPARE(grid->model()->index(expected.indexOf("b2"), grid->columnOf("je")).data().toString(),
+                 QStringLiteral("100,000,000,000.00"));
+    }
+
+    // A header click sorts by its column, a second click turns it round, and
+    // Shift adds a column to the sort.
+    void headerClicks_sort()
+    {
+        Dataset ds(m_set->db(), "gt");
+        auto grid = makeGrid(&ds);
+        QVERIFY(ds.open());
+        showActive(grid.get());
+        QHeaderView *header = grid->horizontalHeader();
+        auto click = [&](const char *field, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            const int logical = grid->columnOf(field);
+            const QPoint at(header->sectionViewportPosition(logical) + 5, header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
+        };
+        click("name");
+        click("name");
+        QCOMPARE(grid->sortKeys(), (QList<SortKey>{{"name", Qt::DescendingOrder}}));
+        click("je", Qt::ShiftModifier);
+        QCOMPARE(grid->sortKeys(), (QList<SortKey>{{"name", Qt::DescendingOrder}, {"je", Qt::AscendingOrder}}));
+        QCOMPARE(codes(*grid), (QStringList{"c3", "a1", "d4", "b2"}));
+    }
+
+    void columnFilter_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("text anywhere, any case") << "name"
+                                                 << "PL" << QStringList{"b2", "c3", "d4"} << "100,000,000,000.20";
+        QTest::newRow("text in one row") << "name"
+                                         << "ear" << QStringList{"a1"} << "0.10";
+        QTest::newRow("number by its start") << "je"
+                                             << "0.2" << QStringList{"d4"} << "0.20";
+        QTest::newRow("quotes are text") << "name"
+                                         << "x' OR '1'='1" << QStringList{} << "0.00";
+    }
+    // A column filter narrows the rows and the footer with them.
+    void columnFilter()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, sum);
+        Dataset ds(m_set->db(), "gt");
+        ds.setSort("code");
+        auto grid = makeGrid(&ds);
+        QVERIFY(ds.open());
+        QVERIFY(grid->setColumnFilter(field, text));
+        QCOMPARE(codes(*grid), expected);
+        QCOMPARE(grid->footerText(grid->columnOf("je")), sum);
+        QVERIFY(grid->setColumnFilter(field, QString()));
+        QCOMPARE(ds.rowCount(), 4);
+    }
+
+    // A cell edit stays in the row until the grid leaves it: Escape cancels it,
+    // leaving the row stores it and the footer follows.
+    void cellEdit_cancelledAndPosted()
+    {
+        Dataset ds(m_set->db(), "gt");
+        ds.setSort("code");
+        auto grid = makeGrid(&ds);
+        QVERIFY(ds.open());
+        showActive(grid.get());
+        grid->setCurrentIndex(grid->model()->index(0, grid->columnOf("name")));
+        type("kiwi");
+        key(Qt::Key_Return);
+        QCOMPARE(ds.state(), Dataset::State::Edit);
+        QCOMPARE(grid->model()->index(0, grid->columnOf("name")).data().toString(), QStringLiteral("kiwi"));
+        QCOMPARE(m_set->scalar("SELECT name FROM gt WHERE code = 'a1'").toString(), QStringLiteral("pear"));
+        key(Qt::Key_Escape);
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(grid->model()->index(0, grid->columnOf("name")).data().toString(), QStringLiteral("pear"));
+
+        // Enter in the last column goes on to the next row, which stores this one.
+        grid->setCurrentIndex(grid->model()->index(0, grid->columnOf("je")));
+        type("5");
+        key(Qt::Key_Return);
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(m_set->scalar("SELECT je FROM gt WHERE code = 'a1'").toString(), QStringLiteral("5.000"));
+        QCOMPARE(grid->footerText(grid->columnOf("je")), QStringLiteral("100,000,000,005.20"));
+    }
+
+    // Down on the last row appends a row; it is stored when the grid leaves
+    // it and shown where its key puts it. An appended row left empty is dropped.
+    void appendRow_byKey()
+    {
+        testsupport::MessageRecorder recorder;
+        Dataset ds(m_set->db(), "gt");
+        ds.setSort("code");
+        auto grid = makeGrid(&ds);
+        QVERIFY(ds.open());
+        showActive(grid.get());
+        grid->setCurrentIndex(grid->model()->index(3, grid->columnOf("code")));
+        key(Qt::Key_Down);
+        QCOMPARE(ds.state(), Dataset::State::Insert);
+        QCOMPARE(grid->model()->rowCount(), 5);
+        key(Qt::Key_Up);  // nothing typed: the row goes
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+
+        grid->setCurrentIndex(grid->model()->index(3, grid->columnOf("code")));
+        key(Qt::Key_Down);
+        type("b3");
+        key(Qt::Key_Tab);
+        type("fig");
+        key(Qt::Key_Return);
+        key(Qt::Key_Up);
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join('|')));
+        QCOMPARE(m_set->scalar("SELECT name FROM gt WHERE code = 'b3'").toString(), QStringLiteral("fig"));
+        QCOMPARE(codes(*grid), (QStringList{"a1", "b2", "b3", "c3", "d4"}));
+        QCOMPARE(grid->footerText(grid->columnOf("name")), QStringLiteral("5"));
+    }
+
+    // Footers are carried forward as rows are stored and deleted (no re-count);
+    // what they show stays what the database computes afresh.
+    void footer_carriedForwardMatchesDatabase()
+    {
+        Dataset ds(m_set->db(), "gt");
+        ds.setSort("code");
+        auto grid = makeGrid(&ds);
+        QVERIFY(ds.open());
+        auto footers = [&] {
+            QStringList texts;
+            for (const char *field : {"name", "sl", "je"})
+                texts << grid->footerText(grid->columnOf(field));
+            return texts;
+        };
+        QVERIFY(ds.moveTo(2));  // c3: no amount yet
+        QVERIFY(ds.edit() && ds.setValue("je", "7.125") && ds.setValue("sl", "") && ds.post());
+        QVERIFY(ds.insert() && ds.setValue("code", "e5") && ds.setValue("name", "fig") && ds.setValue("sl", "4")
+                && ds.setValue("je", "-0.005") && ds.post());
+        QVERIFY(ds.moveTo(0) && ds.remove());
+        const QStringList carried = footers();
+        QCOMPARE(carried, (QStringList{"4", "3.000", "100,000,000,007.32"}));
+        grid->refreshFooter();
+        QCOMPARE(footers(), carried);
+    }
+
+    void enterTab_movement_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("expectedRow");
+        QTest::addColumn<QString>("expectedField");
+        QTest::newRow("Enter to the next cell") << int(Qt::Key_Return) << 0 << "code" << 0 << "name";
+        QTest::newRow("Tab over a hidden column") << int(Qt::Key_Tab) << 0 << "zk" << 0 << "je";
+        QTest::newRow("Enter on to the next row") << int(Qt::Key_Enter) << 1 << "je" << 2 << "code";
+        QTest::newRow("Shift+Tab back a row") << int(Qt::Key_Backtab) << 2 << "code" << 1 << "je";
+        QTest::newRow("Tab at the end, no appending") << int(Qt::Key_Tab) << 3 << "je" << 3 << "je";
+    }
+    void enterTab_movement()
+    {
+        QFETCH(int, key);
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(int, expectedRow);
+        QFETCH(QString, expectedField);
+        Dataset ds(m_set->db(), "gt");
+        ds.setSort("code");
+        auto grid = makeGrid(&ds);
+        grid->setAppendAllowed(false);
+        QVERIFY(ds.open());
+        showActive(grid.get());
+        grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
+        TestDataGrid::key(Qt::Key(key));
+        QCOMPARE(grid->currentIndex().row(), expectedRow);
+        QCOMPARE(grid->fieldOf(grid->currentIndex().column()), expectedField);
+        QCOMPARE(ds.currentRow(), expectedRow);
+    }
+
+    void badValue_refused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << "je"
+                                      << "1x"
+                                      << "金额必须是数字.";
+        QTest::newRow("too long for the column") << "name"
+                                                 << "abcdefghijk"
+                                                 << "名称最多10个字符.";
+        QTest::newRow("too large for the column") << "zk"
+                                                  << "12345"
+                                                  << "折扣超出范围.";
+    }
+    // A value the column cannot hold gets a clear message and leaves the row as it was.
+    void badValue_refused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        testsupport::MessageRecorder recorder;
+        Dataset ds(m_set->db(), "gt");
+        ds.setSort("code");
+        auto grid = makeGrid(&ds);
+        QVERIFY(ds.open());
+        showActive(grid.get());
+        const QModelIndex cell = grid->model()->index(0, grid->columnOf(field));
+        const QString before = cell.data().toString();
+        grid->setCurrentIndex(cell);
+        type(text);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(recorder.texts(), QStringList{message});
+        QCOMPARE(recorder.last().icon, platform::MsgIcon::Warning);
+        QCOMPARE(cell.data().toString(), before);
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(m_set->scalar("SELECT count(*) FROM gt WHERE name = 'pear' AND je = 0.1").toInt(), 1);
+    }
+
+    // Two grids on one path share the columns they have in common; each keeps
+    // its own columns, and a sort is restored where the grid has its field.
+    void layout_roundTrip_sharedPath()
+    {
+        const QString path = "\\Software\\server\\testgrid";
+        Dataset ds(m_set->db(), "gt");
+        QVERIFY(ds.open());
+        {
+            DataGrid a;
+            a.setColumns(goodsColumns());
+            a.setDataset(&ds);
+            a.setLayoutPath(path);
+            a.horizontalHeader()->resizeSection(a.columnOf("code"), 123);
+            a.setColumnVisible("name", false);
+            a.horizontalHeader()->moveSection(a.horizontalHeader()->visualIndex(a.columnOf("je")), 0);
+            QVERIFY(a.setSortKeys({{"je", Qt::DescendingOrder}}));
+            QVERIFY(a.saveLayout());
+        }
+        QList<GridColumn> otherColumns = {{"code", "编码", 60}, {"je", "金额", 90}, {"sl", "数量", 70}};
+        {
+            DataGrid b;
+            b.setColumns(otherColumns);
+            b.setDataset(&ds);
+            b.setLayoutPath(path);
+            QCOMPARE(b.horizontalHeader()->sectionSize(b.columnOf("code")), 123);
+            QVERIFY(b.horizontalHeader()->visualIndex(b.columnOf("je"))
+                    < b.horizontalHeader()->visualIndex(b.columnOf("code")));
+            QCOMPARE(b.sortKeys(), (QList<SortKey>{{"je", Qt::DescendingOrder}}));
+            QVERIFY(!b.isColumnVisible("sl"));  // in common with a, which keeps it hidden
+            b.setColumnVisible("sl", true);
+            b.horizontalHeader()->resizeSection(b.columnOf("sl"), 77);
+            b.horizontalHeader()->resizeSection(b.columnOf("code"), 66);
+            QVERIFY(b.saveLayout());
+        }
+        DataGrid a2;
+        a2.setColumns(goodsColumns());
+        a2.setDataset(&ds);
+        a2.setLayoutPath(path);
+        QCOMPARE(a2.horizontalHeader()->sectionSize(a2.columnOf("code")), 66);
+        QVERIFY(!a2.isColumnVisible("name"));
+        QVERIFY(a2.isColumnVisible("sl"));  // a column in common: b showed it
+        QCOMPARE(a2.horizontalHeader()->logicalIndex(0), a2.columnOf("je"));
+        DataGrid b2;
+        b2.setColumns(otherColumns);
+        b2.setDataset(&ds);
+        b2.setLayoutPath(path);
+        QCOMPARE(b2.horizontalHeader()->sectionSize(b2.columnOf("sl")), 77);
+        QVERIFY(b2.isColumnVisible("sl"));
+        QVERIFY(a2.columnSignature() != b2.columnSignature());
+    }
+
+    // A read-only query: sorted, filtered and summed by the database, never edited.
+    void queryGrid_readOnly()
+    {
+        std::unique_ptr<Dataset> ds(
+            Dataset::query(m_set->db(), "SELECT code, name, je FROM gt WHERE je > :min", {{"min", "0.15"}}));
+        DataGrid grid;
+        grid.setColumns(
+            {{"code", "编码", 60}, GridColumn("je", "金额", 90).withFormat("0.000").withFooter(FooterKind::Sum)});
+        grid.setDataset(ds.get());
+        QVERIFY2(ds->open(), qPrintable(ds->lastError().text()));
+        QVERIFY(grid.setSortKeys({{"je", Qt::AscendingOrder}}));
+        QCOMPARE(codes(grid), (QStringList{"d4", "b2"}));
+        QCOMPARE(grid.footerText(grid.columnOf("je")), QStringLiteral("100000000000.195"));
+        QVERIFY(!grid.model()->setData(grid.model()->index(0, grid.columnOf("je")), "1"));
+        QVERIFY(!ds->edit());
+        QVERIFY(!grid.canAppend());
+    }
+};
+
+QTEST_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"
