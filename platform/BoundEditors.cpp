@@ -84,11 +84,30 @@ void FieldLink::bind(Dataset *dataset, const QString &field)
 
 QVariant FieldLink::value() const { return m_dataset ? m_dataset->value(m_field) : QVariant(); }
 
-bool FieldLink::isWritable() const { return m_dataset && m_dataset->isEditing(); }
+bool FieldLink::isWritable() const
+{
+    return m_dataset && (m_dataset->isEditing() || (m_dataset->editsOnTyping() && m_dataset->isActive()));
+}
+
+bool FieldLink::beginTyping()
+{
+    if (!m_dataset || m_dataset->isEditing())
+        return true;
+    // Starting the edit shows the row again; keep what the user is typing.
+    QLineEdit *line = qobject_cast<QLineEdit *>(m_editor);
+    const QString typed = line ? line->text() : QString();
+    const int cursor = line ? line->cursorPosition() : 0;
+    const bool ok = m_dataset->beginTyping();
+    if (ok && line) {
+        line->setText(typed);
+        line->setCursorPosition(cursor);
+    }
+    return ok;
+}
 
 bool FieldLink::store(const QVariant &value)
 {
-    if (!isWritable())
+    if (!isWritable() || !beginTyping())
         return false;
     if (!m_dataset->setValue(m_field, value)) {
         refresh();
@@ -119,15 +138,14 @@ DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), m_link(this)
     m_link.setWritable = [this](bool on) { setReadOnly(!on); };
     setReadOnly(true);
     connect(this, &QLineEdit::editingFinished, this, &DbTextEdit::commit);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_link.beginTyping(); });
 }
 
 void DbTextEdit::bind(Dataset *dataset, const QString &field, int maxLength)
 {
     m_width = maxLength;
-    if (m_width <= 0 && dataset->model()) {
-        const int length = dataset->model()->record().field(field).length();
-        m_width = length > 0 ? length : 0;
-    }
+    if (m_width <= 0)
+        m_width = dataset->maxLength(field);
     m_link.bind(dataset, field);
 }
 
@@ -168,7 +186,7 @@ void DbButtonEdit::pick()
 void DbButtonEdit::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & Qt::ControlModifier)) {
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         pick();
         return;
     }

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/Translations.h"
+#include "server/master/Registration.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/TMainForm.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
 
     // Each window library gives the menu commands its window kinds here
     // (MenuCommands::setWindowFactory), before the main window is built.
+    master::registerWindows();
 
     BackOffice office;
     QObject::connect(&office.mainForm(), &TMainForm::programEnds, &app, &QApplication::quit);

@@ -1,0 +1,6 @@
+#pragma once
+
+// Gives the menu commands the master-data window kinds.
+namespace master {
+void registerWindows();
+}
