@@ -1,5 +1,7 @@
 #include "ArchiveEditDialog.h"
 
+#include <algorithm>
+
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -66,12 +68,21 @@ ArchiveEditDialog::ArchiveEditDialog(const QString &className, platform::Dataset
     if (m_copy)
         connect(m_copy, &QToolButton::clicked, this, &ArchiveEditDialog::wwDBNavigator1Button1Click);
     connect(m_exit, &QToolButton::clicked, this, &ArchiveEditDialog::wwDBNavigator1ButtonClick);
+    // As in the list's record editors of old, typing into a field starts the edit.
+    m_table->setEditOnTyping(true);
+    connect(m_table, &platform::Dataset::currentChanged, this, &ArchiveEditDialog::updateOwnButtons);
     connect(m_table, &platform::Dataset::stateChanged, this, [this](platform::Dataset::State state) {
         updateOwnButtons();
         if (state == platform::Dataset::State::Insert && m_kind.focusCodeOnInsert)
             focusField(QStringLiteral("code"));
     });
     updateOwnButtons();
+}
+
+ArchiveEditDialog::~ArchiveEditDialog()
+{
+    if (m_table)
+        m_table->setEditOnTyping(false);
 }
 
 void ArchiveEditDialog::buildEditors()
@@ -281,7 +292,12 @@ void ArchiveEditDialog::wwDBNavigator1Button1Click()
     focusField(QStringLiteral("code"));
 }
 
-void ArchiveEditDialog::wwDBNavigator1ButtonClick() { close(); }
+void ArchiveEditDialog::wwDBNavigator1ButtonClick()
+{
+    if (m_table->isEditing())
+        m_table->cancel();
+    close();
+}
 
 void ArchiveEditDialog::pick(const QString &field)
 {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <optional>
 
@@ -23,6 +24,7 @@ class ArchiveEditDialog : public QDialog
 public:
     ArchiveEditDialog(const QString &className, platform::Dataset *table, const QSqlDatabase &db,
                       QWidget *parent = nullptr);
+    ~ArchiveEditDialog() override;
 
     const ArchiveEditKind &kind() const { return m_kind; }
     platform::NavigatorBar *navigator() const { return m_navigator; }
@@ -52,7 +54,7 @@ private:
     bool assignCode();
 
     ArchiveEditKind m_kind;
-    platform::Dataset *m_table;
+    QPointer<platform::Dataset> m_table;
     QSqlDatabase m_db;
     platform::NavigatorBar *m_navigator;
     QToolButton *m_copy = nullptr;

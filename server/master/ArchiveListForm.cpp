@@ -85,11 +85,12 @@ ArchiveListForm::ArchiveListForm(const QString &className, AppContext &context, 
     connect(m_table, &platform::Dataset::rowsWritten, this, &ArchiveListForm::Table1AfterScroll);
     connect(m_table, &platform::Dataset::stateChanged, this, &ArchiveListForm::Table1AfterScroll);
 
-    // The stored layout brings its sort; the table opens in it.
+    // The grid's columns exist once the table is open; the stored layout then
+    // brings the columns as the user left them and its sort.
     m_grid->setDataset(m_table);
-    m_grid->setLayoutPath(m_kind.layoutPath);
-    if (!m_table->isActive() && !m_table->open())
+    if (!m_table->open())
         MessageBox::databaseError(this, m_table->lastError());
+    m_grid->setLayoutPath(m_kind.layoutPath);
     // The ticks follow the columns as the stored layout left them.
     for (const master::ArchiveToggle &t : m_kind.toggles)
         m_toggles.value(t.item)->setChecked(m_grid->isColumnVisible(t.fields.first()));

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ArchiveEditDialog.h"
 #include "ArchiveKinds.h"
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
@@ -14,10 +15,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
-
-namespace master {
-class ArchiveEditDialog;
-}
 
 // The list window of a master-data archive: a read-only grid over the whole
 // table, 删除, 编辑 (the record editor), 打印 and 退出, and a pop-up menu with the

@@ -154,7 +154,7 @@ TreeArchiveForm::TreeArchiveForm(const QString &className, AppContext &context, 
                 const QModelIndexList fresh = m_model->match(m_model->index(0, 0), ParentKeyTreeModel::NewRole, true,
                                                              -1, Qt::MatchExactly | Qt::MatchRecursive);
                 for (const QModelIndex &i : fresh)
-                    if (m_tree->state() != QAbstractItemView::EditingState && i.data().toString().trimmed().isEmpty())
+                    if (!m_tree->isEditing() && i.data().toString().trimmed().isEmpty())
                         m_model->removeRow(i.row(), i.parent());
             },
             Qt::QueuedConnection);

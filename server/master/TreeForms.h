@@ -41,6 +41,7 @@ public:
     explicit TreeView(QWidget *parent = nullptr);
     // Stores what the open name editor holds and closes it.
     void commitOpenEditor();
+    bool isEditing() const { return state() == EditingState; }
 
 signals:
     void nodeDropped(const QModelIndex &node, const QModelIndex &target);

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "MasterFixture.h"
+#include "platform/BoundEditors.h"
 #include "server/master/ArchiveEditDialog.h"
 #include "server/master/ArchiveListForm.h"
 #include "server/master/TreeForms.h"

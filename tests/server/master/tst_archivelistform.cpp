@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -147,13 +148,16 @@ private slots:
     {
         Fixture f;
         {
-            Tkhdawh form(f.context());
-            QAction *balance = form.findChild<QAction *>("N14");
+            QPointer<Tkhdawh> form = new Tkhdawh(f.context());
+            QAction *balance = form->findChild<QAction *>("N14");
             QVERIFY(balance->isChecked());
             balance->trigger();
-            QVERIFY(!form.grid()->isColumnVisible("ye"));
-            QVERIFY(form.grid()->isColumnVisible("qc"));
-            form.close();
+            QVERIFY(!form->grid()->isColumnVisible("ye"));
+            QVERIFY(form->grid()->isColumnVisible("qc"));
+            form->show();
+            form->findChild<QPushButton *>("BitBtn2")->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(form.isNull());
         }
         Tkhdawh again(f.context());
         QVERIFY(!again.grid()->isColumnVisible("ye"));

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "MasterFixture.h"
+#include "platform/NavigatorBar.h"
 #include "server/master/Tbmda.h"
 
 using mastertest::Fixture;

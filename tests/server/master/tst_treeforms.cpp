@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "MasterFixture.h"
+#include "platform/Sql.h"
 #include "server/master/ParentKeyTreeModel.h"
 #include "server/master/SubtreeFilter.h"
 #include "server/master/TreeForms.h"
@@ -37,10 +38,11 @@ private slots:
     {
         Fixture f;
         Tlbda form(f.context());
+        form.show();
         QCOMPARE(form.windowTitle(), QString("类别档案维护"));
         focus(form, 0);
         form.findChild<QPushButton *>("BitBtn3")->click();
-        QCOMPARE(form.tree()->state(), QAbstractItemView::EditingState);
+        QVERIFY(form.tree()->isEditing());
         name(form, "饮料");
         QCOMPARE(f.scalar("SELECT sjlbid FROM lbda WHERE lbid = 1").toInt(), 0);
         focus(form, 1);
@@ -98,7 +100,7 @@ private slots:
 
     // 删除 deletes the focused node alone: protected nodes stay without a
     // word, nodes in use or with children stay with the in-use message.
-    void delete_data()
+    void remove_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("key");
@@ -117,7 +119,7 @@ private slots:
                                        << "某些档案正在使用中,不能删除." << false;
         QTest::newRow("region free") << "Tdqda" << 2 << "是否要删除地区：华北 ?" << "" << true;
     }
-    void delete_()
+    void remove()
     {
         QFETCH(QString, window);
         QFETCH(int, key);
@@ -178,7 +180,8 @@ private slots:
         auto goods = [&](int key) {
             platform::sql::Query q(f.context().db(),
                                    "SELECT code FROM spda WHERE " + filter.condition("lb") + " ORDER BY code");
-            for (auto it = filter.values(key).cbegin(); it != filter.values(key).cend(); ++it)
+            const QVariantMap values = filter.values(key);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
                 q.bind(it.key(), it.value());
             QStringList codes;
             if (q.exec())
