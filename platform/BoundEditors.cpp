@@ -151,7 +151,8 @@ void DbTextEdit::bind(Dataset *dataset, const QString &field, int maxLength)
 
 bool DbTextEdit::commit()
 {
-    if (!m_link.isWritable())
+    // A read-only editor (a picker's field) holds nothing the user typed.
+    if (!m_link.isWritable() || isReadOnly())
         return true;
     const QString typed = text();
     const QVariant current = m_link.value();

@@ -1,13 +1,12 @@
 #include "ArchiveEditDialog.h"
 
-#include <algorithm>
-
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Tbmda.h"
 #include "TreeForms.h"
@@ -81,8 +80,11 @@ ArchiveEditDialog::ArchiveEditDialog(const QString &className, platform::Dataset
 
 ArchiveEditDialog::~ArchiveEditDialog()
 {
-    if (m_table)
-        m_table->setEditOnTyping(false);
+    if (!m_table)
+        return;
+    if (m_table->isEditing())
+        m_table->cancel();
+    m_table->setEditOnTyping(false);
 }
 
 void ArchiveEditDialog::buildEditors()
@@ -177,6 +179,25 @@ void ArchiveEditDialog::updateOwnButtons()
             code->setReadOnly(m_table->state() != platform::Dataset::State::Insert);
 }
 
+void ArchiveEditDialog::showValues()
+{
+    // Values written by the dialog itself (a code, a copy, a pick) show at once,
+    // so that no editor stores its old text over them.
+    for (QWidget *w : std::as_const(m_editors)) {
+        if (auto *e = qobject_cast<platform::DbTextEdit *>(w))
+            e->link().refresh();
+        else if (auto *e = qobject_cast<platform::DbDecimalEdit *>(w))
+            e->link().refresh();
+        else if (auto *e = qobject_cast<platform::DbDateEdit *>(w))
+            e->link().refresh();
+        else if (auto *e = qobject_cast<platform::DbPickList *>(w))
+            e->link().refresh();
+        else if (auto *e = qobject_cast<platform::DbCheckBox *>(w))
+            e->link().refresh();
+    }
+    updateOwnButtons();
+}
+
 void ArchiveEditDialog::focusField(const QString &field)
 {
     if (QWidget *w = m_editors.value(field))
@@ -240,6 +261,7 @@ bool ArchiveEditDialog::assignCode()
     if (!m_table->isEditing())
         m_table->edit();
     m_table->setValue(QStringLiteral("code"), *code);
+    showValues();
     return true;
 }
 
@@ -288,7 +310,7 @@ void ArchiveEditDialog::wwDBNavigator1Button1Click()
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         m_table->setValue(it.key(), it.value());
-    updateOwnButtons();
+    showValues();
     focusField(QStringLiteral("code"));
 }
 
@@ -314,13 +336,15 @@ void ArchiveEditDialog::pick(const QString &field)
     else
         chosen = TreePicker::choose(f->kind == FieldKind::Region ? QStringLiteral("Txzdq") : QStringLiteral("Txzlb"),
                                     m_db, current, this);
-    if (!chosen)
+    // What was typed so far is kept before the picked value shows.
+    if (!chosen || !platform::commitEditors(this))
         return;
     if (!m_table->isEditing() && !m_table->edit()) {
         MessageBox::databaseError(this, m_table->lastError());
         return;
     }
     m_table->setValue(field, *chosen);
+    showValues();
 }
 
 void ArchiveEditDialog::done(int result)

@@ -50,6 +50,7 @@ protected:
 private:
     void buildEditors();
     void updateOwnButtons();
+    void showValues();
     void focusField(const QString &field);
     bool assignCode();
 

@@ -43,7 +43,7 @@ ArchiveListForm::ArchiveListForm(const QString &className, AppContext &context, 
     setAttribute(Qt::WA_DeleteOnClose);
     resize(800, 520);
 
-    m_table = new platform::Dataset(context.db(), m_kind.table, this);
+    m_table = new platform::Dataset(context.db(), m_kind.table.toLower(), this);
     m_table->setObjectName(QStringLiteral("Table1"));
 
     auto *layout = new QVBoxLayout(this);

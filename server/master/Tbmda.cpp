@@ -34,7 +34,7 @@ Tbmda::Tbmda(AppContext &context, QWidget *parent) : QWidget(parent), m_context(
     setWindowTitle(QStringLiteral("部门档案"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_table = new platform::Dataset(context.db(), QStringLiteral("BMDA"), this);
+    m_table = new platform::Dataset(context.db(), QStringLiteral("bmda"), this);
     m_table->setObjectName(QStringLiteral("ADOTable1"));
     m_grid = new platform::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("dxDBGrid1"));
@@ -229,7 +229,7 @@ Tqyda::Tqyda(AppContext &context, QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("企业档案"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_table = new platform::Dataset(context.db(), QStringLiteral("QYDA"), this);
+    m_table = new platform::Dataset(context.db(), QStringLiteral("qyda"), this);
     m_table->setObjectName(QStringLiteral("ADOTable1"));
     m_table->setEditOnTyping(true);
 

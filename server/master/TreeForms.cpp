@@ -70,6 +70,12 @@ void TreeView::commitOpenEditor()
         QTreeView::currentChanged(QModelIndex(), currentIndex());
 }
 
+void TreeView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeView::closeEditor(editor, hint);
+    emit editorClosed();
+}
+
 void TreeView::dropEvent(QDropEvent *event)
 {
     const QModelIndex target = indexAt(event->position().toPoint());
@@ -147,7 +153,7 @@ TreeArchiveForm::TreeArchiveForm(const QString &className, AppContext &context, 
     connect(m_model, &QStandardItemModel::itemChanged, this, &TreeArchiveForm::nameChanged);
     connect(m_tree, &master::TreeView::nodeDropped, this, &TreeArchiveForm::moveNode);
     // A new node whose editor closes without a name is dropped.
-    connect(m_tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+    connect(m_tree, &master::TreeView::editorClosed, this, [this] {
         QMetaObject::invokeMethod(
             this,
             [this] {

@@ -45,8 +45,10 @@ public:
 
 signals:
     void nodeDropped(const QModelIndex &node, const QModelIndex &target);
+    void editorClosed();
 
 protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };

@@ -67,8 +67,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("generated") << "" << "10306";
-        QTest::newRow("typed") << "A7" << "A7";
+        QTest::newRow("generated") << ""
+                                   << "10306";
+        QTest::newRow("typed") << "A7"
+                               << "A7";
     }
     void save_code()
     {
@@ -82,7 +84,12 @@ private slots:
             QVERIFY(!line(d, "dxDBEdit1")->isReadOnly());
             line(d, "dxDBEdit1")->setText(typed);
             line(d, "dxDBEdit2")->setText("新客户");
-            form.table()->setValue("dq", "华东");
+            f.onModal("xzdq", [](QDialog &picker) {
+                static_cast<TreePicker &>(picker).locate("华东");
+                return int(QDialog::Accepted);
+            });
+            d.findChild<QLineEdit *>("dxDBButtonEdit1")->findChild<QToolButton *>()->click();
+            QCOMPARE(form.table()->text("dq"), QString("华东"));
             d.navigator()->click(NavigatorBar::Post);
             QCOMPARE(form.table()->state(), platform::Dataset::State::Browse);
             QVERIFY(line(d, "dxDBEdit1")->isReadOnly());
@@ -100,15 +107,51 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("side");  // the region or department
         QTest::addColumn<QString>("message");
-        QTest::newRow("customer without name") << "Teditkh" << "" << " " << "" << "请输入客户名称.";
-        QTest::newRow("customer without region") << "Teditkh" << "" << "甲" << "" << "请输入客户所属地区.";
-        QTest::newRow("customer name taken") << "Teditkh" << "" << "客户1" << "华东" << "客户代号和名称不能有重复.";
-        QTest::newRow("customer code taken") << "Teditkh" << "00001" << "乙" << "华东" << "客户代号和名称不能有重复.";
-        QTest::newRow("supplier without region") << "Teditghs" << "" << "甲" << "" << "请输入供货商所属地区.";
-        QTest::newRow("staff without code") << "Teditry" << "" << "" << "" << "请输入人员代号.";
-        QTest::newRow("staff without department") << "Teditry" << "01" << "张三" << "" << "请输入人员所属部门.";
-        QTest::newRow("warehouse without code") << "Teditck" << "" << "总仓" << "" << "仓库代号和名称不能有重复.";
-        QTest::newRow("member without name") << "Tedithy" << "8001" << "" << "" << "请输入会员名称.";
+        QTest::newRow("customer without name") << "Teditkh"
+                                               << ""
+                                               << " "
+                                               << ""
+                                               << "请输入客户名称.";
+        QTest::newRow("customer without region") << "Teditkh"
+                                                 << ""
+                                                 << "甲"
+                                                 << ""
+                                                 << "请输入客户所属地区.";
+        QTest::newRow("customer name taken") << "Teditkh"
+                                             << ""
+                                             << "客户1"
+                                             << "华东"
+                                             << "客户代号和名称不能有重复.";
+        QTest::newRow("customer code taken") << "Teditkh"
+                                             << "00001"
+                                             << "乙"
+                                             << "华东"
+                                             << "客户代号和名称不能有重复.";
+        QTest::newRow("supplier without region") << "Teditghs"
+                                                 << ""
+                                                 << "甲"
+                                                 << ""
+                                                 << "请输入供货商所属地区.";
+        QTest::newRow("staff without code") << "Teditry"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "请输入人员代号.";
+        QTest::newRow("staff without department") << "Teditry"
+                                                  << "01"
+                                                  << "张三"
+                                                  << ""
+                                                  << "请输入人员所属部门.";
+        QTest::newRow("warehouse without code") << "Teditck"
+                                                << ""
+                                                << "总仓"
+                                                << ""
+                                                << "仓库代号和名称不能有重复.";
+        QTest::newRow("member without name") << "Tedithy"
+                                             << "8001"
+                                             << ""
+                                             << ""
+                                             << "请输入会员名称.";
     }
     void save_refused()
     {
@@ -131,8 +174,15 @@ private slots:
             d.navigator()->click(NavigatorBar::Insert);
             line(d, "dxDBEdit1")->setText(code);
             line(d, "dxDBEdit2")->setText(name);
-            if (!side.isEmpty())
-                form.table()->setValue(kind->table == "RYDA" ? "bm" : "dq", side);
+            if (!side.isEmpty()) {
+                f.onModal(kind->table == "RYDA" ? "xzbm" : "xzdq", [side](QDialog &picker) {
+                    if (auto *tree = qobject_cast<TreePicker *>(&picker))
+                        tree->locate(side);
+                    return int(QDialog::Accepted);
+                });
+                d.pick(kind->table == "RYDA" ? "bm" : "dq");
+                QCOMPARE(form.table()->text(kind->table == "RYDA" ? "bm" : "dq"), side);
+            }
             d.navigator()->click(NavigatorBar::Post);
             QCOMPARE(f.messages().texts(), QStringList{message});
             QCOMPARE(f.messages().last().icon, platform::MsgIcon::Warning);
@@ -177,8 +227,9 @@ private slots:
     {
         Fixture f;
         f.exec("INSERT INTO bmda VALUES ('销售部')");
-        f.exec("INSERT INTO ryda (code, name, bm, xb, csrq, rzrq, jbgz, ywybz, zzbz, fgzbz, xl, zw) VALUES "
-               "('01', '张三', '销售部', '女', '1990-05-06', '2020-01-02', 3500.5, 0, 1, 0, '本科', '主管')");
+        f.exec(
+            "INSERT INTO ryda (code, name, bm, xb, csrq, rzrq, jbgz, ywybz, zzbz, fgzbz, xl, zw) VALUES "
+            "('01', '张三', '销售部', '女', '1990-05-06', '2020-01-02', 3500.5, 0, 1, 0, '本科', '主管')");
         Tryda form(f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             QToolButton *copy = d.findChild<QToolButton *>("Button1");

@@ -32,11 +32,21 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("preview");
         QTest::addColumn<bool>("toggles");
-        QTest::newRow("customers") << "Tkhdawh" << "客户档案" << "N15" << true;
-        QTest::newRow("suppliers") << "Tghsdawh" << "供货商档案" << "N15" << true;
-        QTest::newRow("warehouses") << "Tckda" << "仓库档案" << "N3" << false;
-        QTest::newRow("staff") << "Tryda" << "人员档案" << "N20" << true;
-        QTest::newRow("members") << "Thydawh" << "会员档案" << "N2" << false;
+        QTest::newRow("customers") << "Tkhdawh"
+                                   << "客户档案"
+                                   << "N15" << true;
+        QTest::newRow("suppliers") << "Tghsdawh"
+                                   << "供货商档案"
+                                   << "N15" << true;
+        QTest::newRow("warehouses") << "Tckda"
+                                    << "仓库档案"
+                                    << "N3" << false;
+        QTest::newRow("staff") << "Tryda"
+                               << "人员档案"
+                               << "N20" << true;
+        QTest::newRow("members") << "Thydawh"
+                                 << "会员档案"
+                                 << "N2" << false;
     }
     void open_eachMember()
     {
@@ -126,7 +136,8 @@ private slots:
         QCOMPARE(f.messages().last().text, QString("文件已成功导出."));
         QFile file(txt);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList rows = QString::fromUtf8(file.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+        const QStringList rows =
+            QString::fromUtf8(file.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 306);
         QVERIFY2(rows.at(0).startsWith("00001,客户1,华东,"), qPrintable(rows.at(0)));
         QVERIFY2(rows.at(1).contains(",\"甲,乙\"\"丙\","), qPrintable(rows.at(1)));
@@ -193,7 +204,8 @@ private slots:
     {
         Fixture f;
         bool previewed = false;
-        GridPrintExport::setPreviewAction([&](const platform::report::PreparedReport &, QWidget *) { previewed = true; });
+        GridPrintExport::setPreviewAction(
+            [&](const platform::report::PreparedReport &, QWidget *) { previewed = true; });
         Tryda form(f.context());
         form.findChild<QPushButton *>("BitBtn4")->click();
         QCOMPARE(f.modalsRun(), QStringList{"dyryda"});

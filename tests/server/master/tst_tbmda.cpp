@@ -58,7 +58,9 @@ private slots:
     {
         Fixture f;
         f.exec("INSERT INTO bmda VALUES ('销售部'), ('后勤')");
-        f.exec("INSERT INTO ryda (code, name, bm) VALUES ('1', 'a', '销售部'), ('2', 'b', '销售部'), ('3', 'c', '销售部')");
+        f.exec(
+            "INSERT INTO ryda (code, name, bm) VALUES ('1', 'a', '销售部'), ('2', 'b', '销售部'), ('3', 'c', "
+            "'销售部')");
         Tbmda form(f.context());
         QCOMPARE(form.table()->text("bmname"), QString("后勤"));
         form.table()->next();

@@ -107,17 +107,22 @@ private slots:
         QTest::addColumn<QString>("question");  // empty: not asked
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("category root") << "Tlbda" << 0 << "" << "" << false;
-        QTest::newRow("category 1") << "Tlbda" << 1 << "" << "" << false;
+        QTest::newRow("category root") << "Tlbda" << 0 << ""
+                                       << "" << false;
+        QTest::newRow("category 1") << "Tlbda" << 1 << ""
+                                    << "" << false;
         QTest::newRow("category with children") << "Tlbda" << 2 << "是否要删除类别：饮料 ?"
                                                 << "某些档案正在使用中,不能删除." << false;
         QTest::newRow("category in use") << "Tlbda" << 3 << "是否要删除类别：果汁 ?"
                                          << "某些档案正在使用中,不能删除." << false;
-        QTest::newRow("category free") << "Tlbda" << 4 << "是否要删除类别：茶 ?" << "" << true;
-        QTest::newRow("region root") << "Tdqda" << 0 << "" << "" << false;
+        QTest::newRow("category free") << "Tlbda" << 4 << "是否要删除类别：茶 ?"
+                                       << "" << true;
+        QTest::newRow("region root") << "Tdqda" << 0 << ""
+                                     << "" << false;
         QTest::newRow("region in use") << "Tdqda" << 1 << "是否要删除地区：华东 ?"
                                        << "某些档案正在使用中,不能删除." << false;
-        QTest::newRow("region free") << "Tdqda" << 2 << "是否要删除地区：华北 ?" << "" << true;
+        QTest::newRow("region free") << "Tdqda" << 2 << "是否要删除地区：华北 ?"
+                                     << "" << true;
     }
     void remove()
     {
@@ -168,12 +173,19 @@ private slots:
     void subtree_threeLevels()
     {
         Fixture f;
-        f.exec("INSERT INTO lbda VALUES (1, 'A', 0), (2, 'O''Neil, 果汁', 1), (3, '鲜榨', 2), (4, '茶', 1), "
-               "(5, 'B', 0), (6, '环1', 7), (7, '环2', 6)");
-        f.exec("INSERT INTO spda (code, name, lb) VALUES ('1', 'g1', 'A'), ('2', 'g2', 'O''Neil, 果汁'), "
-               "('3', 'g3', '鲜榨'), ('4', 'g4', 'B'), ('5', 'g5', '茶')");
+        f.exec(
+            "INSERT INTO lbda VALUES (1, 'A', 0), (2, 'O''Neil, 果汁', 1), (3, '鲜榨', 2), (4, '茶', 1), "
+            "(5, 'B', 0), (6, '环1', 7), (7, '环2', 6)");
+        f.exec(
+            "INSERT INTO spda (code, name, lb) VALUES ('1', 'g1', 'A'), ('2', 'g2', 'O''Neil, 果汁'), "
+            "('3', 'g3', '鲜榨'), ('4', 'g4', 'B'), ('5', 'g5', '茶')");
         SubtreeFilter filter(SubtreeFilter::Tree::Category);
-        QCOMPARE(filter.descendants(f.context().db(), 1), QStringList({"O'Neil, 果汁", "茶", "鲜榨"}));
+        // Level by level: the children (in the database's order), then the grandchild.
+        QStringList below = filter.descendants(f.context().db(), 1);
+        QCOMPARE(below.size(), 3);
+        QCOMPARE(below.takeLast(), QString("鲜榨"));
+        below.sort();
+        QCOMPARE(below, QStringList({"O'Neil, 果汁", "茶"}));
         QCOMPARE(filter.descendants(f.context().db(), 3), QStringList());
         QCOMPARE(filter.descendants(f.context().db(), 6), QStringList{"环2"});
 
