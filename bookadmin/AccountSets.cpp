@@ -49,6 +49,8 @@ bool restore(const QString &name, const QString &file, QString *problem)
     return true;
 }
 
+}  // namespace
+
 // The user login may read and write every table of the set (functions run for
 // everyone already), but not create or drop databases.
 bool grantUser(const QString &name, QSqlError *error)
@@ -74,8 +76,6 @@ bool grantUser(const QString &name, QSqlError *error)
     QSqlDatabase::removeDatabase(connectionName);
     return ok;
 }
-
-}  // namespace
 
 QString restoreFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/QMV.DAT"); }
 

@@ -40,6 +40,10 @@ struct Failure
 bool create(const QSqlDatabase &master, const QString &name, const QString &description, Template kind,
             const QString &restoreFile, Failure *failure);
 
+// Grants the user login what it needs in the set `name`: every table and
+// sequence, also those the administrator login makes later (upgrade steps).
+bool grantUser(const QString &name, QSqlError *error);
+
 // Drops the set's database (when it still exists) and then its Server_db row.
 // A database in use stays, with its row, and the server's error is returned.
 bool drop(const QSqlDatabase &master, const QString &name, QSqlError *error);

@@ -4,11 +4,14 @@
 //   bookadmin --create-account-set NAME DESCRIPTION [--demo] [--if-none]
 //                                      creates a set on the local service unless it is
 //                                      listed (--if-none: unless any set is listed)
+//   bookadmin --upgrade-account-sets   upgrades every set of the local service that is
+//                                      older than the programs, as the window does at start
 #include <QApplication>
 #include <QTextStream>
 
 #include "bookadmin/AccountSets.h"
 #include "bookadmin/BookAdmin.h"
+#include "bookadmin/SchemaUpgrade.h"
 #include "common/Connection.h"
 #include "common/PasswordHash.h"
 #include "common/Tztgl.h"
@@ -85,6 +88,60 @@ int createAccountSet(const QStringList &args)
     QSqlDatabase::removeDatabase(connectionName);
     return rc;
 }
+// The upgrade bookadmin runs at start, for scripts: every listed set of the
+// local service older than the programs; exit 0 when every set is current.
+int upgradeAccountSets()
+{
+    QTextStream err(stderr);
+    const QString masterName = QStringLiteral("bookadmin-upgrade-master");
+    const QString setName = QStringLiteral("bookadmin-upgrade-set");
+    int rc = 0;
+    {
+        QSqlError error;
+        if (!connection::open(masterName, QStringLiteral("."), connection::masterDatabase(),
+                              connection::Login::Administrator, &error)) {
+            err << "Cannot connect to the database service: " << error.text() << '\n';
+            return 1;
+        }
+        QStringList sets;
+        platform::sql::Query list(QSqlDatabase::database(masterName, false),
+                                  QStringLiteral("SELECT dbname FROM Server_db ORDER BY dbname"));
+        if (list.exec())
+            while (list.next())
+                sets << list.value(0).toString();
+        const QList<schema::Step> steps = schema::carriedSteps();
+        for (const QString &set : std::as_const(sets)) {
+            if (!connection::open(setName, QStringLiteral("."), set, connection::Login::Administrator, &error)) {
+                err << "Account set " << set << ": cannot connect: " << platform::sql::firstLine(error) << '\n';
+                rc = 1;
+                continue;
+            }
+            const schema::UpgradeResult result = schema::upgrade(
+                QSqlDatabase::database(setName, false), steps, [&](const schema::Step &step) {
+                    err << "Account set " << set << ": running upgrade step " << step.name << '\n';
+                    err.flush();
+                });
+            using Outcome = schema::UpgradeResult::Outcome;
+            if (result.outcome == Outcome::Upgraded)
+                err << "Account set " << set << " upgraded from version " << result.from << " to " << result.to
+                    << ".\n";
+            else if (result.outcome != Outcome::UpToDate) {
+                err << "Account set " << set << " not upgraded (version " << result.to << "): "
+                    << (result.outcome == Outcome::Newer
+                            ? QStringLiteral("newer than the programs")
+                            : result.failedStep + u' '
+                                  + (result.error.isValid() ? platform::sql::firstLine(result.error) : result.problem))
+                    << '\n';
+                rc = 1;
+            }
+        }
+        QSqlDatabase::database(setName, false).close();
+        QSqlDatabase::database(masterName, false).close();
+    }
+    QSqlDatabase::removeDatabase(setName);
+    QSqlDatabase::removeDatabase(masterName);
+    return rc;
+}
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -94,13 +151,17 @@ int main(int argc, char *argv[])
             QCoreApplication app(argc, argv);
             return setDeletePassword();
         }
+        if (QByteArray(argv[i]) == "--upgrade-account-sets") {
+            QCoreApplication app(argc, argv);
+            return upgradeAccountSets();
+        }
         if (QByteArray(argv[i]) == "--create-account-set") {
             QCoreApplication app(argc, argv);
             return createAccountSet(app.arguments());
         }
     }
     QApplication app(argc, argv);
-    platform::installChineseTranslations(app);
+    platform::useChineseLocale(app);
     platform::loadSkin(QStringLiteral("skin/default.ssk"));  // result unused
     // The program title (caption of the default error box). Set as the name, not
     // as the display name, which the window system would append to every caption.
@@ -109,5 +170,7 @@ int main(int argc, char *argv[])
     Tztgl window(Tztgl::Variant::BookAdmin);
     BookAdmin commands(&window);
     window.show();
+    // Sets made by an earlier version are brought to this one before any work.
+    commands.upgradeAccountSets();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "common/Connection.h"
+#include "common/SchemaVersion.h"
 #include "platform/Ini.h"
 
 using platform::IniKey;
@@ -56,12 +57,23 @@ Connection readServer(const QString &folder)
             kServerPassword.key.read(ini)};
 }
 
-bool openAccountSet(const QString &folder, const QString &connectionName, QSqlError *error)
+bool openAccountSet(const QString &folder, const QString &connectionName, QSqlError *error, QString *refusal)
 {
     const Connection c = readServer(folder);
     // An empty server name means this computer, as "." does.
     const QString server = c.serverName.trimmed().isEmpty() ? QStringLiteral(".") : c.serverName;
-    return connection::open(connectionName, server, c.databaseName, c.userName, c.password, error);
+    if (!connection::open(connectionName, server, c.databaseName, c.userName, c.password, error))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const QString refused = schema::checkAccountSet(db, c.databaseName);
+    if (refused.isEmpty())
+        return true;
+    db.close();
+    if (error)
+        *error = QSqlError(refused, {}, QSqlError::ConnectionError);
+    if (refusal)
+        *refusal = refused;
+    return false;
 }
 
 }  // namespace LinkSettings

@@ -25,7 +25,9 @@ Connection readServer(const QString &folder);
 
 // Opens the account-set connection `connectionName` with the SERVER section
 // ("." = the local database service of the shared settings; connect time-out
-// 5 s, statements 15 s). False with `error` set on failure.
-bool openAccountSet(const QString &folder, const QString &connectionName, QSqlError *error);
+// 5 s, statements 15 s). False with `error` set on failure. A set of another
+// schema version is refused: the connection is closed again, false is returned
+// and `refusal` holds the message to show (naming the program to run).
+bool openAccountSet(const QString &folder, const QString &connectionName, QSqlError *error, QString *refusal = nullptr);
 
 }  // namespace LinkSettings

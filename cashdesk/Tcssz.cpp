@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "LinkSettings.h"
+#include "SaleNumber.h"
 #include "TAliasEditor.h"
 #include "Till.h"
 #include "TillDatabase.h"
@@ -119,10 +120,11 @@ bool Tcssz::FormActivate()
                                       QStringLiteral("SERVER NAME=") + server.serverName,
                                       QStringLiteral("USER NAME=") + server.userName, QStringLiteral("PASSWORD=")});
     QSqlError error;
-    ok = ok && LinkSettings::openAccountSet(m_folder, TillDatabase::kAccountSetConnection, &error);
+    QString refusal;  // an account set of another schema version
+    ok = ok && LinkSettings::openAccountSet(m_folder, TillDatabase::kAccountSetConnection, &error, &refusal);
     ok = ok && m_posid->open() && m_xsid->open() && m_mdda->open();
     if (!ok) {
-        MessageBox::error(this, TillText::kConnectionFailed, TillText::kErrorCaption);
+        MessageBox::error(this, refusal.isEmpty() ? TillText::kConnectionFailed : refusal, TillText::kErrorCaption);
         return false;
     }
     m_connected = true;
@@ -150,16 +152,15 @@ void Tcssz::BitBtn1Click()
     }
     QString next;
     if (q.value(0).isNull()) {
-        next = QStringLiteral("8") + tillId + QStringLiteral("1000000");
+        next = SaleNumber::first(tillId);
     } else {
-        bool ok = false;
         const QString last = q.value(0).toString().trimmed();
-        const qlonglong number = last.toLongLong(&ok);
-        if (!ok || number < 0) {
+        const std::optional<QString> following = SaleNumber::next(last);
+        if (!following) {
             MessageBox::error(this, QStringLiteral("销售单号不是数字：") + last, TillText::kErrorCaption);
             return;
         }
-        next = QString::number(number + 1);
+        next = *following;
     }
     const bool ok = (m_xsid->isEmpty() ? m_xsid->insert() : m_xsid->edit())
                     && m_xsid->setValue(QStringLiteral("xsid"), next) && m_xsid->post();

@@ -8,7 +8,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "common/PasswordHash.h"
 #include "common/ResToFile.h"
+#include "platform/Sql.h"
 
 namespace TillDatabase {
 
@@ -45,6 +47,54 @@ QString columnType(const QSqlField &field)
                                   : QStringLiteral("text COLLATE NOCASE");
     }
 }
+
+// The goods are looked up by code or barcode at every scan.
+bool createGoodsIndexes(const QSqlDatabase &db, QSqlError *error)
+{
+    for (const char *statement : {"CREATE INDEX IF NOT EXISTS spda_code ON spda (code)",
+                                  "CREATE INDEX IF NOT EXISTS spda_barcode ON spda (barcode)"}) {
+        platform::sql::Query q(db, QString::fromUtf8(statement));
+        if (!q.exec()) {
+            *error = q.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The supervisor pass code is kept as a password hash; a code in clear (a till
+// made before, or a copy that brought one) is replaced by its hash.
+bool hashPassCodes(const QSqlDatabase &db, QSqlError *error)
+{
+    platform::sql::Query read(db, QStringLiteral("SELECT rowid, passw FROM qx001"));
+    if (!read.exec()) {
+        *error = read.error();
+        return false;
+    }
+    QList<QPair<qint64, QString>> clear;
+    while (read.next()) {
+        const QString code = read.value(1).toString();
+        if (!code.isEmpty() && !code.startsWith(QLatin1String("$2")))
+            clear.append({read.value(0).toLongLong(), code});
+    }
+    for (const auto &[rowid, code] : std::as_const(clear)) {
+        platform::sql::Query write(db, QStringLiteral("UPDATE qx001 SET passw = :passw WHERE rowid = :id"));
+        write.bind(QStringLiteral("passw"), PasswordHash::make(code)).bind(QStringLiteral("id"), QVariant(rowid));
+        if (!write.exec()) {
+            *error = write.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+using Step = bool (*)(const QSqlDatabase &, QSqlError *);
+// The numbered upgrade steps: step n brings version n - 1 to n. Never edit a
+// released step; add a new one.
+const Step kSteps[] = {
+    createGoodsIndexes,  // 1: goods indexes on code and barcode
+    hashPassCodes,       // 2: the supervisor pass code as a hash
+};
 
 QVariant tillValue(const QVariant &value)
 {
@@ -90,26 +140,23 @@ bool runScript(const QSqlDatabase &db, const QString &script, QSqlError *error)
     if (!current.trimmed().isEmpty())
         statements.append(current);
 
-    QSqlDatabase conn = db;
-    if (!conn.transaction()) {
+    platform::sql::Transaction transaction(db);
+    if (!transaction.isActive()) {
         if (error)
-            *error = conn.lastError();
+            *error = transaction.error();
         return false;
     }
-    QSqlQuery q(conn);
     for (const QString &statement : std::as_const(statements)) {
-        if (!q.exec(statement)) {
+        platform::sql::Query q(db, statement);
+        if (!q.exec()) {
             if (error)
-                *error = q.lastError();
-            q.finish();
-            conn.rollback();
-            return false;
+                *error = q.error();
+            return false;  // the transaction rolls back
         }
     }
-    q.finish();
-    if (!conn.commit()) {
+    if (!transaction.commit()) {
         if (error)
-            *error = conn.lastError();
+            *error = transaction.error();
         return false;
     }
     return true;
@@ -196,6 +243,60 @@ bool open(const QString &folder, QSqlError *error)
         db.close();
         return false;
     }
+    // Durable and quick to commit: every sale line is on disk when its insert returns.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous = FULL"))) {
+        if (error)
+            *error = q.lastError();
+        q.finish();
+        db.close();
+        return false;
+    }
+    q.finish();
+    QSqlError upgradeError;
+    if (!upgrade(db, &upgradeError)) {
+        if (error)
+            *error = upgradeError;
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+int schemaVersion() { return int(std::size(kSteps)); }
+
+bool upgrade(const QSqlDatabase &db, QSqlError *error)
+{
+    QSqlError local;
+    QSqlError &e = error ? *error : local;
+    platform::sql::Query version(db, QStringLiteral("PRAGMA user_version"));
+    if (!version.exec() || !version.next()) {
+        e = version.error();
+        return false;
+    }
+    const int current = version.value(0).toInt();
+    if (current > schemaVersion()) {
+        e = plainError(QStringLiteral("the till database is of a newer program (version %1)").arg(current));
+        return false;
+    }
+    for (int step = current; step < schemaVersion(); ++step) {
+        platform::sql::Transaction transaction(db);
+        if (!transaction.isActive()) {
+            e = transaction.error();
+            return false;
+        }
+        if (!kSteps[step](db, &e))
+            return false;
+        // The version is written inside the step's transaction: both or neither.
+        platform::sql::Query mark(db, QStringLiteral("PRAGMA user_version = %1").arg(step + 1));
+        if (!mark.exec()) {
+            e = mark.error();
+            return false;
+        }
+        if (!transaction.commit()) {
+            e = transaction.error();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -211,47 +312,47 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
     const QSqlRecord structure = source.record(sourceTable.toLower());
     if (structure.isEmpty())
         return fail(QSqlError(QStringLiteral("no table ") + sourceTable, QString(), QSqlError::StatementError));
-    QSqlQuery read(source);
-    read.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!read.exec(QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower())))
-        return fail(read.lastError());
+    platform::sql::Query read(source, QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower()));
+    if (!read.exec())
+        return fail(read.error());
     QStringList columns, names, placeholders;
     for (int i = 0; i < structure.count(); ++i) {
         const QSqlField field = structure.field(i);
         columns.append(quoted(field.name()) + QLatin1Char(' ') + columnType(field)
                        + (field.requiredStatus() == QSqlField::Required ? QStringLiteral(" NOT NULL") : QString()));
         names.append(quoted(field.name()));
-        placeholders.append(QStringLiteral("?"));
+        placeholders.append(QStringLiteral(":c%1").arg(i));
     }
 
-    QSqlDatabase conn = till;
-    if (!conn.transaction())
-        return fail(conn.lastError());
-    QSqlQuery write(conn);
-    auto abort = [&](const QSqlError &e) {
-        write.finish();
-        conn.rollback();
-        return fail(e);
-    };
-    if (!write.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(tillTable)))
-        return abort(write.lastError());
-    if (!write.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tillTable), columns.join(QStringLiteral(", ")))))
-        return abort(write.lastError());
-    if (!write.prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quoted(tillTable), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")))))
-        return abort(write.lastError());
+    platform::sql::Transaction transaction(till);
+    if (!transaction.isActive())
+        return fail(transaction.error());
+    platform::sql::Query drop(till, QStringLiteral("DROP TABLE IF EXISTS ") + quoted(tillTable));
+    if (!drop.exec())
+        return fail(drop.error());
+    platform::sql::Query make(
+        till, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tillTable), columns.join(QStringLiteral(", "))));
+    if (!make.exec())
+        return fail(make.error());
+    platform::sql::Query write(
+        till, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoted(tillTable), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
     while (read.next()) {
         for (int i = 0; i < structure.count(); ++i)
-            write.bindValue(i, tillValue(read.value(structure.field(i).name())));
+            write.bind(QStringLiteral("c%1").arg(i), tillValue(read.value(structure.field(i).name())));
         if (!write.exec())
-            return abort(write.lastError());
+            return fail(write.error());
     }
-    if (read.lastError().isValid())
-        return abort(read.lastError());
-    write.finish();
-    if (!conn.commit())
-        return fail(conn.lastError());
+    if (read.raw().lastError().isValid())
+        return fail(read.raw().lastError());
+    // The goods keep their look-up indexes; a clear pass code is stored as its hash.
+    QSqlError kept;
+    if (tillTable.compare(QLatin1String("spda"), Qt::CaseInsensitive) == 0 && !createGoodsIndexes(till, &kept))
+        return fail(kept);
+    if (tillTable.compare(QLatin1String("qx001"), Qt::CaseInsensitive) == 0 && !hashPassCodes(till, &kept))
+        return fail(kept);
+    if (!transaction.commit())
+        return fail(transaction.error());
     return true;
 }
 

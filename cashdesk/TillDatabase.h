@@ -21,12 +21,19 @@ bool create(const QString &folder, QString *error = nullptr);
 // when there is none) and checks that it is a till database.
 bool open(const QString &folder, QSqlError *error);
 
+// The schema version of a till database this program works with (PRAGMA user_version).
+int schemaVersion();
+// Brings an older till database up to schemaVersion(): each numbered step runs
+// whole in one transaction together with the version it reaches.
+bool upgrade(const QSqlDatabase &db, QSqlError *error);
+
 // Runs a script whose statements end with ";" at the end of a line (a trigger
 // ends with the line "END;"), in one transaction.
 bool runScript(const QSqlDatabase &db, const QString &script, QSqlError *error);
 
 // Replaces the till table `tillTable` by the structure and rows of `sourceTable`
-// of another database, in one transaction of the till database.
+// of another database, in one transaction of the till database. The goods keep
+// their look-up indexes and a clear supervisor pass code is stored as its hash.
 bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const QSqlDatabase &till,
                   const QString &tillTable, QSqlError *error);
 

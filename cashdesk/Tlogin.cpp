@@ -13,7 +13,6 @@
 
 #include "LinkSettings.h"
 #include "TAliasEditor.h"
-#include "TMain.h"
 #include "Till.h"
 #include "TillDatabase.h"
 #include "common/PasswordHash.h"
@@ -22,7 +21,7 @@
 
 using platform::MessageBox;
 
-Tlogin::Tlogin(QWidget *parent) : QWidget(parent)
+Tlogin::Tlogin(const QString &folder, QWidget *parent) : QWidget(parent), m_folder(folder)
 {
     setObjectName(QStringLiteral("login"));
     setWindowTitle(TillText::kTitle);
@@ -89,7 +88,7 @@ void Tlogin::setPanel(int index, const QString &text) { m_panels.at(index)->setT
 
 bool Tlogin::FormCreate()
 {
-    const QString folder = Till::instance().folder;
+    const QString &folder = m_folder;
     LinkSettings::ensure(folder);
     const LinkSettings::Connection pos = LinkSettings::readPos(folder);
 
@@ -113,16 +112,9 @@ bool Tlogin::FormCreate()
     platform::sql::Query store(db, QStringLiteral("select * from mdda"));
     if (!store.exec())
         return connectionFailed();
-    QString code, name;
-    if (store.next()) {
-        code = store.text(QStringLiteral("code"));
-        name = store.text(QStringLiteral("name"));
-    } else {
+    if (!readStore())
         MessageBox::warning(this, QStringLiteral("没有本地的门店档案，进入后请先进行初始设置！"),
                             TillText::kErrorCaption);
-    }
-    setPanel(1, code);
-    setPanel(3, name);
 
     platform::sql::Query till(db, QStringLiteral("select * from posid"));
     if (!till.exec())
@@ -136,6 +128,21 @@ bool Tlogin::FormCreate()
                           TillText::kErrorCaption);
     }
     return true;
+}
+
+bool Tlogin::readStore()
+{
+    platform::sql::Query store(QSqlDatabase::database(TillDatabase::kConnection, false),
+                               QStringLiteral("select * from mdda"));
+    QString code, name;
+    const bool found = store.exec() && store.next();
+    if (found) {
+        code = store.text(QStringLiteral("code"));
+        name = store.text(QStringLiteral("name"));
+    }
+    setPanel(1, code);
+    setPanel(3, name);
+    return found;
 }
 
 void Tlogin::forgetCashier()
@@ -193,6 +200,8 @@ void Tlogin::logIn()
         MessageBox::databaseError(this, q.error());
         return;
     }
+    // The store record as it stands now: an update since start-up reaches this sale.
+    readStore();
     SaleScreenStart start;
     start.storeCode = storeCode();
     start.storeName = storeName();
@@ -200,7 +209,7 @@ void Tlogin::logIn()
     start.cashierPassword = m_cashierPassword;
     start.tillId = q.next() ? q.text(QStringLiteral("posid")).trimmed() : QString();
     Edit4->clear();
-    openSaleScreen(start);
+    emit loggedIn(start);
     hide();
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "Sale.h"
+
 class QLabel;
 class QLineEdit;
 class QStatusBar;
@@ -13,7 +15,8 @@ class Tlogin : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Tlogin(QWidget *parent = nullptr);
+    // `folder` holds Link.ini and the till database.
+    explicit Tlogin(const QString &folder, QWidget *parent = nullptr);
 
     // Start-up; false (after the message) when the till database cannot be used
     // and the program must end.
@@ -33,6 +36,10 @@ public:
     // Shown again by the shift change: code field cleared and focused.
     void showForLogIn();
 
+signals:
+    // A cashier logged in: the sale screen takes over.
+    void loggedIn(const SaleScreenStart &start);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -41,6 +48,9 @@ private:
     void forgetCashier();
     void logIn();
 
+    bool readStore();
+
+    QString m_folder;
     QList<QLabel *> m_panels;
     bool m_cashierFound = false;
     QString m_cashierId;

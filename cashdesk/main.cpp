@@ -1,7 +1,7 @@
 #include <QApplication>
+#include <memory>
 
 #include "TMain.h"
-#include "Till.h"
 #include "Tlogin.h"
 #include "Tpnt.h"
 #include "platform/Translations.h"
@@ -9,26 +9,36 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    platform::installChineseTranslations(app);
+    platform::useChineseLocale(app);
     // The program title (caption of the default error box). Set as the name, not
     // as the display name, which the window system would append to every caption.
     QApplication::setApplicationName(QStringLiteral("VarnelPOA收银系统"));
 
-    Till &till = Till::instance();
-    till.folder = QCoreApplication::applicationDirPath();
+    // Link.ini, pnt.ini and the till database are beside the program.
+    const QString folder = QCoreApplication::applicationDirPath();
 
-    Tlogin login;
-    till.login = &login;
+    Tlogin login(folder);
     if (!login.FormCreate())
         return 1;
     // The printer window lives for the whole run; creating it initialises the printer.
-    Tpnt printer(till.folder);
-    till.printer = &printer;
+    Tpnt printer(folder);
+
+    // The sale screen is created at the first log-in; a shift change brings the log-in back.
+    std::unique_ptr<TMain> sale;
+    QObject::connect(&login, &Tlogin::loggedIn, &login, [&](const SaleScreenStart &start) {
+        if (!sale) {
+            sale = std::make_unique<TMain>(folder, &printer);
+            QObject::connect(sale.get(), &TMain::shiftChange, &login, &Tlogin::showForLogIn);
+        }
+        sale->start(start);
+        sale->showMaximized();
+        sale->activateWindow();
+    });
 
     // Closing the log-in window, or the sale screen while the log-in window is
     // hidden, ends the program.
     login.show();
     const int result = app.exec();
-    delete till.main;
+    sale.reset();
     return result;
 }

@@ -8,15 +8,6 @@
 
 namespace connection {
 
-namespace {
-QString literal(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
-}
-}  // namespace
-
 QString loginName(Login login) { return (login == Login::Administrator ? AdminLogin : UserLogin).read(); }
 
 QString password(Login login) { return (login == Login::Administrator ? AdminPassword : UserPassword).read(); }
@@ -35,7 +26,8 @@ Endpoint endpoint(const QString &serverName)
 {
     const QString name = serverName.trimmed();
     if (name == u".")
-        return {serviceFolder() + QStringLiteral("/socket"), 5432};
+        return {serviceFolder() + QStringLiteral("/socket"),
+                platform::LocalService::readAccess({}, {}, ServicePort.read(), nullptr).port};
     Endpoint result{name, 5432};
     // host:port; an IPv6 address without a port has several colons and stays whole.
     const int colon = name.lastIndexOf(u':');
@@ -86,22 +78,44 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
     return true;
 }
 
-QStringList setUpStatements()
+platform::LocalService::Access serviceAccess(QStringList *problems)
 {
-    const auto role = [](Login login) {
-        QString statement =
-            QStringLiteral("CREATE ROLE %1 LOGIN").arg(platform::sql::quoteIdentifier(loginName(login)));
-        if (login == Login::Administrator)
-            statement += QStringLiteral(" CREATEDB");
-        if (!password(login).isEmpty())
-            statement += QStringLiteral(" PASSWORD ") + literal(password(login));
-        return statement;
-    };
-    return {role(Login::Administrator), role(Login::User),
-            QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
-                           "ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'")
-                .arg(platform::sql::quoteIdentifier(masterDatabase()),
-                     platform::sql::quoteIdentifier(loginName(Login::Administrator)))};
+    QStringList found;
+    platform::LocalService::Access access = platform::LocalService::readAccess(
+        ListenAddresses.read(), AllowedNetworks.read(), ServicePort.read(), &found);
+    access.logins = {loginName(Login::Administrator), loginName(Login::User)};
+    if (!access.listenAddresses.isEmpty()) {
+        for (const Login login : {Login::Administrator, Login::User}) {
+            if (password(login).isEmpty())
+                found << QStringLiteral(
+                             "the login %1 has no password: the network stays closed, "
+                             "since nothing on the network is let in without one")
+                             .arg(loginName(login));
+        }
+        if (access.networks.isEmpty())
+            found << QStringLiteral("listen addresses are set but no allowed network: the network stays closed");
+    }
+    if (!found.isEmpty()) {
+        access.listenAddresses.clear();
+        access.networks.clear();
+    }
+    if (problems)
+        *problems << found;
+    return access;
+}
+
+bool startService(platform::LocalService &service, QStringList *problems, QString *error)
+{
+    service.setAccess(serviceAccess(problems));
+    const bool ok = service.start()
+                    && service.ensureLogin(loginName(Login::Administrator), password(Login::Administrator), true)
+                    && service.ensureLogin(loginName(Login::User), password(Login::User), false)
+                    && service.ensureDatabase(masterDatabase(), loginName(Login::Administrator),
+                                              QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
+                                                             "ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"));
+    if (!ok && error)
+        *error = service.errorText();
+    return ok;
 }
 
 }  // namespace connection

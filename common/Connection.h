@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/LocalService.h"
 #include "platform/RegistryValue.h"
 
 // Where the programs find the database service and how they log in to it.
@@ -38,6 +39,16 @@ inline constexpr RegistryValue UserPassword{Root::LocalMachine, u"\\Software\\sh
 // Empty: DATFILE beside the programs.
 inline constexpr RegistryValue ServiceFolder{Root::LocalMachine, u"\\Software\\shopsys\\database", u"serviceFolder",
                                              u""};
+// Other computers reaching the local service (applied by scm at every start):
+// the addresses it listens on (empty: its socket only), the networks allowed in
+// (CIDR, "192.168.1.0/24"), both lists separated by commas, and its port. Only
+// the two logins come in from those networks, each with its password; with
+// either password empty the service stays on its socket.
+inline constexpr RegistryValue ListenAddresses{Root::LocalMachine, u"\\Software\\shopsys\\database", u"listenAddresses",
+                                               u""};
+inline constexpr RegistryValue AllowedNetworks{Root::LocalMachine, u"\\Software\\shopsys\\database", u"allowedNetworks",
+                                               u""};
+inline constexpr RegistryValue ServicePort{Root::LocalMachine, u"\\Software\\shopsys\\database", u"port", u"5432"};
 // The database holding the list of account sets (Server_db).
 inline constexpr RegistryValue MasterDatabase{Root::LocalMachine, u"\\Software\\shopsys\\database", u"masterDatabase",
                                               u"master"};
@@ -71,8 +82,14 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
 bool open(const QString &connectionName, const QString &serverName, const QString &database, const QString &userName,
           const QString &password, QSqlError *error = nullptr);
 
-// What the local service must hold, set up at each start when missing: the two
-// logins and the master database (owned by the administrator login).
-QStringList setUpStatements();
+// The access of the local service as its settings give it. Settings that cannot
+// be read, or a login without a password while network access is asked for,
+// leave the service on its socket; `problems` says why.
+platform::LocalService::Access serviceAccess(QStringList *problems);
+
+// Starts the local service with its access and makes sure it holds the two
+// logins with the passwords of the settings and the master database (owned by
+// the administrator login). False with `error` on failure.
+bool startService(platform::LocalService &service, QStringList *problems, QString *error);
 
 }  // namespace connection

@@ -159,7 +159,9 @@ protected:
                 continue;
             const QRect cell(header->sectionViewportPosition(logical) + 3, 1, header->sectionSize(logical) - 6,
                              height() - 1);
-            p.drawText(cell, int(m_grid->m_proxy->alignment(logical)), text);
+            // Too long for its cell: cut with an ellipsis, as the cells above are.
+            p.drawText(cell, int(m_grid->m_proxy->alignment(logical)),
+                       QFontMetrics(font).elidedText(text, Qt::ElideRight, cell.width()));
         }
     }
 

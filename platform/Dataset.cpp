@@ -192,8 +192,25 @@ QString Dataset::ident(const QString &field) const
 
 QString Dataset::source() const
 {
-    return m_statement.isEmpty() ? m_table : u'(' + m_statement + QStringLiteral(") AS ds_q");
+    if (!m_statement.isEmpty())
+        return u'(' + m_statement + QStringLiteral(") AS ds_q");
+    if (m_excluded.isEmpty() || m_fields.isEmpty())
+        return m_table;
+    return QStringLiteral("(SELECT %1 FROM %2) AS ds_t").arg(selectList(), m_table);
 }
+
+// The fields read back: every field, or the listed ones when some are excluded.
+QString Dataset::selectList() const
+{
+    if (m_excluded.isEmpty())
+        return QStringLiteral("*");
+    QStringList names;
+    for (int i = 0; i < m_fields.count(); ++i)
+        names << ident(m_fields.fieldName(i));
+    return names.join(QStringLiteral(", "));
+}
+
+bool Dataset::isExcluded(const QString &field) const { return m_excluded.contains(field, Qt::CaseInsensitive); }
 
 // Reads the fields of the table or query, its key and what each field holds.
 bool Dataset::readStructure()
@@ -206,11 +223,16 @@ bool Dataset::readStructure()
             return fail(q.error());
         m_fields = q.raw().record();
         m_keys.clear();
+    } else if (m_db.driverName() == u"QPSQL") {
+        return readPostgresStructure();
     } else {
         m_fields = m_db.record(m_table);
         if (m_fields.isEmpty())
             return fail(m_db.lastError().isValid() ? m_db.lastError().text()
                                                    : QStringLiteral("no table %1").arg(m_table));
+        for (int i = m_fields.count() - 1; i >= 0; --i)
+            if (isExcluded(m_fields.fieldName(i)))
+                m_fields.remove(i);
         m_keys.clear();
         const QSqlIndex key = m_db.primaryIndex(m_table);
         for (int i = 0; i < key.count(); ++i)
@@ -246,51 +268,69 @@ bool Dataset::readStructure()
             }
         }
     }
-    if (m_statement.isEmpty() && m_db.driverName() == u"QPSQL") {
-        // Text columns are length-checked domains: their length is in the domain's check.
-        sql::Query q(m_db, QStringLiteral(R"(
-            SELECT c.column_name, c.data_type, c.character_maximum_length, c.numeric_precision, c.numeric_scale,
-                   (SELECT substring(pg_get_constraintdef(k.oid) from 'length\(.*<=\s*(\d+)')
-                      FROM pg_constraint k JOIN pg_type t ON t.oid = k.contypid
-                      JOIN pg_namespace s ON s.oid = t.typnamespace
-                     WHERE t.typname = c.domain_name AND s.nspname = c.domain_schema AND k.contype = 'c'
-                     LIMIT 1)
-              FROM information_schema.columns c
-             WHERE c.table_schema = current_schema() AND c.table_name = :t)"));
-        q.bind(QStringLiteral("t"), m_table.toLower());
-        if (!q.exec())
-            return fail(q.error());
-        while (q.next()) {
-            const int f = m_fields.indexOf(q.text(QStringLiteral("column_name")));
-            if (f < 0)
-                continue;
-            const QString type = q.value(1).toString();
-            const int length = q.value(2).isNull() ? q.value(5).toInt() : q.value(2).toInt();
-            if (length > 0)
-                m_maxLength[f] = length;
-            if (type == u"numeric" && !q.value(3).isNull())
-                m_digits[f] = q.value(3).toInt() - q.value(4).toInt();
-            else if (type == u"smallint")
-                m_digits[f] = 4;
-            else if (type == u"integer")
-                m_digits[f] = 9;
-            // Domains over numbers and dates report their base type here.
-            QMetaType meta;
-            if (type == u"numeric" || type == u"real" || type == u"double precision")
-                meta = QMetaType(QMetaType::Double);
-            else if (type == u"smallint" || type == u"integer" || type == u"bigint")
-                meta = QMetaType(QMetaType::LongLong);
-            else if (type == u"date")
-                meta = QMetaType(QMetaType::QDate);
-            else if (type.startsWith(u"timestamp"))
-                meta = QMetaType(QMetaType::QDateTime);
-            if (meta.isValid() && kindOf(m_fields.field(f).metaType()) != kindOf(meta)) {
-                QSqlField field = m_fields.field(f);
-                field.setMetaType(meta);
-                m_fields.replace(f, field);
-            }
+    return true;
+}
+
+// Fields, key, text lengths and number sizes of a PostgreSQL table in one
+// catalog statement. Text columns are length-checked domains: their length is
+// the domain's check; number and date domains are taken as their base type.
+bool Dataset::readPostgresStructure()
+{
+    sql::Query q(m_db, QStringLiteral(R"(
+        SELECT a.attname,
+               format_type(coalesce(nullif(t.typbasetype, 0), a.atttypid),
+                           CASE WHEN t.typbasetype <> 0 THEN t.typtypmod ELSE a.atttypmod END),
+               (SELECT substring(pg_get_constraintdef(k.oid) from 'length\(.*<=\s*(\d+)')
+                  FROM pg_constraint k WHERE k.contypid = t.oid AND k.contype = 'c' LIMIT 1),
+               EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary
+                          AND a.attnum = ANY (i.indkey::int2[]))
+          FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid
+         WHERE a.attrelid = to_regclass(:t) AND a.attnum > 0 AND NOT a.attisdropped
+         ORDER BY a.attnum)"));
+    q.bind(QStringLiteral("t"), m_table);
+    if (!q.exec())
+        return fail(q.error());
+    static const QRegularExpression sized(QStringLiteral("\\((\\d+)(?:,(\\d+))?\\)"));
+    m_fields = QSqlRecord();
+    m_keys.clear();
+    m_maxLength.clear();
+    m_digits.clear();
+    while (q.next()) {
+        if (isExcluded(q.value(0).toString()))
+            continue;
+        const QString type = q.value(1).toString();
+        const QRegularExpressionMatch size = sized.match(type);
+        int length = q.value(2).isNull() ? 0 : q.value(2).toInt();
+        int digits = 0;
+        QMetaType::Type meta = QMetaType::QString;
+        if (type.startsWith(u"numeric")) {
+            meta = QMetaType::Double;
+            if (size.hasMatch())
+                digits = size.captured(1).toInt() - size.captured(2).toInt();
+        } else if (type == u"real" || type == u"double precision") {
+            meta = QMetaType::Double;
+        } else if (type == u"smallint" || type == u"integer" || type == u"bigint") {
+            meta = QMetaType::LongLong;
+            digits = type == u"smallint" ? 4 : type == u"integer" ? 9 : 18;
+        } else if (type == u"date") {
+            meta = QMetaType::QDate;
+        } else if (type.startsWith(u"timestamp")) {
+            meta = QMetaType::QDateTime;
+        } else if (type == u"boolean") {
+            meta = QMetaType::Bool;
+        } else if (type == u"bytea") {
+            meta = QMetaType::QByteArray;
+        } else if (type.startsWith(u"character") && size.hasMatch()) {
+            length = size.captured(1).toInt();
         }
+        if (q.value(3).toBool())
+            m_keys.append(m_fields.count());
+        m_fields.append(QSqlField(q.value(0).toString(), QMetaType(meta), m_table));
+        m_maxLength.append(length);
+        m_digits.append(digits);
     }
+    if (m_fields.isEmpty())
+        return fail(QStringLiteral("no table %1").arg(m_table));
     return true;
 }
 
@@ -738,8 +778,8 @@ bool Dataset::post()
             cancel();
             return true;
         }
-        statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING *")
-                        .arg(m_table, sets.join(QStringLiteral(", ")), identity(original, values));
+        statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
+                        .arg(m_table, sets.join(QStringLiteral(", ")), identity(original, values), selectList());
     } else {
         QStringList columns, placeholders;
         for (int i = 0; i < m_fields.count(); ++i) {
@@ -750,10 +790,11 @@ bool Dataset::post()
             placeholders << u':' + name;
             values.insert(name, m_buffer.at(i));
         }
-        statement = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(m_table)
-                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *")
-                                            .arg(m_table, columns.join(QStringLiteral(", ")),
-                                                 placeholders.join(QStringLiteral(", ")));
+        statement = columns.isEmpty()
+                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(m_table, selectList())
+                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                              .arg(m_table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")),
+                                   selectList());
     }
     sql::Query q(m_db, statement);
     if (!run(q, values))

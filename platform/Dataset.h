@@ -68,6 +68,9 @@ public:
     QList<SortKey> sort() const { return m_sort; }
     // Rows read per statement while scrolling.
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
+    // Fields never read from the table (a secret such as a password hash); a new
+    // row leaves them to the table's defaults. Set before open.
+    void setExcludedFields(const QStringList &fields) { m_excluded = fields; }
 
     bool open();
     // Drops a pending change and closes.
@@ -177,9 +180,12 @@ private:
     bool fail(const QSqlError &error);
     bool fail(const QString &text);
     bool readStructure();
+    bool readPostgresStructure();
     bool load(bool structure, bool countAgain);
     QString ident(const QString &field) const;
     QString source() const;
+    QString selectList() const;
+    bool isExcluded(const QString &field) const;
     QString where(QVariantMap &values) const;
     QString orderBy() const;
     QList<int> orderFields() const;
@@ -197,6 +203,7 @@ private:
     QString m_table;
     QString m_statement;
     QVariantMap m_statementValues;
+    QStringList m_excluded;
     bool m_readOnly = false;
     bool m_editOnTyping = false;
     bool m_sqlite = false;

@@ -1,13 +1,17 @@
 #include "LocalService.h"
 
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -18,12 +22,107 @@ namespace platform {
 
 namespace {
 bool isRoot() { return ::geteuid() == 0; }
+
+const QString AccessFile = QStringLiteral("service-access.conf");
+
+QString confLiteral(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// A role name as pg_hba.conf reads it: in double quotes, inner quotes doubled.
+QString hbaName(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+QString quoteIdentifier(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A session of the superuser on the socket, in database postgres.
+class SuperuserSession
+{
+public:
+    explicit SuperuserSession(const QString &socketFolder, int port)
+        : m_name(QStringLiteral("localservice-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(socketFolder);
+        db.setPort(port);
+        db.setUserName(QStringLiteral("postgres"));
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open())
+            m_error = db.lastError().text();
+    }
+    ~SuperuserSession()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QString error() const { return m_error; }
+    bool exec(const QString &statement, const QVariantList &values = {}, QSqlQuery *result = nullptr)
+    {
+        QSqlQuery q(db());
+        bool ok = false;
+        if (values.isEmpty()) {
+            ok = q.exec(statement);
+        } else {
+            ok = q.prepare(statement);
+            for (const QVariant &value : values)
+                q.addBindValue(value);
+            ok = ok && q.exec();
+        }
+        if (!ok)
+            m_error = q.lastError().text();
+        if (result)
+            *result = std::move(q);
+        return ok;
+    }
+
+private:
+    QString m_name;
+    QString m_error;
+};
 }  // namespace
+
+LocalService::Access LocalService::readAccess(const QString &listenAddresses, const QString &networks,
+                                              const QString &port, QStringList *problems)
+{
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    Access access;
+    QStringList found;
+    bool ok = false;
+    const int number = port.trimmed().isEmpty() ? 5432 : port.trimmed().toInt(&ok);
+    if (port.trimmed().isEmpty() || (ok && number > 0 && number < 65536))
+        access.port = number;
+    else
+        found << QStringLiteral("port \"%1\" is not a port number (1-65535); 5432 is used").arg(port);
+    for (const QString &entry : listenAddresses.split(separators, Qt::SkipEmptyParts)) {
+        if (entry == u"*" || entry.compare(u"localhost", Qt::CaseInsensitive) == 0)
+            access.listenAddresses << entry.toLower();
+        else if (QHostAddress address; address.setAddress(entry))
+            access.listenAddresses << address.toString();
+        else
+            found << QStringLiteral("listen address \"%1\" is not an address").arg(entry);
+    }
+    for (const QString &entry : networks.split(separators, Qt::SkipEmptyParts)) {
+        const auto subnet = entry.contains(u'/') ? QHostAddress::parseSubnet(entry) : qMakePair(QHostAddress(), -1);
+        if (subnet.second < 0 || subnet.first.isNull())
+            found << QStringLiteral("allowed network \"%1\" is not a network (address/prefix)").arg(entry);
+        else
+            access.networks << subnet.first.toString() + u'/' + QString::number(subnet.second);
+    }
+    if (!found.isEmpty()) {
+        access.listenAddresses.clear();
+        access.networks.clear();
+    }
+    if (problems)
+        *problems << found;
+    return access;
+}
 
 LocalService::LocalService(const QString &folder) : m_folder(QDir::cleanPath(QDir(folder).absolutePath())) {}
 
 QString LocalService::dataFolder() const { return m_folder + QStringLiteral("/data"); }
 QString LocalService::socketFolder() const { return m_folder + QStringLiteral("/socket"); }
+QString LocalService::logFile() const { return m_folder + QStringLiteral("/server.log"); }
 
 QString LocalService::binary(const QString &name)
 {
@@ -97,54 +196,152 @@ bool LocalService::init()
         m_error = conf.errorString();
         return false;
     }
-    conf.write(QStringLiteral("listen_addresses = ''\nunix_socket_directories = '%1'\nmax_connections = 200\n")
-                   .arg(QString(socketFolder()).replace(u'\'', QStringLiteral("''")))
+    conf.write(QStringLiteral("unix_socket_directories = %1\nmax_connections = 200\n")
+                   .arg(confLiteral(socketFolder()))
                    .toUtf8());
     return true;
 }
 
-bool LocalService::start(const QStringList &setUpStatements)
+bool LocalService::writeOwnedFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return !isRoot() || run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), path}, false);
+}
+
+// The access of the service, written at every start: the addresses and port in a
+// file that postgresql.conf includes last, the access rules in pg_hba.conf.
+bool LocalService::writeAccess()
+{
+    const QString confPath = dataFolder() + QStringLiteral("/postgresql.conf");
+    QFile conf(confPath);
+    if (!conf.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read %1: %2").arg(confPath, conf.errorString());
+        return false;
+    }
+    const QByteArray include = "include_if_exists = '" + AccessFile.toUtf8() + "'\n";
+    const QByteArray current = conf.readAll();
+    conf.close();
+    if (!current.contains(include)) {
+        if (!conf.open(QIODevice::Append)
+            || conf.write("\n# The access scm writes at every start (last, so it counts).\n" + include) < 0) {
+            m_error = QStringLiteral("cannot write %1: %2").arg(confPath, conf.errorString());
+            return false;
+        }
+        conf.close();
+    }
+    const bool network = !m_access.listenAddresses.isEmpty() && !m_access.networks.isEmpty()
+                         && !m_access.logins.isEmpty();
+    QString settings = QStringLiteral(
+        "# Written by scm at every start from the machine settings; changes here are lost.\n");
+    settings += QStringLiteral("listen_addresses = %1\n")
+                    .arg(confLiteral(network ? m_access.listenAddresses.join(u',') : QString()));
+    settings += QStringLiteral("port = %1\n").arg(m_access.port);
+    settings += QStringLiteral("password_encryption = 'scram-sha-256'\n");
+    if (!writeOwnedFile(dataFolder() + u'/' + AccessFile, settings.toUtf8()))
+        return false;
+
+    QString hba = QStringLiteral(
+        "# Written by scm at every start from the machine settings; changes here are lost.\n"
+        "# The socket, in a folder only the service's owner may enter:\n"
+        "local all all trust\n");
+    if (network) {
+        QStringList logins;
+        for (const QString &login : m_access.logins)
+            logins << hbaName(login);
+        hba += QStringLiteral("# The network: these logins only, each with its password (scram-sha-256).\n");
+        for (const QString &net : m_access.networks)
+            hba += QStringLiteral("host all %1 %2 scram-sha-256\n").arg(logins.join(u','), net);
+    }
+    return writeOwnedFile(dataFolder() + QStringLiteral("/pg_hba.conf"), hba.toUtf8());
+}
+
+bool LocalService::start()
 {
     m_error.clear();
     if (state() == State::Missing && !init())
         return false;
-    if (state() != State::Running
-        && !run(binary(QStringLiteral("pg_ctl")),
-                {QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"), m_folder + QStringLiteral("/server.log"),
-                 QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
-                true))
+    if (!writeAccess())
         return false;
-    return runSetUp(setUpStatements);
+    if (state() == State::Running)
+        return run(binary(QStringLiteral("pg_ctl")), {QStringLiteral("-D"), dataFolder(), QStringLiteral("reload")},
+                   true);
+    return run(binary(QStringLiteral("pg_ctl")),
+               {QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"), logFile(), QStringLiteral("-w"),
+                QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
+               true);
 }
 
-bool LocalService::runSetUp(const QStringList &statements)
+bool LocalService::ensureLogin(const QString &name, const QString &password, bool createDatabases)
 {
-    if (statements.isEmpty())
-        return true;
-    const QString name = QStringLiteral("localservice-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(socketFolder());
-        db.setUserName(QStringLiteral("postgres"));
-        db.setDatabaseName(QStringLiteral("postgres"));
-        ok = db.open();
-        if (!ok)
-            m_error = db.lastError().text();
-        QSqlQuery q(db);
-        for (const QString &statement : statements) {
-            if (!ok)
-                break;
-            // 42710: the role exists, 42P04: the database exists.
-            ok = q.exec(statement) || q.lastError().nativeErrorCode() == u"42710"
-                 || q.lastError().nativeErrorCode() == u"42P04";
-            if (!ok)
-                m_error = q.lastError().text();
-        }
-        db.close();
+    SuperuserSession session(socketFolder(), m_access.port);
+    m_error = session.error();
+    if (!m_error.isEmpty())
+        return false;
+    // Nothing of this session reaches the server log with its statement text:
+    // neither the statements themselves nor a failing one.
+    QSqlQuery shown;
+    if (!session.exec(QStringLiteral("SET log_statement = 'none'; SET log_min_error_statement = panic; "
+                                     "SET log_min_duration_statement = -1"))
+        || !session.exec(QStringLiteral("SELECT current_setting('log_statement'), "
+                                        "current_setting('log_min_error_statement')"),
+                         {}, &shown)
+        || !shown.next() || shown.value(0).toString() != u"none" || shown.value(1).toString() != u"panic") {
+        m_error = QStringLiteral("the server would log the statement that sets the password of %1").arg(name);
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    QString secret = QStringLiteral("NULL");
+    if (!password.isEmpty()) {
+        auto *conn = *static_cast<PGconn *const *>(session.db().driver()->handle().data());
+        char *verifier = PQencryptPasswordConn(conn, password.toUtf8().constData(), name.toUtf8().constData(),
+                                               "scram-sha-256");
+        if (!verifier) {
+            m_error = QString::fromLocal8Bit(PQerrorMessage(conn)).trimmed();
+            return false;
+        }
+        secret = confLiteral(QString::fromLatin1(verifier));
+        PQfreemem(verifier);
+    }
+    QSqlQuery found;
+    if (!session.exec(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {name}, &found)) {
+        m_error = session.error();
+        return false;
+    }
+    const QString statement = QStringLiteral("%1 ROLE %2 LOGIN %3 PASSWORD %4")
+                                  .arg(found.next() ? QStringLiteral("ALTER") : QStringLiteral("CREATE"),
+                                       quoteIdentifier(name),
+                                       createDatabases ? QStringLiteral("CREATEDB") : QStringLiteral("NOCREATEDB"),
+                                       secret);
+    if (!session.exec(statement)) {
+        // The server's message may quote the statement: keep only its first line.
+        m_error = QStringLiteral("cannot set up the login %1: %2").arg(name, session.error().section(u'\n', 0, 0));
+        return false;
+    }
+    return true;
+}
+
+bool LocalService::ensureDatabase(const QString &name, const QString &owner, const QString &options)
+{
+    SuperuserSession session(socketFolder(), m_access.port);
+    QSqlQuery found;
+    if (!session.error().isEmpty()
+        || !session.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}, &found)) {
+        m_error = session.error();
+        return false;
+    }
+    if (found.next())
+        return true;
+    if (!session.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2 %3")
+                          .arg(quoteIdentifier(name), quoteIdentifier(owner), options))) {
+        m_error = session.error();
+        return false;
+    }
+    return true;
 }
 
 bool LocalService::stop()

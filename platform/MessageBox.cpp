@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QSqlError>
+#include <utility>
 
 #include "Sql.h"
 
@@ -63,6 +64,6 @@ void MessageBox::defaultError(QWidget *parent, const QString &text)
     show(parent, {text, QApplication::applicationDisplayName(), MsgIcon::Error, QMessageBox::Ok});
 }
 
-void MessageBox::setAnswerer(Answerer a) { answerer() = std::move(a); }
+MessageBox::Answerer MessageBox::setAnswerer(Answerer a) { return std::exchange(answerer(), std::move(a)); }
 
 }  // namespace platform

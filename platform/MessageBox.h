@@ -42,8 +42,9 @@ public:
     static QString defaultCaption() { return QStringLiteral("提示"); }
 
     using Answerer = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
-    // Replaces the real boxes (tests); an empty answerer restores them.
-    static void setAnswerer(Answerer answerer);
+    // Replaces the real boxes (tests); an empty answerer restores them. Returns
+    // the answerer it replaces, so a test helper can put it back.
+    static Answerer setAnswerer(Answerer answerer);
 };
 
 }  // namespace platform

@@ -74,6 +74,11 @@ void NavigatorBar::click(Button button)
     const QToolButton *b = m_buttons.value(button);
     if (!d || !b || !b->isEnabled())
         return;
+    if (m_actionHandler && m_actionHandler(button)) {
+        updateButtons();
+        emit clicked(button);
+        return;
+    }
     bool ok = true;
     if (const auto handler = m_handlers.value(button)) {
         handler();

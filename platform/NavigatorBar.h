@@ -46,6 +46,11 @@ public:
     // The button's widget; its objectName is the button's name ("Edit", "Post", ...).
     QToolButton *button(Button button) const { return m_buttons.value(button); }
 
+    // A window that acts on some buttons itself (its own checks and messages)
+    // returns true from the handler for those; the bar then does nothing more.
+    using ActionHandler = std::function<bool(Button button)>;
+    void setActionHandler(ActionHandler handler) { m_actionHandler = std::move(handler); }
+
     void click(Button button);
 
     // A window's own handler for a button: runs instead of the dataset action
@@ -65,6 +70,7 @@ private:
     QHash<int, QToolButton *> m_buttons;
     QHash<int, std::function<void()>> m_handlers;
     QString m_deleteQuestion;
+    ActionHandler m_actionHandler;
 };
 
 }  // namespace platform

@@ -13,6 +13,8 @@ program=${1:-}
 bin=$build/bin
 service=$bin/DATFILE
 "$bin/scm" -action 1 -service postgresql
+# Account sets made by an earlier build are upgraded in place, as bookadmin does at start.
+"$bin/bookadmin" --upgrade-account-sets || echo "Not every account set could be upgraded (see above)." >&2
 # A demonstration account set when none is listed, made as bookadmin makes one.
 "$bin/bookadmin" --create-account-set DEMO 演示账套 --demo --if-none \
     || echo "No demonstration account set was created (see above)." >&2

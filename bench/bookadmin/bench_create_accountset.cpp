@@ -55,8 +55,8 @@ int main(int argc, char *argv[])
         QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres"), work.path()});
 
     platform::LocalService service(connection::serviceFolder());
-    if (!service.start(connection::setUpStatements())) {
-        out << "cannot start the database service: " << service.errorText() << Qt::endl;
+    if (QString error; !connection::startService(service, nullptr, &error)) {
+        out << "cannot start the database service: " << error << Qt::endl;
         return 1;
     }
     int rc = 0;

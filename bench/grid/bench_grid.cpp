@@ -97,6 +97,7 @@ struct Measure
     const char *what;
     std::function<void()> grid;
     std::function<void()> bare;
+    std::function<void()> after = [] {};  // puts the grid back, untimed
 };
 
 void benchmark()
@@ -138,8 +139,10 @@ void benchmark()
         const QString page = QStringLiteral(" LIMIT %1").arg(kPage);
         int edits = 0;
 
+        // The grid reads the row count with its footer in one statement, and the
+        // page it shows; a new sort reads the page alone (the count is the same).
         const std::vector<Measure> measures = {
-            {"open (count and first page)",
+            {"open (count, footer, page)",
              [&] {
                  if (!ds.open())
                      fail(ds.lastError().text());
@@ -153,22 +156,20 @@ void benchmark()
                  if (!grid.setSortKeys({{"name", Qt::AscendingOrder}}))
                      fail(ds.lastError().text());
              },
+             [&] { readAll(db, "SELECT * FROM spda ORDER BY name, code" + page); },
              [&] {
-                 readAll(db, "SELECT count(*) FROM spda");
-                 readAll(db, "SELECT * FROM spda ORDER BY name, code" + page);
+                 grid.setSortKeys({{"code", Qt::AscendingOrder}});
              }},
             {"filter a column (name)",
              [&] {
                  if (!grid.setColumnFilter("name", "货品1999"))
                      fail(ds.lastError().text());
-                 grid.setColumnFilter("name", QString());
              },
              [&] {
                  readAll(db, "SELECT count(*) FROM spda WHERE name LIKE '%货品1999%'");
-                 readAll(db, "SELECT * FROM spda WHERE name LIKE '%货品1999%' ORDER BY name, code" + page);
-                 readAll(db, "SELECT count(*) FROM spda");
-                 readAll(db, "SELECT * FROM spda ORDER BY name, code" + page);
-             }},
+                 readAll(db, "SELECT * FROM spda WHERE name LIKE '%货品1999%' ORDER BY code" + page);
+             },
+             [&] { grid.setColumnFilter("name", QString()); }},
             {"footer (sum, average, count)", [&] { grid.refreshFooter(); },
              [&] { readAll(db, "SELECT sum(lsj), avg(jhj), count(*) FROM spda"); }},
             {"save one edited row",
@@ -189,10 +190,12 @@ void benchmark()
                 // Alternate which goes first so neither profits from warmer caches.
                 if (run % 2 == 0) {
                     g.push_back(timed(m.grid));
+                    m.after();
                     b.push_back(timed(m.bare));
                 } else {
                     b.push_back(timed(m.bare));
                     g.push_back(timed(m.grid));
+                    m.after();
                 }
             }
             const double gm = median(g), bm = median(b), ratio = gm / bm;

@@ -21,9 +21,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AppContext.h"
 #include "FrameArea.h"
 #include "platform/MessageBox.h"
+#include "server/common/AppContext.h"
 
 using namespace Qt::Literals::StringLiterals;
 using platform::MessageBox;
@@ -112,6 +112,19 @@ void bindLinkToAction(QLabel *label, const QString &caption, QAction *action)
     QObject::connect(label, &QLabel::linkActivated, action, &QAction::trigger);
 }
 
+// The main window lays its tool bars out by their size hint, which follows the
+// buttons and ignores a fixed height; this bar asks for its own height.
+class FixedHeightToolBar : public QToolBar
+{
+public:
+    FixedHeightToolBar(int height, QWidget *parent) : QToolBar(parent), m_height(height) { setFixedHeight(height); }
+    QSize sizeHint() const override { return {QToolBar::sizeHint().width(), m_height}; }
+    QSize minimumSizeHint() const override { return {QToolBar::minimumSizeHint().width(), m_height}; }
+
+private:
+    int m_height;
+};
+
 QIcon standardIcon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
 
 QStyle::StandardPixmap toolPicture(const QString &item)
@@ -167,12 +180,9 @@ TMainForm::TMainForm(AppContext &context, QWidget *parent) : QMainWindow(parent)
     m_timer->start();
 
     connect(&m_context, &AppContext::operatorChanged, m_operator, &QLabel::setText);
-    m_context.setCommandRunner([this](const QString &item) { runCommand(item); });
 
     FormCreate();
 }
-
-TMainForm::~TMainForm() { m_context.setCommandRunner({}); }
 
 void TMainForm::FormCreate()
 {
@@ -196,7 +206,7 @@ void TMainForm::buildMenu()
         action->setObjectName(command.item);
         action->setEnabled(command.available());
         const QString item = command.item;
-        connect(action, &QAction::triggered, this, [this, item] { runCommand(item); });
+        connect(action, &QAction::triggered, this, [this, item] { m_context.runCommand(item); });
         m_actions.insert(item, action);
     }
     buildSystemMenu(m_menus.value(kTopMenus.first()));
@@ -260,10 +270,9 @@ void TMainForm::buildSystemMenu(QMenu *menu)
 
 void TMainForm::buildToolBar()
 {
-    m_toolBar = new QToolBar(this);
+    m_toolBar = new FixedHeightToolBar(70, this);
     m_toolBar->setObjectName(u"ToolBar1"_s);
     m_toolBar->setMovable(false);
-    m_toolBar->setFixedHeight(70);
     m_toolBar->setIconSize(QSize(32, 32));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
@@ -440,45 +449,6 @@ QWidget *TMainForm::buildBottomPanel()
 }
 
 void TMainForm::showPanel(int index) { m_panels->setCurrentIndex(index); }
-
-void TMainForm::runCommand(const QString &item)
-{
-    const MenuCommand *command = MenuCommands::find(item);
-    if (command && command->available())
-        OpenWithRight(*command);
-}
-
-void TMainForm::OpenWithRight(const MenuCommand &command)
-{
-    // The rights are read at every command, also when the window is open.
-    if (!command.rightsName.isEmpty()) {
-        QSqlError error;
-        if (!m_context.hasMenuRight(command.rightsName, &error)) {
-            if (error.type() != QSqlError::NoError)
-                MessageBox::databaseError(this, error);
-            else
-                MessageBox::warning(this, u"您无权执行该功能。"_s, u"提示"_s);
-            return;
-        }
-    }
-    if (QWidget *open = AppContext::findForm(command.formName)) {
-        if (open->isMinimized())
-            open->showNormal();
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    if (!command.factory)
-        return;
-    QWidget *window = command.factory(m_context);
-    if (!window)
-        return;
-    window->setObjectName(command.formName);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 QList<QWidget *> TMainForm::functionWindows()
 {

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 
-#include "MenuCommands.h"
+#include "server/common/MenuCommands.h"
 
 class AppContext;
 class FrameArea;
@@ -25,13 +25,9 @@ class TMainForm : public QMainWindow
 
 public:
     explicit TMainForm(AppContext &context, QWidget *parent = nullptr);
-    ~TMainForm() override;
 
-    // The command shape of every menu item: the rights test, then bring the
-    // open window of the kind forward or create and show a new one.
-    void OpenWithRight(const MenuCommand &command);
-    // Runs the command of a menu item (such as "N20") when it is available.
-    void runCommand(const QString &item);
+    // The action of a menu item (such as "N32"); triggering it runs the command
+    // through AppContext::runCommand.
     QAction *commandAction(const QString &item) const { return m_actions.value(item); }
 
     // Every shown function window: all windows of the application but the main

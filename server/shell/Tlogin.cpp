@@ -4,14 +4,14 @@
 #include <QScreen>
 #include <QValidator>
 
-#include "AppContext.h"
-#include "TMainForm.h"
 #include "common/Connection.h"
 #include "common/PasswordHash.h"
+#include "common/SchemaVersion.h"
 #include "common/Tztgl.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Sql.h"
+#include "server/common/AppContext.h"
 #include "ui_Tlogin.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,8 +33,8 @@ public:
 
 }  // namespace
 
-Tlogin::Tlogin(AppContext &context, TMainForm &mainForm, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::Tlogin>()), m_context(context), m_mainForm(mainForm)
+Tlogin::Tlogin(AppContext &context, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Tlogin>()), m_context(context)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -72,6 +72,12 @@ bool Tlogin::FormActivate()
     if (!enterAccountSet()) {
         MessageBox::show(this, {u"连接数据服务器失败,请检查服务器名是否正确或服务器是否已启动."_s, u"错误"_s,
                                 platform::MsgIcon::Error, QMessageBox::Ok});
+        ui->BitBtn2->setEnabled(false);
+        return false;
+    }
+    // A set of another version is refused before anyone logs in to it.
+    if (const QString refusal = schema::checkAccountSet(m_context.db(), m_dbname); !refusal.isEmpty()) {
+        MessageBox::show(this, {refusal, u"错误"_s, platform::MsgIcon::Error, QMessageBox::Ok});
         ui->BitBtn2->setEnabled(false);
         return false;
     }
@@ -131,11 +137,8 @@ void Tlogin::SpeedButton1Click()
         registry.writeString(connection::LastAccountSet.valueName(), m_dbname);
         registry.writeString(connection::LastOperator.valueName(), ui->ComboBox1->text());
     }
-    m_ztgl->hide();
     m_context.setOperatorCode(code);
-    m_mainForm.setWindowTitle(u"『Varnel超市进销存管理』 账套:"_s + m_bz);
-    if (!m_mainForm.isVisible())
-        m_mainForm.showMaximized();
+    emit loggedIn(m_bz);
 }
 
 void Tlogin::SpeedButton2Click() { reject(); }

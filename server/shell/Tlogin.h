@@ -4,7 +4,6 @@
 #include <memory>
 
 class AppContext;
-class TMainForm;
 class Tztgl;
 
 namespace Ui {
@@ -13,14 +12,15 @@ class Tlogin;
 
 // The log-in dialog (form name "login"): enters the account set chosen in the
 // account-set window through the main connection, checks the operator's code
-// and password, records the choice in the machine settings and opens the main
-// window. Opened modally by 选择账套 and by 换操作员.
+// and password, records the choice in the machine settings, sets the operator
+// of the context and signals loggedIn(). Opened modally by 选择账套 and by
+// 换操作员; what follows a log-in (the main window shown) is the owner's.
 class Tlogin : public QDialog
 {
     Q_OBJECT
 
 public:
-    Tlogin(AppContext &context, TMainForm &mainForm, QWidget *parent = nullptr);
+    explicit Tlogin(AppContext &context, QWidget *parent = nullptr);
     ~Tlogin() override;
 
     // The account-set window whose current row is the chosen set.
@@ -37,13 +37,17 @@ public:
     void SpeedButton1Click();  // 登录
     void SpeedButton2Click();  // 取消
 
+signals:
+    // An operator logged in to the set whose description is `bz`: the context
+    // holds the operator and its connection is inside that set.
+    void loggedIn(const QString &bz);
+
 private:
     bool enterAccountSet();
     bool checkOperator(const QString &code, const QString &password);
 
     std::unique_ptr<Ui::Tlogin> ui;
     AppContext &m_context;
-    TMainForm &m_mainForm;
     Tztgl *m_ztgl = nullptr;
     QString m_dbname;
     QString m_bz;

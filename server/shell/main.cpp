@@ -3,12 +3,16 @@
 #include "platform/Translations.h"
 #include "server/master/Registration.h"
 #include "server/shell/BackOffice.h"
-#include "server/shell/TMainForm.h"
+#include "server/common/MenuCommands.h"
+#include "server/shell/Tczydawh.h"
+#include "server/shell/Tquery.h"
+#include "server/shell/Tsjzj.h"
+#include "server/shell/Txgczypass.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    platform::installChineseTranslations(app);
+    platform::useChineseLocale(app);
     // The program title (caption of the default error box). Set as the name, not
     // as the display name, which the window system would append to every caption.
     QApplication::setApplicationName(QStringLiteral("【Varnel软件】"));
@@ -17,8 +21,13 @@ int main(int argc, char *argv[])
     // (MenuCommands::setWindowFactory), before the main window is built.
     master::registerWindows();
 
+    // Operators and rights, the SQL query window and the data carry-over.
+    MenuCommands::setWindowFactory(QStringLiteral("czydawh"), MenuCommands::windowOf<Tczydawh>());
+    MenuCommands::setWindowFactory(QStringLiteral("xgczypass"), MenuCommands::windowOf<Txgczypass>());
+    MenuCommands::setWindowFactory(QStringLiteral("query"), MenuCommands::windowOf<Tquery>());
+    MenuCommands::setWindowFactory(QStringLiteral("sjzj"), MenuCommands::windowOf<Tsjzj>());
+
     BackOffice office;
-    QObject::connect(&office.mainForm(), &TMainForm::programEnds, &app, &QApplication::quit);
     office.start();
     return app.exec();
 }

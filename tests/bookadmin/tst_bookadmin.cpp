@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "DialogDriver.h"
 #include "MasterDatabase.h"
 #include "MessageRecorder.h"
 #include "bookadmin/AccountSets.h"
@@ -21,8 +22,11 @@
 #include "common/PasswordHash.h"
 #include "common/Tztgl.h"
 
+using testsupport::DialogDriver;
 using testsupport::MasterDatabase;
 using testsupport::MessageRecorder;
+using testsupport::ModalWindow;
+using testsupport::typeText;
 
 namespace {
 const QString Created = QStringLiteral("数据库建立完成.");
@@ -30,27 +34,6 @@ const QString Exists = QStringLiteral("数据库名已经存在，请重新输�
 const QString WrongPassword = QStringLiteral("输入密码不正确,不能删除.");
 const QString Deleted = QStringLiteral("数据库（账套）已删除.");
 const QString DeletePassword = QStringLiteral("删除-pw1");
-
-// Types text the way a keyboard does (key events carrying the text; CJK included).
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-// Acts on the modal dialog that `click` opens, once it is up.
-void onModal(const std::function<void(QWidget *)> &act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        act(modal);
-    });
-}
 
 bool databaseExists(MasterDatabase &master, const QString &name)
 {
@@ -107,6 +90,7 @@ struct Window
 // What a filled-in new-set dialog left behind.
 struct DialogRun
 {
+    bool dialogShown = false;
     bool stayedOpen = false;
     QString shownName;
 };
@@ -115,16 +99,17 @@ struct DialogRun
 DialogRun createThroughDialog(Window &w, const QString &name, const QString &description, bool demo)
 {
     DialogRun run;
-    onModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<Txjzt *>(modal);
+    DialogDriver driver;
+    driver.then([&](ModalWindow &window) {
+        auto *dialog = qobject_cast<Txjzt *>(window.widget());
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("新建账套"));
         auto *check = dialog->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
         QVERIFY(!check->isChecked());
         auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("N"));
-        type(nameEdit, name);
+        typeText(nameEdit, name);
         run.shownName = nameEdit->text();
-        type(dialog->findChild<QLineEdit *>(QStringLiteral("Edit1")), description);
+        typeText(dialog->findChild<QLineEdit *>(QStringLiteral("Edit1")), description);
         check->setChecked(demo);
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtn4")), Qt::LeftButton);
         run.stayedOpen = dialog->isVisible();
@@ -132,6 +117,7 @@ DialogRun createThroughDialog(Window &w, const QString &name, const QString &des
             dialog->reject();
     });
     QTest::mouseClick(w.button("SpeedButton2"), Qt::LeftButton);
+    run.dialogShown = driver.finished();
     return run;
 }
 }  // namespace
@@ -179,6 +165,7 @@ private slots:
         Window w;
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         const DialogRun run = createThroughDialog(w, typed, QStringLiteral("  一号店 "), demo);
+        QVERIFY(run.dialogShown);
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
         QCOMPARE(run.shownName, typed.toUpper());
         QVERIFY(!run.stayedOpen);
@@ -239,6 +226,7 @@ private slots:
         QVERIFY(master.exec(QStringLiteral("INSERT INTO Server_db VALUES ('ZT_OLD', 'old', now(), '1')")));
         Window w;
         const DialogRun run = createThroughDialog(w, name, description, false);
+        QVERIFY(run.dialogShown);
         QVERIFY(run.stayedOpen);
         QCOMPARE(w.messages.texts(), QStringList{message});
         QCOMPARE(w.messages.last().caption, QStringLiteral("错误"));
@@ -256,6 +244,7 @@ private slots:
         w.messages.queueAnswer(QMessageBox::No);
         const QString name = QStringLiteral("ZT_NO%1").arg(QCoreApplication::applicationPid());
         const DialogRun run = createThroughDialog(w, name, QStringLiteral("x"), false);
+        QVERIFY(run.dialogShown);
         QVERIFY(run.stayedOpen);
         QCOMPARE(w.messages.messages().size(), 1);
         QVERIFY(!databaseExists(master, name));
@@ -269,6 +258,7 @@ private slots:
         Window w;
         const QString name = QStringLiteral("ZT_FAIL%1").arg(QCoreApplication::applicationPid());
         DialogRun run = createThroughDialog(w, name, QStringLiteral("REFUSE"), false);
+        QVERIFY(run.dialogShown);
         QVERIFY(run.stayedOpen);
         QCOMPARE(w.messages.messages().size(), 2);
         QCOMPARE(w.messages.last().icon, platform::MsgIcon::Error);
@@ -279,6 +269,7 @@ private slots:
 
         w.messages.clear();
         run = createThroughDialog(w, name, QStringLiteral("ok"), false);
+        QVERIFY(run.dialogShown);
         QVERIFY(!run.stayedOpen);
         QCOMPARE(w.messages.last().text, Created);
         QVERIFY(databaseExists(master, name));
@@ -316,18 +307,20 @@ private slots:
         QString shown;
         QString caption;
         QString prompt;
-        onModal([&](QWidget *modal) {
-            auto *input = qobject_cast<QInputDialog *>(modal);
+        DialogDriver driver;
+        driver.then([&](ModalWindow &window) {
+            auto *input = qobject_cast<QInputDialog *>(window.widget());
             QVERIFY(input);
             caption = input->windowTitle();
             prompt = input->labelText();
             auto *edit = input->findChild<QLineEdit *>();
             QVERIFY(edit->text().isEmpty());
-            type(edit, typed);
+            typeText(edit, typed);
             shown = edit->displayText();
             accept ? input->accept() : input->reject();
         });
         QTest::mouseClick(w.button("BitBtn3"), Qt::LeftButton);
+        QVERIFY(driver.finished());
         QCOMPARE(caption, QStringLiteral("删除账套"));
         QCOMPARE(prompt, QStringLiteral("请输入密码"));
         QCOMPARE(shown, QString(typed.size(), u'*'));
@@ -377,13 +370,15 @@ private slots:
             QVERIFY(connection::open(elsewhere, QStringLiteral("."), name, connection::Login::User));
         Window w;
         w.selectSet(name);
-        onModal([&](QWidget *modal) {
-            auto *input = qobject_cast<QInputDialog *>(modal);
+        DialogDriver driver;
+        driver.then([&](ModalWindow &window) {
+            auto *input = qobject_cast<QInputDialog *>(window.widget());
             QVERIFY(input);
-            type(input->findChild<QLineEdit *>(), DeletePassword);
+            typeText(input->findChild<QLineEdit *>(), DeletePassword);
             input->accept();
         });
         QTest::mouseClick(w.button("BitBtn3"), Qt::LeftButton);
+        QVERIFY(driver.finished());
         if (vanished) {
             QCOMPARE(w.messages.last().text, Deleted);
             QCOMPARE(master.scalar(QStringLiteral("SELECT count(*) FROM Server_db")).toInt(), 0);

@@ -21,6 +21,7 @@ class TestStartup : public QObject
 
     QTemporaryDir *m_dir = nullptr;
     testsupport::MessageRecorder *m_messages = nullptr;
+    TMain *m_main = nullptr;
 
     QString folder() const { return m_dir->path(); }
     QSqlDatabase pos() const { return QSqlDatabase::database(TillDatabase::kConnection); }
@@ -40,8 +41,16 @@ class TestStartup : public QObject
     // A started log-in window; false when start-up ended the program.
     std::unique_ptr<Tlogin> start(bool expectOk = true)
     {
-        auto login = std::make_unique<Tlogin>();
-        Till::instance().login = login.get();
+        auto login = std::make_unique<Tlogin>(folder());
+        // Wired as the program wires them: a log-in opens the sale screen, a shift change the log-in.
+        connect(login.get(), &Tlogin::loggedIn, this, [this, l = login.get()](const SaleScreenStart &s) {
+            if (!m_main) {
+                m_main = new TMain(folder(), nullptr);
+                connect(m_main, &TMain::shiftChange, l, &Tlogin::showForLogIn);
+            }
+            m_main->start(s);
+            m_main->show();
+        });
         const bool ok = login->FormCreate();
         if (ok != expectOk)
             qWarning("start-up gave %d", ok);
@@ -57,12 +66,12 @@ private slots:
     void init()
     {
         m_dir = new QTemporaryDir;
-        Till::instance().folder = m_dir->path();
         m_messages = new testsupport::MessageRecorder;
     }
     void cleanup()
     {
-        delete Till::instance().main;
+        delete m_main;
+        m_main = nullptr;
         closeTillDatabase();
         delete m_messages;
         delete m_dir;
@@ -215,11 +224,11 @@ private slots:
             QCOMPARE(m_messages->texts(), QStringList{message});
             QCOMPARE(m_messages->last().icon, platform::MsgIcon::Error);
             QCOMPARE(m_messages->last().caption, QStringLiteral("错误"));
-            QVERIFY(!Till::instance().main);
+            QVERIFY(!m_main);
             return;
         }
         QVERIFY(m_messages->messages().isEmpty());
-        TMain *main = Till::instance().main;
+        TMain *main = m_main;
         QVERIFY(main);
         QVERIFY(main->isVisible());
         QVERIFY(!login->isVisible());
@@ -253,7 +262,7 @@ private slots:
         QCOMPARE(login->Label1->text(), QString());
         QTest::keyClick(login->Edit4, Qt::Key_Return);
         QCOMPARE(m_messages->texts(), QStringList{"密码错误！"});
-        QVERIFY(!Till::instance().main);
+        QVERIFY(!m_main);
 
         QApplication::setActiveWindow(login.get());
         QVERIFY(QTest::qWaitForWindowActive(login.get()));

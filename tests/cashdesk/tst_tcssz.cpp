@@ -59,7 +59,6 @@ private slots:
     void init()
     {
         m_dir = new QTemporaryDir;
-        Till::instance().folder = m_dir->path();
         m_set = new testsupport::AccountSet;
         m_messages = new testsupport::MessageRecorder;
         writeLink(m_set->name());
@@ -68,7 +67,6 @@ private slots:
     }
     void cleanup()
     {
-        delete Till::instance().main;
         delete m_messages;
         QSqlDatabase::database(TillDatabase::kConnection, false).close();
         QSqlDatabase::removeDatabase(TillDatabase::kConnection);
@@ -169,10 +167,12 @@ private slots:
     // A change made in the initial settings ends with a shift change back to the log-in window.
     void close_shiftChangeWhenChanged()
     {
-        Tlogin login;
-        Till::instance().login = &login;
-        openSaleScreen({"1001", "示例超市", "001", "", "001"});
-        TMain *main = Till::instance().main;
+        Tlogin login(m_dir->path());
+        auto owned = std::make_unique<TMain>(m_dir->path(), nullptr);
+        TMain *main = owned.get();
+        connect(main, &TMain::shiftChange, &login, &Tlogin::showForLogIn);
+        main->start({"1001", "示例超市", "001", "", "001"});
+        main->show();
         QVERIFY(main->isVisible());
         QTimer::singleShot(0, [] {
             auto *dialog = qobject_cast<Tcssz *>(QApplication::activeModalWidget());

@@ -8,7 +8,7 @@ namespace {
 // The print templates in REPORT have their own tests.
 const QMap<QString, int> kSeedCounts = {
     {"czyda", 1}, {"menu", 98},  {"lbda", 1},  {"dqda", 1},    {"fkfs", 3},
-    {"fplx", 3},  {"syfkfs", 2}, {"qx001", 1}, {"report", 38},
+    {"fplx", 3},  {"syfkfs", 2}, {"qx001", 1}, {"report", 38}, {"schema_version", 1},
 };
 
 void verifyOnlySeedRows(const QString &counts)

@@ -9,29 +9,32 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
+#include "AccountSetFixture.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
-#include "ShellFixture.h"
+#include "WindowFixture.h"
 #include "common/Connection.h"
 #include "common/Tztgl.h"
 #include "platform/Registry.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
+#include "server/common/MenuCommands.h"
 #include "server/shell/BackOffice.h"
-#include "server/shell/MenuCommands.h"
 #include "server/shell/TMainForm.h"
 #include "server/shell/Tlogin.h"
 
-using shelltest::AccountSetFixture;
-using shelltest::ModalDriver;
-using shelltest::ProbeWindow;
+using testsupport::AccountSetFixture;
+using testsupport::DialogDriver;
 using testsupport::MessageRecorder;
+using testsupport::ModalWindow;
+using testsupport::ProbeWindow;
 
 namespace {
 const QString CannotEnter = QStringLiteral("连接数据服务器失败,请检查服务器名是否正确或服务器是否已启动.");
 const QString WrongOperator = QStringLiteral("输入的操作员编码或密码不正确.");
 
-QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
 QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(QString::fromLatin1(name)); }
 
 QString registryValue(const QString &name)
@@ -40,25 +43,23 @@ QString registryValue(const QString &name)
     return reg.openKey(QStringLiteral("\\Software\\server"), false) ? reg.readString(name) : QStringLiteral("<no key>");
 }
 
-// Types the operator and the password into the open log-in dialog and presses Enter in the password.
-void typeAndEnter(QWidget *dialog, const QString &code, const QString &password)
+// Types the operator and the password into the open log-in dialog, with Enter
+// after each (Enter in the password logs in).
+void typeAndEnter(ModalWindow &dialog, const QString &code, const QString &password)
 {
-    QLineEdit *op = edit(dialog, "ComboBox1");
-    op->clear();
-    QTest::keyClicks(op, code);
-    QTest::keyClick(op, Qt::Key_Return);
-    QLineEdit *pw = edit(dialog, "Edit2");
-    pw->clear();
-    QTest::keyClicks(pw, password);
-    QTest::keyClick(pw, Qt::Key_Return);
+    dialog.type(QStringLiteral("ComboBox1"), code);
+    QTest::keyClick(dialog.find(QStringLiteral("ComboBox1")), Qt::Key_Return);
+    dialog.type(QStringLiteral("Edit2"), password);
+    QTest::keyClick(dialog.find(QStringLiteral("Edit2")), Qt::Key_Return);
 }
 
 // Chooses the current set (选择账套) and logs in; true when the dialog came up.
 bool chooseAndLogIn(BackOffice &office, const QString &code, const QString &password)
 {
-    ModalDriver driver([&](QWidget *dialog) { typeAndEnter(dialog, code, password); });
+    DialogDriver driver;
+    driver.then([&](ModalWindow &dialog) { typeAndEnter(dialog, code, password); });
     QTest::mouseClick(button(&office.ztgl(), "SpeedButton1"), Qt::LeftButton);
-    return driver.ran();
+    return driver.finished();
 }
 
 QString mainScalar(AppContext &context, const QString &sql)
@@ -108,15 +109,16 @@ private slots:
         QString typed;
         bool focusInPassword = false;
         bool loginEnabled = false;
-        ModalDriver driver([&](QWidget *dialog) {
-            focusInPassword = dialog->focusWidget() == edit(dialog, "Edit2");
-            loginEnabled = button(dialog, "BitBtn2")->isEnabled();
-            QTest::keyClicks(edit(dialog, "ComboBox1"), QStringLiteral("system"));
-            typed = edit(dialog, "ComboBox1")->text();
-            QTest::mouseClick(button(dialog, "BitBtn2"), Qt::LeftButton);
+        DialogDriver driver;
+        driver.then([&](ModalWindow &dialog) {
+            focusInPassword = dialog.widget()->focusWidget() == dialog.find(QStringLiteral("Edit2"));
+            loginEnabled = dialog.find(QStringLiteral("BitBtn2"))->isEnabled();
+            testsupport::typeText(dialog.find(QStringLiteral("ComboBox1")), QStringLiteral("system"));
+            typed = dialog.find<QLineEdit>(QStringLiteral("ComboBox1"))->text();
+            dialog.click(QStringLiteral("登录"));
         });
         QTest::mouseClick(button(&office.ztgl(), "SpeedButton1"), Qt::LeftButton);
-        QVERIFY(driver.ran());
+        QVERIFY(driver.finished());
         QVERIFY(focusInPassword);
         QVERIFY(loginEnabled);
         QCOMPARE(typed, QStringLiteral("SYSTEM"));
@@ -158,12 +160,13 @@ private slots:
 
         // "AB    x": the first six are "AB" and blanks, trimmed to "AB".
         QString offered;
-        ModalDriver driver([&](QWidget *dialog) {
-            offered = edit(dialog, "ComboBox1")->text();
+        DialogDriver driver;
+        driver.then([&](ModalWindow &dialog) {
+            offered = dialog.find<QLineEdit>(QStringLiteral("ComboBox1"))->text();
             typeAndEnter(dialog, QStringLiteral("AB    x"), QStringLiteral("k2"));
         });
         office.mainForm().findChild<QAction *>(QStringLiteral("N8"))->trigger();
-        QVERIFY(driver.ran());
+        QVERIFY(driver.finished());
         QCOMPARE(offered, QStringLiteral("ABCDEFGH"));
         QCOMPARE(office.context().operatorCode(), QStringLiteral("AB"));
         QCOMPARE(registryValue(QStringLiteral("czy")), QStringLiteral("AB    X"));
@@ -200,18 +203,19 @@ private slots:
         office.start();
         QStringList stillOpen;
         bool focusInOperator = false;
-        ModalDriver driver([&](QWidget *dialog) {
+        DialogDriver driver;
+        driver.then([&](ModalWindow &dialog) {
             for (const QString &pw : {QStringLiteral("pw"), QStringLiteral(" pw"), QStringLiteral("pw ")}) {
                 typeAndEnter(dialog, QStringLiteral("b1"), pw);
-                if (dialog->isVisible())
+                if (dialog.widget()->isVisible())
                     stillOpen << pw;
             }
-            focusInOperator = dialog->focusWidget() == edit(dialog, "ComboBox1");
+            focusInOperator = dialog.widget()->focusWidget() == dialog.find(QStringLiteral("ComboBox1"));
             typeAndEnter(dialog, QStringLiteral("B2"), QStringLiteral(" pw "));
             typeAndEnter(dialog, QStringLiteral("b1"), QStringLiteral(" pw "));
         });
         QTest::mouseClick(button(&office.ztgl(), "SpeedButton1"), Qt::LeftButton);
-        QVERIFY(driver.ran());
+        QVERIFY(driver.finished());
         QCOMPARE(stillOpen.size(), 3);
         QVERIFY(focusInOperator);
         QCOMPARE(messages.texts(), QStringList(4, WrongOperator));
@@ -228,9 +232,8 @@ private slots:
         MessageRecorder messages;
         BackOffice office;
         office.start();
-        ModalDriver driver([](QWidget *dialog) { dialog->close(); });
+        DialogDriver noDialog;
         QTest::mouseClick(button(&office.ztgl(), "SpeedButton1"), Qt::LeftButton);
-        QVERIFY(!driver.ran());
         QCOMPARE(messages.texts(), QStringList{CannotEnter});
         QCOMPARE(messages.last().caption, QStringLiteral("错误"));
         QCOMPARE(messages.last().icon, platform::MsgIcon::Error);
@@ -250,11 +253,8 @@ private slots:
         BackOffice office;
         office.start();
         QCOMPARE(office.ztgl().currentDbname(), QStringLiteral("AAA_gone"));
-        {
-            ModalDriver none([](QWidget *dialog) { dialog->close(); });
-            QTest::mouseClick(button(&office.ztgl(), "SpeedButton1"), Qt::LeftButton);
-            QVERIFY(!none.ran());
-        }
+        DialogDriver driver;
+        QTest::mouseClick(button(&office.ztgl(), "SpeedButton1"), Qt::LeftButton);
         QCOMPARE(messages.texts(), QStringList{CannotEnter});
         QVERIFY(!office.context().isConnected());
 
@@ -262,12 +262,12 @@ private slots:
         grid->setCurrentIndex(grid->model()->index(1, 0));
         QCOMPARE(office.ztgl().currentDbname(), set.dbname());
         bool enabled = false;
-        ModalDriver driver([&](QWidget *dialog) {
-            enabled = button(dialog, "BitBtn2")->isEnabled();
+        driver.then([&](ModalWindow &dialog) {
+            enabled = dialog.find(QStringLiteral("BitBtn2"))->isEnabled();
             typeAndEnter(dialog, QStringLiteral("a1"), QStringLiteral("x"));
         });
         QTest::keyClick(grid, Qt::Key_Return);
-        QVERIFY(driver.ran());
+        QVERIFY(driver.finished());
         QVERIFY(enabled);
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(office.context().operatorCode(), QStringLiteral("A1"));
@@ -290,12 +290,13 @@ private slots:
         QVERIFY(AppContext::existForm(QStringLiteral("cgrkd")));
 
         bool windowsOpen = true;
-        ModalDriver cancel([&](QWidget *dialog) {
+        DialogDriver driver;
+        driver.then([&](ModalWindow &dialog) {
             windowsOpen = !TMainForm::functionWindows().isEmpty();
-            QTest::mouseClick(button(dialog, "SpeedButton2"), Qt::LeftButton);
+            dialog.click(QStringLiteral("取消"));
         });
         form.findChild<QAction *>(QStringLiteral("N8"))->trigger();
-        QVERIFY(cancel.ran());
+        QVERIFY(driver.finished());
         QVERIFY(!windowsOpen);
         QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("A1"));
         QVERIFY(office.context().isConnected());
@@ -304,9 +305,9 @@ private slots:
         QVERIFY(!office.ztgl().isVisible());
         QVERIFY(!AppContext::existForm(QStringLiteral("cgrkd")));
 
-        ModalDriver other([](QWidget *dialog) { typeAndEnter(dialog, QStringLiteral("b2"), QStringLiteral("y")); });
+        driver.then([](ModalWindow &dialog) { typeAndEnter(dialog, QStringLiteral("b2"), QStringLiteral("y")); });
         form.findChild<QAction *>(QStringLiteral("N8"))->trigger();
-        QVERIFY(other.ran());
+        QVERIFY(driver.finished());
         QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("B2"));
         QCOMPARE(registryValue(QStringLiteral("czy")), QStringLiteral("B2"));
         // B2 has no rights: the receipt is refused.
@@ -326,9 +327,8 @@ private slots:
         QVERIFY(chooseAndLogIn(office, QStringLiteral("A1"), QStringLiteral("x")));
         set.exec(QStringLiteral("REVOKE CONNECT ON DATABASE \"%1\" FROM PUBLIC").arg(set.dbname()));
 
-        ModalDriver none([](QWidget *dialog) { dialog->close(); });
+        DialogDriver noDialog;
         office.mainForm().findChild<QAction *>(QStringLiteral("N8"))->trigger();
-        QVERIFY(!none.ran());
         QCOMPARE(messages.texts(), QStringList{CannotEnter});
         QCOMPARE(office.context().operatorCode(), QStringLiteral("A1"));
         QCOMPARE(mainScalar(office.context(), QStringLiteral("SELECT current_database()")), set.dbname());
@@ -360,15 +360,74 @@ private slots:
         again.start();
         QCOMPARE(again.ztgl().currentDbname(), second);
         QString offered;
-        ModalDriver driver([&](QWidget *dialog) {
-            offered = edit(dialog, "ComboBox1")->text();
+        DialogDriver driver;
+        driver.then([&](ModalWindow &dialog) {
+            offered = dialog.find<QLineEdit>(QStringLiteral("ComboBox1"))->text();
             typeAndEnter(dialog, offered, QStringLiteral("z"));
         });
         QTest::mouseClick(button(&again.ztgl(), "SpeedButton1"), Qt::LeftButton);
-        QVERIFY(driver.ran());
+        QVERIFY(driver.finished());
         QCOMPARE(offered, QStringLiteral("C3"));
         QCOMPARE(again.context().databaseName(), second);
         QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.texts().join(u'|')));
+    }
+
+    // The password shows as "*" whatever the style's own mask character is.
+    void password_maskedWithStars()
+    {
+        AccountSetFixture set;
+        MessageRecorder messages(MessageRecorder::Mode::Strict);
+        BackOffice office;
+        office.start();
+        QString shown;
+        DialogDriver driver;
+        driver.then([&](ModalWindow &dialog) {
+            dialog.type(QStringLiteral("Edit2"), QStringLiteral("a b口"));
+            shown = dialog.find<QLineEdit>(QStringLiteral("Edit2"))->displayText();
+            dialog.click(QStringLiteral("取消"));
+        });
+        QTest::mouseClick(button(&office.ztgl(), "SpeedButton1"), Qt::LeftButton);
+        QVERIFY(driver.finished());
+        QCOMPARE(shown, QStringLiteral("****"));
+    }
+
+    // 换操作员 in the running program: after 取消 or a log-in the program goes on
+    // with the main window shown. The log-in dialog closing while the account-set
+    // window is hidden is not the last window closing: no exit question, no end.
+    void changeOperator_programKeepsRunning_data()
+    {
+        QTest::addColumn<bool>("logIn");
+        QTest::newRow("取消") << false;
+        QTest::newRow("登录") << true;
+    }
+    void changeOperator_programKeepsRunning()
+    {
+        QFETCH(bool, logIn);
+        AccountSetFixture set;
+        set.addOperator(QStringLiteral("B2"), QStringLiteral("y"));
+        MessageRecorder messages(MessageRecorder::Mode::Strict);
+        BackOffice office;
+        office.start();
+        QVERIFY(chooseAndLogIn(office, QStringLiteral("system"), QString()));
+
+        DialogDriver driver;
+        driver.then([&](ModalWindow &dialog) {
+            if (logIn)
+                typeAndEnter(dialog, QStringLiteral("b2"), QStringLiteral("y"));
+            else
+                dialog.click(QStringLiteral("取消"));
+        });
+        // The program's own event loop, as after start-up: 换操作员, then a
+        // moment for whatever the dialog's closing sets off, then the test ends it.
+        const int stillRunning = 42;
+        QTimer::singleShot(0, &office.mainForm(), [&] {
+            office.mainForm().findChild<QAction *>(QStringLiteral("N8"))->trigger();
+            QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(stillRunning); });
+        });
+        QCOMPARE(QCoreApplication::exec(), stillRunning);
+        QVERIFY(driver.finished());
+        QVERIFY(office.mainForm().isVisible());
+        QCOMPARE(office.context().operatorCode(), logIn ? QStringLiteral("B2") : QStringLiteral("SYSTEM"));
     }
 };
 

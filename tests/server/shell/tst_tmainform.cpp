@@ -12,19 +12,21 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
+#include "AccountSetFixture.h"
 #include "MessageRecorder.h"
-#include "ShellFixture.h"
-#include "server/shell/AppContext.h"
+#include "WindowFixture.h"
+#include "server/common/AppContext.h"
+#include "server/common/MenuCommands.h"
 #include "server/shell/FrameArea.h"
-#include "server/shell/MenuCommands.h"
 #include "server/shell/TMainForm.h"
 
-using shelltest::AccountSetFixture;
-using shelltest::ProbeWindow;
+using testsupport::AccountSetFixture;
 using testsupport::MessageRecorder;
+using testsupport::ProbeWindow;
 
 namespace {
 const QString NoRight = QStringLiteral("您无权执行该功能。");
@@ -183,6 +185,18 @@ private slots:
         QVERIFY(form.findChild<QToolButton *>(QStringLiteral("SpeedButton12"))->isEnabled());
     }
 
+    // The tool bar is 70 pixels high as laid out in the shown window, not only as asked for.
+    void toolBar_seventyPixelsHigh()
+    {
+        AppContext context;
+        TMainForm form(context);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *bar = form.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+        QCOMPARE(bar->height(), 70);
+        QCOMPARE(bar->geometry().top(), form.menuBar()->geometry().bottom() + 1);
+    }
+
     // Each left-column button shows its panel and hides the other six; 库存管理 at start.
     void panels_oneShownAtATime()
     {
@@ -312,19 +326,15 @@ private slots:
         QCOMPARE(ProbeWindow::alive(), 3);
     }
 
-    // 修改操作员密码 opens for an operator without any rights row.
+    // 修改操作员密码 opens for an operator without any rights row. A window runs a
+    // command through the context alone, with no main window in the program.
     void changePassword_needsNoRight()
     {
-        AccountSetFixture set;
-        set.addOperator(QStringLiteral("A2"), QString());
-        AppContext context;
-        set.logIn(context, QStringLiteral("A2"));
-        TMainForm form(context);
-        MessageRecorder messages;
-        QCOMPARE(context.runCommand(QStringLiteral("N32")), nullptr);
-        QCOMPARE(messages.texts(), QStringList{NoRight});
-        QVERIFY(context.runCommand(QStringLiteral("N7")));
-        QCOMPARE(messages.messages().size(), 1);
+        testsupport::WindowFixture fixture(QStringLiteral("A2"));
+        fixture.messages().expect(NoRight);
+        QCOMPARE(fixture.context().runCommand(QStringLiteral("N32")), nullptr);
+        QVERIFY(fixture.open<ProbeWindow>(QStringLiteral("N7")));
+        QVERIFY(fixture.messages().allShown());
     }
 
     // A rights query that fails (connection gone) shows the default error box and opens nothing.

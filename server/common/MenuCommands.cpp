@@ -1,5 +1,12 @@
 #include "MenuCommands.h"
 
+#include <QApplication>
+#include <QSqlError>
+#include <QWidget>
+
+#include "AppContext.h"
+#include "platform/MessageBox.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -713,6 +720,41 @@ const MenuCommand *findByForm(const QString &formName)
             return &command;
     }
     return nullptr;
+}
+
+QWidget *OpenWithRight(AppContext &context, const MenuCommand &command)
+{
+    // Messages belong to the window the operator used to run the command.
+    QWidget *parent = QApplication::activeWindow();
+    // The rights are read at every command, also when the window is open.
+    if (!command.rightsName.isEmpty()) {
+        QSqlError error;
+        if (!context.hasMenuRight(command.rightsName, &error)) {
+            if (error.type() != QSqlError::NoError)
+                platform::MessageBox::databaseError(parent, error);
+            else
+                platform::MessageBox::warning(parent, u"您无权执行该功能。"_s, u"提示"_s);
+            return nullptr;
+        }
+    }
+    if (QWidget *open = AppContext::findForm(command.formName)) {
+        if (open->isMinimized())
+            open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    if (!command.factory)
+        return nullptr;
+    QWidget *window = command.factory(context);
+    if (!window)
+        return nullptr;
+    window->setObjectName(command.formName);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 bool setWindowFactory(const QString &formName, WindowFactory factory)

@@ -1,37 +1,38 @@
 #pragma once
 
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
-#include <QWidget>
-#include <functional>
+#include <QVariantMap>
 
 #include "MasterDatabase.h"
 
 class AppContext;
 
-namespace shelltest {
+namespace testsupport {
 
 // One account set listed in a master database of the test's own (with the
 // connection settings pointing at the test cluster), readable and writable by
-// the back office's login, as the account-set program leaves it.
+// the back office's login, as the account-set program leaves it: SYSTEM with
+// an empty password and every right.
 class AccountSetFixture
 {
 public:
     explicit AccountSetFixture(const QString &bz = QStringLiteral("测试账套"));
     ~AccountSetFixture();
+    AccountSetFixture(const AccountSetFixture &) = delete;
+    AccountSetFixture &operator=(const AccountSetFixture &) = delete;
 
     QString dbname() const { return m_dbname; }
     QString bz() const { return m_bz; }
-    testsupport::MasterDatabase &master() { return m_master; }
+    MasterDatabase &master() { return m_master; }
 
     // Another account set listed in the same master database, prepared the same way.
     QString addSet(const QString &dbname, const QString &bz);
 
-    // Runs a statement as the superuser on the set (or on `dbname`, one of the
-    // fixture's sets); fails the test when it does not run.
+    // A superuser connection to the set (or to `dbname`, one of the fixture's sets).
+    QSqlDatabase db(const QString &dbname = {}) const;
+    // Runs a statement as the superuser; fails the test when it does not run.
     bool exec(const QString &sql, const QVariantMap &values = {}, const QString &dbname = {}) const;
     QVariant scalar(const QString &sql, const QVariantMap &values = {}) const;
 
@@ -41,42 +42,15 @@ public:
     void grant(const QString &code, const QString &rightsName, const QString &dbname = {});
     void revoke(const QString &code, const QString &rightsName);
 
-    // Connects `context` to the set as the back office does and sets the operator.
+    // Connects `context` to the set as the log-in does (the back office's login,
+    // its time-outs) and sets the operator.
     void logIn(AppContext &context, const QString &code) const;
 
 private:
-    QSqlDatabase db(const QString &dbname = {}) const;
-
-    testsupport::MasterDatabase m_master;
+    MasterDatabase m_master;
     QString m_dbname;
     QString m_bz;
     QStringList m_sets;
 };
 
-// Acts on the next modal window once it is up (as a user would), without
-// blocking the code that opens it. The action runs at most once.
-class ModalDriver
-{
-public:
-    explicit ModalDriver(std::function<void(QWidget *)> action);
-    ~ModalDriver();
-    bool ran() const { return m_ran; }
-
-private:
-    QTimer m_timer;
-    std::function<void(QWidget *)> m_action;
-    bool m_ran = false;
-};
-
-// A small window kind of the tests' own, counting its live instances.
-class ProbeWindow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    ProbeWindow();
-    ~ProbeWindow() override;
-    static int alive();
-};
-
-}  // namespace shelltest
+}  // namespace testsupport

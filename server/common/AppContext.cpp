@@ -99,8 +99,5 @@ QWidget *AppContext::findForm(const QString &formName)
 QWidget *AppContext::runCommand(const QString &item)
 {
     const MenuCommand *command = MenuCommands::find(item);
-    if (!command || !m_runner)
-        return nullptr;
-    m_runner(item);
-    return findForm(command->formName);
+    return command ? MenuCommands::OpenWithRight(*this, *command) : nullptr;
 }

@@ -65,6 +65,14 @@ const MenuCommand *findByForm(const QString &formName);
 // False when no command opens that form name.
 bool setWindowFactory(const QString &formName, WindowFactory factory);
 
+// OpenWithRight, the shape of every command: the rights test (none when the
+// command has no rights name; refused with "您无权执行该功能。"), then the open
+// window of the kind comes to the front, or a new one is created, named after
+// the kind, freed when closed and shown. Returns the window of the kind when it
+// is open afterwards; null when refused or when the kind is not available.
+// Other windows run a command through AppContext::runCommand(item).
+QWidget *OpenWithRight(AppContext &context, const MenuCommand &command);
+
 // The factory of a window class whose constructor takes the context.
 template <class Window>
 WindowFactory windowOf()

@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
-#include <functional>
 
 #include "common/Connection.h"
 
@@ -60,12 +59,11 @@ public:
     static QWidget *findForm(const QString &formName);
     static bool existForm(const QString &formName) { return findForm(formName) != nullptr; }
 
-    // Runs a main-menu command (such as "N20") as if the operator chose it, with
-    // its rights test, and returns the window of that command when it is open
-    // afterwards (null when refused or not available).
+    // Runs a main-menu command (such as "N20") as if the operator chose it:
+    // its rights test, then its window brought forward or created
+    // (MenuCommands::OpenWithRight). Returns the window of that command when it
+    // is open afterwards; null when refused, unknown or not available.
     QWidget *runCommand(const QString &item);
-    // The main window installs the code that runs its commands.
-    void setCommandRunner(std::function<void(const QString &item)> runner) { m_runner = std::move(runner); }
 
 signals:
     void operatorChanged(const QString &code);
@@ -75,5 +73,4 @@ private:
     QString m_operatorCode;
     QDateTime m_workDateFrom;
     QDateTime m_workDateTo;
-    std::function<void(const QString &)> m_runner;
 };

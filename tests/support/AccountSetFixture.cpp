@@ -1,21 +1,19 @@
-#include "ShellFixture.h"
+#include "AccountSetFixture.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include "common/Connection.h"
 #include "common/PasswordHash.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 
-namespace shelltest {
+namespace testsupport {
 
 namespace {
-int s_probes = 0;
-}
+QString superuserConnection(const QString &dbname) { return dbname + QStringLiteral("_su"); }
+}  // namespace
 
 AccountSetFixture::AccountSetFixture(const QString &bz) : m_bz(bz)
 {
@@ -28,7 +26,7 @@ AccountSetFixture::AccountSetFixture(const QString &bz) : m_bz(bz)
 QString AccountSetFixture::addSet(const QString &dbname, const QString &bz)
 {
     m_master.addAccountSet(dbname, bz);
-    testsupport::openConnection(dbname, dbname + QStringLiteral("_su"));
+    openConnection(dbname, superuserConnection(dbname));
     m_sets << dbname;
     return dbname;
 }
@@ -36,26 +34,26 @@ QString AccountSetFixture::addSet(const QString &dbname, const QString &bz)
 AccountSetFixture::~AccountSetFixture()
 {
     for (const QString &set : std::as_const(m_sets)) {
-        QSqlDatabase::database(set + QStringLiteral("_su"), false).close();
-        QSqlDatabase::removeDatabase(set + QStringLiteral("_su"));
+        QSqlDatabase::database(superuserConnection(set), false).close();
+        QSqlDatabase::removeDatabase(superuserConnection(set));
     }
 }
 
 QSqlDatabase AccountSetFixture::db(const QString &dbname) const
 {
-    return QSqlDatabase::database((dbname.isEmpty() ? m_dbname : dbname) + QStringLiteral("_su"));
+    return QSqlDatabase::database(superuserConnection(dbname.isEmpty() ? m_dbname : dbname));
 }
 
 bool AccountSetFixture::exec(const QString &sql, const QVariantMap &values, const QString &dbname) const
 {
     bool ok = false;
-    testsupport::execOn(db(dbname), sql, values, &ok);
+    execOn(db(dbname), sql, values, &ok);
     return ok;
 }
 
 QVariant AccountSetFixture::scalar(const QString &sql, const QVariantMap &values) const
 {
-    return testsupport::scalarOn(db(), sql, values);
+    return scalarOn(db(), sql, values);
 }
 
 void AccountSetFixture::addOperator(const QString &code, const QString &password, const QStringList &rights,
@@ -93,24 +91,4 @@ void AccountSetFixture::logIn(AppContext &context, const QString &code) const
     context.setOperatorCode(code);
 }
 
-ModalDriver::ModalDriver(std::function<void(QWidget *)> action) : m_action(std::move(action))
-{
-    m_timer.setInterval(10);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || m_ran)
-            return;
-        m_timer.stop();
-        m_ran = true;
-        m_action(modal);
-    });
-    m_timer.start();
-}
-
-ModalDriver::~ModalDriver() { m_timer.stop(); }
-
-ProbeWindow::ProbeWindow() { ++s_probes; }
-ProbeWindow::~ProbeWindow() { --s_probes; }
-int ProbeWindow::alive() { return s_probes; }
-
-}  // namespace shelltest
+}  // namespace testsupport

@@ -1,7 +1,0 @@
-#include "Till.h"
-
-Till &Till::instance()
-{
-    static Till till;
-    return till;
-}
