@@ -19,7 +19,7 @@
 #include "server/master/ArchiveEditDialog.h"
 #include "server/master/ArchiveListForm.h"
 #include "server/master/Modal.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 
 namespace {
 

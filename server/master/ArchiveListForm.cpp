@@ -14,7 +14,7 @@
 #include "platform/Assert.h"
 #include "platform/MessageBox.h"
 #include "server/common/ReportTemplateForm.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 
 using platform::MessageBox;
 

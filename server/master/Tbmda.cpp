@@ -13,7 +13,7 @@
 #include "platform/BoundEditors.h"
 #include "platform/MessageBox.h"
 #include "platform/NavigatorBar.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 
 using platform::MessageBox;
 

@@ -13,7 +13,7 @@
 #include "platform/GridPrintExport.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 
 using platform::MessageBox;
 using platform::sql::quoteIdentifier;

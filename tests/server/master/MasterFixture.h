@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "MessageRecorder.h"
-#include "ShellFixture.h"
+#include "AccountSetFixture.h"
 #include "TestDatabase.h"
-#include "server/shell/AppContext.h"
+#include "server/common/AppContext.h"
 
 namespace mastertest {
 
@@ -22,7 +22,7 @@ public:
     Fixture();
     ~Fixture();
 
-    shelltest::AccountSetFixture &set() { return m_set; }
+    testsupport::AccountSetFixture &set() { return m_set; }
     AppContext &context() { return m_context; }
     testsupport::MessageRecorder &messages() { return m_messages; }
 
@@ -39,7 +39,7 @@ public:
 
 private:
     testsupport::SettingsSandbox m_settings;
-    shelltest::AccountSetFixture m_set;
+    testsupport::AccountSetFixture m_set;
     AppContext m_context;
     testsupport::MessageRecorder m_messages;
     QMap<QString, std::function<int(QDialog &)>> m_handlers;
