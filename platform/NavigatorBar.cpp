@@ -137,6 +137,7 @@ void NavigatorBar::updateButtons()
     m_buttons.value(Post)->setEnabled(editing);
     m_buttons.value(Cancel)->setEnabled(editing);
     m_buttons.value(Refresh)->setEnabled(browsing);
+    emit buttonsUpdated();
 }
 
 }  // namespace platform

@@ -62,6 +62,9 @@ public:
 
 signals:
     void clicked(platform::NavigatorBar::Button button);
+    // The buttons' states were computed anew (after every state change of the
+    // dataset); windows that mirror them in their own controls follow this.
+    void buttonsUpdated();
 
 private:
     void updateButtons();

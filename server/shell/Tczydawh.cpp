@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
+#include "server/common/AppContext.h"
 #include "common/PasswordHash.h"
 #include "platform/Dataset.h"
 #include "platform/MessageBox.h"

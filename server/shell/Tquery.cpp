@@ -20,7 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
+#include "server/common/AppContext.h"
 #include "common/Connection.h"
 #include "platform/MessageBox.h"
 

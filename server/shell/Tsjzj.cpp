@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
+#include "server/common/AppContext.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AppContext.h"
+#include "server/common/AppContext.h"
 #include "common/PasswordHash.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"

@@ -1,0 +1,264 @@
+// The purchase receipt window on a large account set (200,000 goods, 20,000
+// receipts): opening it on a 2,000-line receipt, a typed goods code stored as a
+// new line, the goods selection list and a filtered rerun of it. Each beside
+// the bare SQL of the same reads and writes, in one private cluster.
+// Targets: opening and lists under 1 s, a typed code under 50 ms.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "server/common/DialogGrid.h"
+#include "server/common/SelectGoodsDialog.h"
+#include "server/trade/Tcgrkd.h"
+
+namespace {
+
+constexpr int kGoods = 200000;
+constexpr int kReceipts = 20000;
+constexpr int kLines = 2000;
+constexpr int kRuns = 7;
+
+struct Failure
+{
+    QString what;
+};
+
+[[noreturn]] void fail(const QString &what) { throw Failure{what}; }
+
+void runProgram(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        fail(program + ' ' + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll()));
+}
+
+class Cluster
+{
+public:
+    Cluster()
+    {
+        if (!m_dir.isValid())
+            fail("no temporary folder");
+        runProgram(script(), {"start", m_dir.path()});
+    }
+    ~Cluster() { QProcess::execute(script(), {"stop", m_dir.path()}); }
+    QString socket() const { return m_dir.path() + "/socket"; }
+
+private:
+    static QString script() { return QStringLiteral(SHOPSYS_SOURCE_DIR "/scripts/pgcluster.sh"); }
+    QTemporaryDir m_dir{QDir::tempPath() + "/bench-document-XXXXXX"};
+};
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(sql))
+        fail(q.lastError().text() + " | " + sql);
+    return q;
+}
+
+// Reads every row and value, as a window showing them must.
+int readAll(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(sql))
+        fail(q.lastError().text() + " | " + sql);
+    const int columns = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
+// Goods P000001.. of 20 suppliers (S01..S20) with barcodes 69..; stock rows in
+// two warehouses; receipts R00001..; the newest, R20000, holds 2,000 lines.
+const char *const kData[] = {
+    "INSERT INTO czyda (czyid, czyname, pass) VALUES ('SYSTEM', '系统管理员', '') ON CONFLICT DO NOTHING",
+    "INSERT INTO lbda VALUES (0, '类别档案', NULL) ON CONFLICT DO NOTHING",
+    "INSERT INTO ckda (code, name) VALUES ('01', '总仓'), ('02', '分仓')",
+    "INSERT INTO ryda (code, name, ywybz) VALUES ('Y1', '业务员', 1)",
+    "INSERT INTO ghsda (code, name) SELECT 'S' || lpad(i::text, 2, '0'), '供货商' || i FROM generate_series(1, 20) i",
+    "SET session_replication_role = replica",
+    "INSERT INTO spda (code, name, lb, jldw, bzgg, barcode, mainghs, jhj, suilu)"
+    " SELECT 'P' || lpad(i::text, 6, '0'), '货品' || i, '类别档案', '个', 12, '69' || lpad(i::text, 11, '0'),"
+    " 'S' || lpad((i % 20 + 1)::text, 2, '0'), 2.5, 17 FROM generate_series(1, {goods}) i",
+    "INSERT INTO spkcda (ckcode, spcode, kcsl, kkdl) SELECT c.code, s.code, 100, 0 FROM ckda c, spda s",
+    "INSERT INTO cgsh001 (code, kdrq, kdr, fplx, ghs, ck, ywy, zt)"
+    " SELECT 'R' || lpad(i::text, 5, '0'), date '2026-01-01' + i / 200, 'SYSTEM', '增值税发票', 'S01', '01', 'Y1',"
+    " '未审核' FROM generate_series(1, {receipts}) i",
+    "INSERT INTO cgsh002 (code, spcode, spname, jldw, bzgg, js, ss, sl, dj, sui, je, kcsl)"
+    " SELECT 'R' || lpad({receipts}::text, 5, '0'), 'P' || lpad((g * 20)::text, 6, '0'), '货品' || (g * 20), '个',"
+    " 12, 1, 2, 14, 2.5, 17, 40.95, 100 FROM generate_series(1, {lines}) g",
+    "UPDATE cgsh001 SET zje = {lines} * 40.95 WHERE code = 'R' || lpad({receipts}::text, 5, '0')",
+    "SET session_replication_role = DEFAULT",
+    "VACUUM ANALYZE",
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timed(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void enter(QLineEdit *edit)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+}
+
+struct Figure
+{
+    const char *what;
+    double project;
+    double bare;
+    double limit;
+};
+
+void benchmark()
+{
+    Cluster cluster;
+    const QStringList psql{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", cluster.socket(), "-U", "postgres"};
+    runProgram("psql", psql
+                           + QStringList{"-d", "postgres", "-c",
+                                         "CREATE DATABASE bench TEMPLATE template0 ENCODING 'UTF8'"
+                                         " LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"});
+    runProgram("psql", psql + QStringList{"-d", "bench", "-f", SHOPSYS_ACCOUNTSET_SQL});
+    std::vector<Figure> figures;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "bench");
+        db.setHostName(cluster.socket());
+        db.setUserName("postgres");
+        db.setDatabaseName("bench");
+        if (!db.open())
+            fail(db.lastError().text());
+        for (const char *sql : kData)
+            exec(db, QString::fromUtf8(sql)
+                         .replace("{goods}", QString::number(kGoods))
+                         .replace("{lines}", QString::number(kLines))
+                         .replace("{receipts}", QString::number(kReceipts)));
+        const QString newest = QStringLiteral("R%1").arg(kReceipts, 5, 10, QLatin1Char('0'));
+        const server::DocumentContext context{db, QStringLiteral("SYSTEM"), QDate(2026, 3, 1)};
+
+        // Opening: the headers in id order, the newest receipt's lines, the look-up lists.
+        std::vector<double> open, openBare;
+        for (int run = 0; run < kRuns; ++run) {
+            open.push_back(timed([&] {
+                Tcgrkd form(context);
+                if (form.currentCode() != newest || form.lineModel()->lines().size() != kLines)
+                    fail("the window did not open on the newest receipt");
+            }));
+            openBare.push_back(timed([&] {
+                readAll(db, "SELECT * FROM cgsh001 ORDER BY id");
+                readAll(db, "SELECT * FROM cgsh002 WHERE code = '" + newest + "' ORDER BY id");
+                readAll(db, "SELECT code, name FROM ghsda ORDER BY 1");
+                readAll(db, "SELECT code, name FROM ckda ORDER BY 1");
+                readAll(db, "SELECT fpname, fpname FROM fplx ORDER BY 1");
+                readAll(db, "SELECT code, name FROM ryda WHERE ywybz = 1 ORDER BY 1");
+            }));
+        }
+        figures.push_back({"open the window on a 2,000-line receipt", median(open), median(openBare), 1000});
+
+        Tcgrkd form(context);
+        // A typed code (a barcode, found by the second index) stored as a new line.
+        std::vector<double> typed, typedBare;
+        for (int run = 0; run < kRuns; ++run) {
+            const int goods = 20 * (3000 + run);  // goods of supplier S01: i % 20 == 0
+            const QString barcode = QStringLiteral("69%1").arg(goods, 11, 10, QLatin1Char('0'));
+            typed.push_back(timed([&] { form.lineCellTyped(kLines + run, QStringLiteral("spcode"), barcode); }));
+            typedBare.push_back(timed([&] {
+                exec(db, "BEGIN");
+                exec(db, "SELECT zt FROM cgsh001 WHERE code = '" + newest + "' FOR UPDATE");
+                readAll(db,
+                        "SELECT code, barcode, mainghs, name, jldw, jhj, bzgg, suilu, kcsl FROM spda_v"
+                        " WHERE (code = '"
+                            + barcode + "' OR barcode = '" + barcode + "') AND mainghs = 'S01' AND ckcode = '01'");
+                exec(db, "SELECT code FROM spda WHERE code = 'P000020'");
+                exec(db, "INSERT INTO cgsh002 (code, spcode, spname) VALUES ('" + newest + "', 'P000020', '货品20')");
+                exec(db, "ROLLBACK");
+                readAll(db, "SELECT * FROM cgsh002 WHERE code = '" + newest + "' ORDER BY id");
+            }));
+        }
+        if (form.lineModel()->lines().size() != kLines + kRuns)
+            fail(QStringLiteral("typed codes stored %1 lines").arg(form.lineModel()->lines().size() - kLines));
+        figures.push_back({"a typed barcode stored as a line", median(typed), median(typedBare), 50});
+
+        // The goods selection list of the receipt's supplier and warehouse, and a filtered rerun.
+        const char *const listSql =
+            "SELECT code, barcode, mainghs, name, jldw, jhj, bzgg, suilu, lb, kcsl FROM spda_v WHERE code LIKE '%1'"
+            " AND name LIKE '%' AND barcode LIKE '%' AND mainghs = 'S01' AND ckcode = '01'";
+        std::vector<double> list, listBare, rerun, rerunBare;
+        int rows = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            std::unique_ptr<server::SelectGoodsDialog> dialog;
+            list.push_back(timed([&] {
+                dialog = std::make_unique<server::SelectGoodsDialog>(form.documentKind().selectGoods, form, &form);
+                rows = dialog->grid()->model()->rowCount();
+            }));
+            listBare.push_back(timed([&] { readAll(db, QString::fromLatin1(listSql).arg("%")); }));
+            auto *code = dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+            code->setText(QStringLiteral("P0001%"));
+            rerun.push_back(timed([&] { enter(code); }));
+            rerunBare.push_back(timed([&] { readAll(db, QString::fromLatin1(listSql).arg("P0001%")); }));
+        }
+        figures.push_back({"goods selection list", median(list), median(listBare), 1000});
+        figures.push_back({"filtered rerun of the list", median(rerun), median(rerunBare), 1000});
+        std::printf("%d goods, %d receipts, newest receipt %d lines; list of one supplier: %d goods\n", kGoods,
+                    kReceipts, kLines, rows);
+    }
+    QSqlDatabase::removeDatabase("bench");
+
+    double project = 0, bare = 0;
+    bool within = true;
+    for (const Figure &f : figures) {
+        std::printf("%-42s project %8.2f ms   bare SQL %8.2f ms   limit %6.0f ms%s\n", f.what, f.project, f.bare,
+                    f.limit, f.project <= f.limit ? "" : "   OVER");
+        project += f.project;
+        bare += f.bare;
+        within = within && f.project <= f.limit;
+    }
+    std::printf("every operation within its limit: %s\n", within ? "yes" : "no");
+    std::printf("ratio: %.2f (target 3)\n", project / bare);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        benchmark();
+    } catch (const Failure &f) {
+        std::fprintf(stderr, "bench_document: %s\n", qPrintable(f.what));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+#include "DocumentAccess.h"
+#include "DocumentKinds.h"
+#include "DocumentStore.h"
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+
+namespace platform {
+class Dataset;
+class NavigatorBar;
+}  // namespace platform
+
+namespace server {
+
+class DocumentForm;
+
+// The lines of the current document as the grid shows them, with a blank row at
+// the end for typing a new line while the document is writable.
+class DocumentLineModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    DocumentLineModel(DocumentForm *form, const DocumentKind &kind);
+
+    void setLines(QList<QVariantMap> lines);
+    const QList<QVariantMap> &lines() const { return m_lines; }
+    void setBlankRow(bool blank);
+    void setWritable(const QSet<QString> &fields);
+    bool isBlankRow(int row) const { return row == m_lines.size(); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+private:
+    DocumentForm *m_form;
+    const DocumentKind &m_kind;
+    QList<QVariantMap> m_lines;
+    QSet<QString> m_writable;
+    bool m_blank = false;
+};
+
+// The document window shared by every document kind, configured by the kind's
+// row: header editors over the header table, the line grid with its footer,
+// the buttons driven by a hidden navigator, the pop-up menu and its shortcuts,
+// and the dialogs of the kind. Each kind's window is a thin class on top.
+class DocumentForm : public QWidget, public DocumentAccess
+{
+    Q_OBJECT
+
+public:
+    DocumentForm(const DocumentKind &kind, DocumentContext context, QWidget *parent = nullptr);
+    ~DocumentForm() override;
+
+    // Dialogs built elsewhere (approve-and-settle, pull from a source document)
+    // register how they run for a document window, by class name.
+    using DialogRunner = std::function<void(DocumentAccess &)>;
+    static void setDialogRunner(const QString &className, DialogRunner runner);
+
+    // DocumentAccess
+    const DocumentKind &documentKind() const override { return m_kind; }
+    const DocumentStore &documentStore() const override { return m_store; }
+    QWidget *documentWindow() override { return this; }
+    bool hasDocument() const override;
+    QVariant headerValue(const QString &field) const override;
+    QVariant currentLineValue(const QString &field) const override;
+    bool addGoods(const QVariantMap &goods, bool replaceCurrent) override;
+    WriteResult renumberDocument(const QString &newCode) override;
+    bool locateDocument(const QString &code) override;
+
+    QString currentCode() const;
+    bool isHeaderDirty() const;
+    platform::Dataset *headers() const { return m_headers; }
+    DocumentLineModel *lineModel() const { return m_lineModel; }
+    // The line the grid's cursor is on (-1: none or the blank row).
+    int currentLineRow() const;
+    // Re-reads the current document's header (as after an approval) and applies the lock rule.
+    void reloadCurrent();
+
+    // Handlers, as the window's components call them.
+    void FormCreate();
+    void Bit1Click();     // 第 一 单
+    void Bit2Click();     // 上单
+    void Bit3Click();     // 下单
+    void Bit4Click();     // 最后一单
+    void Bit5Click();     // 新开单
+    void Bit6Click();     // 保存
+    void Bit7Click();     // 取消
+    void Bit8Click();     // 删除
+    void BitBtn6Click();  // 打印
+    void BitBtn3Click();  // 退出
+    void N2Click();       // 修改单号
+    void N3Click();       // 审核入账
+    void N4Click();       // 选择订单
+    void N9Click();       // 选择货品
+    void N10Click();      // 删除货品
+    void N11Click();      // 历史价格
+    void N13Click();      // 单据查找
+    void ADOTable1AfterScroll();
+    void b1UpdateState();
+
+    // A text typed into a line cell (the set-text rules); used by the grid.
+    void lineCellTyped(int row, const QString &field, const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void readLookUps();
+    void showHeader();
+    void loadLines();
+    void updateFooter();
+    void applyLineRules();
+    void headerEdited(const QString &field, const QVariant &value);
+    bool saveHeader();
+    void cancelHeader();
+    // The save question of a dirty header; false when the window must not go on.
+    bool resolveDirtyHeader();
+    void moveTo(const std::function<bool()> &move);
+    void reloadHeaders(const QString &code);
+    int rowOfCode(const QString &code) const;
+    // The lock test of the commands: reads the stored state; true (after the
+    // message) when the document is locked.
+    bool refuseIfLocked();
+    bool checkRequirements(const QList<Requirement> &requirements, bool warning);
+    bool storeLine(int id, const QVariantMap &values);
+    void reportWrite(const WriteResult &result);
+    void runDialog(const char *className);
+    bool currentLocked() const;
+
+    const DocumentKind &m_kind;
+    DocumentStore m_store;
+    platform::Dataset *m_headers = nullptr;
+    platform::NavigatorBar *m_navigator = nullptr;
+    DocumentLineModel *m_lineModel = nullptr;
+    QTableView *m_grid = nullptr;
+    QTableWidget *m_footer = nullptr;
+    QLabel *m_state = nullptr;
+    QMenu *m_menu = nullptr;
+    QHash<QString, QWidget *> m_editors;      // by header field
+    QHash<QString, QAction *> m_actions;      // by item name
+    QHash<QString, QPushButton *> m_buttons;  // by component name
+    QVariantMap m_edited;                     // header columns changed since the last save
+    bool m_showing = false;
+    bool m_reloading = false;
+};
+
+}  // namespace server

@@ -1,0 +1,151 @@
+#include "DocumentKinds.h"
+
+namespace server {
+
+namespace {
+
+using E = HeaderEditor::Type;
+using L = LineColumn::Type;
+
+QList<LineColumn> goodsLineColumns()
+{
+    return {
+        {"spcode", "货品编码", L::Text, 15, 0, true, true},
+        {"spname", "货品名称", L::Text, 100, 0, true},
+        {"jldw", "单位", L::Text, 10},
+        {"bzgg", "包装", L::Number, 0, 4},
+        {"js", "件数", L::Number, 3, 2, true, true, true},
+        {"ss", "散数", L::Number, 3, 2, true, true},
+        {"sl", "数量", L::Number, 3, 2, true, true, true},
+        {"dj", "单价", L::Number, 3, 2, true, true},
+        {"sui", "税率", L::Number, 2, 2, true, true},
+        {"je", "金额", L::Number, 3, 2, false, false, true},
+        {"kcsl", "库存数量", L::Number, 0, 0},
+        {"ddcode", "订单号", L::Text, 20},
+    };
+}
+
+const QStringList kSupplierColumns = {"code:编码",     "name:名称", "dq:所属地区",  "lxr:联系人",
+                                      "lxdh:联系电话", "cz:传真",   "lxdz:联系地址"};
+const QStringList kSalesmanColumns = {"code:编码",     "name:名称", "bm:部门", "xb:性别",
+                                      "csrq:出生日期", "dh:电话",   "zz:住址"};
+const QStringList kWarehouseColumns = {"code:代码", "name:名称", "dz:地址", "dh:联系电话", "cz:传真", "lxr:联系人"};
+
+}  // namespace
+
+const QStringList &DocumentKind::protectedColumns()
+{
+    static const QStringList columns = {"code", "zt", "shr", "shrq", "zje", "yfje", "id"};
+    return columns;
+}
+
+const LineColumn *DocumentKind::lineColumn(const QString &field) const
+{
+    for (const LineColumn &c : lineColumns)
+        if (field.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const QList<DocumentKind> &documentKinds()
+{
+    static const QList<DocumentKind> kinds = {
+        {
+            .className = "Tcgrkd",
+            .formName = "cgrkd",
+            .caption = "采购收货单",
+            .rightsName = "采购收货",
+            .menuCommand = "N32",
+            .printKind = "Tdycgshd",
+            .headerTable = "CGSH001",
+            .lineTable = "CGSH002",
+            .creatorColumn = "kdr",
+            .initialValues = {"fplx=增值税发票"},
+            .initialState = "未审核",
+            .finalState = "审核入账",
+            .editors =
+                {
+                    {"Ed1", "单  号：", E::Number, "code", 20},
+                    {"Ed2", "开单日期：", E::Date, "kdrq"},
+                    {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, kSupplierColumns},
+                    {"Ed5", "进货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
+                    {"Ed6",
+                     "发票类型：",
+                     E::LookUp,
+                     "fplx",
+                     20,
+                     "FPLX",
+                     "fpname",
+                     "fpname",
+                     nullptr,
+                     {"fpname:发票类型"}},
+                    {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                    {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
+                },
+            .lineColumns = goodsLineColumns(),
+            .arithmetic = Arithmetic::GoodsLines,
+            .typedCodeStatement = "select code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,kcsl as kcsl from spda_v "
+                                  "where (code=:code or barcode=:barcode) and mainghs=:ghs and ckcode=:ckcode "
+                                  "order by case when code=:code then 0 else 1 end, code limit 1",
+            .typedCodeParameters = {"ghs=ghs", "ckcode=ck"},
+            // A typed code writes tax rate 0; a pick writes the goods' rate.
+            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0",
+                                "sl=#0", "sui=#0", "je=#0", "kcsl=kcsl"},
+            .goodsCheckStatement = "select code from spda where code=:code",
+            .totalStatement = "update CGSH001 set zje=(SELECT sum(je) from CGSH002 where code=:code) where code=:code",
+            .printHeaderStatement = "select * from cgsh001 where code=:code",
+            .printLinesStatement = "select * from cgsh002 where code=:code order by id",
+            .approveRoute = ApproveRoute::Dialog,
+            .approveDialog = "Tcgshshrz",
+            .pullDialog = "Tcgshxzcgdd",
+            .selectRequirements = {{"ghs", "请选择供货商."}, {"ck", "请选择进货仓."}},
+            .pullRequirements = {{"ck", "请选择进货仓."}},
+            .approveRequirements = {{"ghs", "请选择供货商."}, {"ck", "请选择进货仓."}, {"ywy", "请选择业务员."}},
+            .selectGoods =
+                {
+                    "Tcgshdxzsp",
+                    "选择货品--采购收货单",
+                    "\\Software\\server\\cgddxzsp",
+                    "select code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,lb,kcsl from spda_v "
+                    "where code like :code escape '' and name like :name escape '' "
+                    "and barcode like :barcode escape '' and mainghs=:ghs and ckcode=:ckcode",
+                    {"ghs=ghs", "ckcode=ck"},
+                    {"code:商品编码", "name:商品名称", "lb:类别", "jhj:进货价", "kcsl:库存数量", "barcode:条形码",
+                     "mainghs:主供货商", "jldw:单位", "bzgg:包装规格"},
+                    {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "kcsl=kcsl", "js=#0", "ss=#0",
+                     "sl=#0", "sui=suilu", "je=#0"},
+                },
+            .changeNumber = {"Txgcgshdh", "修改采购收货单号"},
+            .findDocument =
+                {
+                    "Tcgshdcx",
+                    "查找采购收货单",
+                    "select * from cgshcx_v",
+                    {"code:单号", "ghsname:供货商名称", "zje:总金额", "yfje:已付款", "fplx:发票类型", "ckname:仓库名称",
+                     "ywyname:业务员名称", "zt:单据状态", "kdr:开单人", "kdrq:开单日期", "ck:仓库代码",
+                     "ghs:供货商编码", "ywy:业务员代码", "bz:备注"},
+                    "\\Software\\server\\cgshcx",
+                },
+        },
+    };
+    return kinds;
+}
+
+const DocumentKind *findDocumentKind(const QString &name)
+{
+    for (const DocumentKind &k : documentKinds())
+        if (name.compare(QLatin1String(k.className), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String(k.formName), Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+QPair<QString, QString> splitPair(const QString &pair, QChar separator)
+{
+    const qsizetype at = pair.indexOf(separator);
+    if (at < 0)
+        return {pair, pair};
+    return {pair.left(at), pair.mid(at + 1)};
+}
+
+}  // namespace server

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The document kinds of the back office, one row each: everything the shared
+// document window, its dialogs and its services need to know about a kind.
+// A later kind is a new row (and a thin window class), never a copied window.
+namespace server {
+
+// A header editor of the document window.
+struct HeaderEditor
+{
+    enum class Type {
+        Number,  // read-only, with a button that opens the find dialog
+        Date,
+        LookUp,  // shows a name of a look-up table, stores its key (or the name)
+        Text,
+    };
+    const char *name;   // objectName ("Ed3")
+    const char *label;  // "供货商："
+    Type type;
+    const char *field;  // header column written ("ghs")
+    int maxLength = 0;  // texts: the column's length
+    // Look-ups: table, key column, shown column, filter (a fixed condition) and
+    // the drop-down's columns as "column:label".
+    const char *lookUpTable = nullptr;
+    const char *lookUpKey = nullptr;
+    const char *lookUpName = nullptr;
+    const char *lookUpFilter = nullptr;
+    QStringList dropDownColumns = {};
+    bool bottomPanel = false;  // the remark sits below the grid
+};
+
+// A column of the line grid.
+struct LineColumn
+{
+    enum class Type { Text, Number };
+    const char *field;
+    const char *label;
+    Type type;
+    int length = 0;  // texts: characters; numbers: shown decimals
+    int scale = 2;   // numbers: the table column's scale
+    bool editable = false;
+    bool lockedWhileHeaderDirty = false;  // read-only while the header has unsaved changes
+    bool footerSum = false;
+};
+
+// A required header value and the message shown when it is missing.
+struct Requirement
+{
+    const char *field;
+    const char *message;
+};
+
+enum class Arithmetic {
+    GoodsLines,  // packages, loose units, quantity, price, tax rate, amount
+    None,
+};
+
+enum class ApproveRoute {
+    Dialog,      // an approve-and-settle dialog writes the approval
+    OwnCommand,  // the window's approve command
+    None,        // orders: the database finishes them
+};
+
+// The goods selection dialog of a kind.
+struct SelectGoodsKind
+{
+    const char *className;   // "Tcgshdxzsp"
+    const char *caption;     // "选择货品--采购收货单"
+    const char *layoutPath;  // where the grid keeps its layout
+    // The list; :code, :name and :barcode are the three LIKE patterns, other
+    // placeholders are header fields of the document (":ghs" ← ghs).
+    const char *statement;
+    QStringList headerParameters;  // "ghs=ghs", "ckcode=ck": placeholder=header field
+    QStringList columns;           // "field:label", in grid order
+    // Line columns written from the chosen row: "line=list field", or
+    // "line=#value" for a constant.
+    QStringList writes;
+};
+
+struct ChangeNumberKind
+{
+    const char *className;  // "Txgcgshdh"
+    const char *caption;
+};
+
+struct FindDocumentKind
+{
+    const char *className;  // "Tcgshdcx"
+    const char *caption;
+    const char *statement;
+    QStringList columns;     // "field:label"
+    const char *layoutPath;  // empty: the layout is not stored
+};
+
+struct DocumentKind
+{
+    const char *className;      // "Tcgrkd"
+    const char *formName;       // "cgrkd"
+    const char *caption;        // "采购收货单"
+    const char *rightsName;     // "采购收货"
+    const char *menuCommand;    // the main-menu item that opens it ("N32")
+    const char *printKind;      // row of printKinds() ("Tdycgshd")
+    const char *headerTable;    // "CGSH001"
+    const char *lineTable;      // "CGSH002"
+    const char *creatorColumn;  // "kdr" or "dkr"
+    QStringList initialValues;  // "column=value" written when numbered, besides zt
+    const char *initialState;   // "未审核"
+    const char *finalState;     // "审核入账"
+    QList<HeaderEditor> editors;
+    QList<LineColumn> lineColumns;
+    Arithmetic arithmetic = Arithmetic::GoodsLines;
+    // Typed goods code or barcode: :code, :barcode and header fields as in
+    // SelectGoodsKind; the first row wins.
+    const char *typedCodeStatement = nullptr;
+    QStringList typedCodeParameters = {};
+    QStringList typedCodeWrites = {};           // as SelectGoodsKind::writes
+    const char *goodsCheckStatement = nullptr;  // a line is stored only when this finds its spcode
+    const char *totalStatement = nullptr;       // :code = the document number
+    const char *printHeaderStatement = nullptr;
+    const char *printLinesStatement = nullptr;
+    ApproveRoute approveRoute = ApproveRoute::Dialog;
+    const char *approveDialog = nullptr;          // "Tcgshshrz"
+    const char *pullDialog = nullptr;             // "Tcgshxzcgdd"
+    QList<Requirement> selectRequirements = {};   // before goods are selected
+    QList<Requirement> pullRequirements = {};     // before lines are pulled
+    QList<Requirement> approveRequirements = {};  // before approval (then a line)
+    SelectGoodsKind selectGoods = {};
+    ChangeNumberKind changeNumber = {};
+    FindDocumentKind findDocument = {};
+
+    // Columns a header save never writes: the state and what approval and
+    // the database maintain.
+    static const QStringList &protectedColumns();
+    bool isFinal(const QString &state) const { return state == QString::fromUtf8(finalState); }
+    const LineColumn *lineColumn(const QString &field) const;
+};
+
+const QList<DocumentKind> &documentKinds();
+// By class name ("Tcgrkd") or form name ("cgrkd"), ignoring case.
+const DocumentKind *findDocumentKind(const QString &name);
+
+// "a=b" split at its first "=".
+QPair<QString, QString> splitPair(const QString &pair, QChar separator = u'=');
+
+}  // namespace server

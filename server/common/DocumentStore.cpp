@@ -1,0 +1,359 @@
+#include "DocumentStore.h"
+
+#include <QSqlRecord>
+
+#include "platform/Sql.h"
+
+namespace server {
+
+using platform::sql::ErrorKind;
+using platform::sql::Query;
+using platform::sql::Transaction;
+
+namespace {
+
+QString ident(const char *name) { return QString::fromLatin1(name); }
+
+WriteResult failed(const QSqlError &error)
+{
+    WriteResult r;
+    switch (platform::sql::classify(error)) {
+    case ErrorKind::Duplicate: r.status = WriteResult::Duplicate; break;
+    default: r.status = WriteResult::Failed; break;
+    }
+    r.error = error;
+    return r;
+}
+
+WriteResult locked() { return {WriteResult::Locked, {}}; }
+
+QVariantMap recordOf(const Query &q, const QSqlRecord &record)
+{
+    QVariantMap row;
+    for (int i = 0; i < record.count(); ++i)
+        row.insert(record.fieldName(i).toLower(), q.value(i));
+    return row;
+}
+
+}  // namespace
+
+DocumentStore::DocumentStore(const DocumentKind &kind, DocumentContext context)
+    : m_kind(kind), m_context(std::move(context))
+{}
+
+std::optional<QString> DocumentStore::newCode(int depth, QSqlError *error) const
+{
+    const QString table = ident(m_kind.headerTable);
+    const QDate day = m_context.workDay;
+    // The eleven-digit base yyyymmdd001; the day's count is added to the whole number.
+    const qint64 base = qint64(day.year()) * 10000000 + day.month() * 100000 + day.day() * 1000 + 1;
+    for (;; ++depth) {
+        Query count(m_context.db,
+                    QStringLiteral("SELECT count(*) FROM %1 WHERE kdrq >= :day AND kdrq < :next").arg(table));
+        count.bind(QStringLiteral("day"), QVariant(day.startOfDay()));
+        count.bind(QStringLiteral("next"), QVariant(day.addDays(1).startOfDay()));
+        if (!count.exec() || !count.next()) {
+            if (error)
+                *error = count.error();
+            return std::nullopt;
+        }
+        const QString candidate = QString::number(base + count.value(0).toLongLong() + depth);
+        Query exists(m_context.db, QStringLiteral("SELECT count(*) FROM %1 WHERE code = :code").arg(table));
+        exists.bind(QStringLiteral("code"), candidate);
+        if (!exists.exec() || !exists.next()) {
+            if (error)
+                *error = exists.error();
+            return std::nullopt;
+        }
+        if (exists.value(0).toLongLong() == 0)
+            return candidate;
+    }
+}
+
+QVariantMap DocumentStore::initialHeader(const QString &code) const
+{
+    QVariantMap values;
+    values.insert(QStringLiteral("code"), code);
+    values.insert(QStringLiteral("kdrq"), m_context.workDay.startOfDay());
+    values.insert(ident(m_kind.creatorColumn), m_context.operatorCode);
+    for (const QString &pair : m_kind.initialValues) {
+        const auto [column, value] = splitPair(pair);
+        values.insert(column, value);
+    }
+    values.insert(QStringLiteral("zt"), QString::fromUtf8(m_kind.initialState));
+    return values;
+}
+
+WriteResult DocumentStore::createDocument(QString *code) const
+{
+    QSqlError error;
+    const std::optional<QString> number = newCode(0, &error);
+    if (!number)
+        return failed(error);
+    const QVariantMap values = initialHeader(*number);
+    QStringList columns;
+    QStringList holders;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        columns << it.key();
+        holders << u':' + it.key();
+    }
+    Query insert(m_context.db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(ident(m_kind.headerTable), columns.join(u", "), holders.join(u", ")));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        insert.bind(it.key(), it.value());
+    if (!insert.exec())
+        return failed(insert.error());
+    if (code)
+        *code = *number;
+    return {};
+}
+
+WriteResult DocumentStore::saveHeader(const QString &code, const QVariantMap &changes) const
+{
+    if (changes.isEmpty())
+        return {};
+    QStringList sets;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        // Names come from the kind's editors, never from input.
+        Q_ASSERT(!DocumentKind::protectedColumns().contains(it.key(), Qt::CaseInsensitive));
+        Q_ASSERT(!it.key().startsWith(u"old_"));
+        sets << QStringLiteral("%1 = :%1").arg(it.key());
+    }
+    Query update(m_context.db, QStringLiteral("UPDATE %1 SET %2 WHERE code = :old_code AND zt = :old_zt")
+                                   .arg(ident(m_kind.headerTable), sets.join(u", ")));
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        update.bind(it.key(), it.value());
+    update.bind(QStringLiteral("old_code"), code);
+    update.bind(QStringLiteral("old_zt"), QString::fromUtf8(m_kind.initialState));
+    Transaction transaction(m_context.db);
+    if (!update.exec())
+        return failed(update.error());
+    if (update.numRowsAffected() != 1)
+        return locked();
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+WriteResult DocumentStore::approve(const QString &code) const
+{
+    Transaction transaction(m_context.db);
+    if (!transaction.isActive())
+        return failed(transaction.error());
+    // The posting trigger adds up zje: recompute it first, since deleting a
+    // line does not (some path may have missed the window's recomputation).
+    if (m_kind.totalStatement) {
+        Query total(m_context.db, QString::fromUtf8(m_kind.totalStatement));
+        total.bind(QStringLiteral("code"), code);
+        if (!total.exec())
+            return failed(total.error());
+    }
+    Query update(m_context.db, QStringLiteral("UPDATE %1 SET shrq = :shrq, shr = :shr, zt = :zt "
+                                              "WHERE code = :code AND zt = :initial")
+                                   .arg(ident(m_kind.headerTable)));
+    update.bind(QStringLiteral("shrq"), QVariant(m_context.workDay.startOfDay()));
+    update.bind(QStringLiteral("shr"), m_context.operatorCode);
+    update.bind(QStringLiteral("zt"), QString::fromUtf8(m_kind.finalState));
+    update.bind(QStringLiteral("code"), code);
+    update.bind(QStringLiteral("initial"), QString::fromUtf8(m_kind.initialState));
+    if (!update.exec())
+        return failed(update.error());
+    if (update.numRowsAffected() != 1)
+        return locked();
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+WriteResult DocumentStore::deleteDocument(const QString &code) const
+{
+    Transaction transaction(m_context.db);
+    Query del(m_context.db,
+              QStringLiteral("DELETE FROM %1 WHERE code = :code AND zt = :initial").arg(ident(m_kind.headerTable)));
+    del.bind(QStringLiteral("code"), code);
+    del.bind(QStringLiteral("initial"), QString::fromUtf8(m_kind.initialState));
+    if (!del.exec())
+        return failed(del.error());
+    if (del.numRowsAffected() != 1)
+        return locked();
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+WriteResult DocumentStore::renumber(const QString &code, const QString &newCode) const
+{
+    Transaction transaction(m_context.db);
+    Query update(m_context.db, QStringLiteral("UPDATE %1 SET code = :newcode WHERE code = :code AND zt = :initial")
+                                   .arg(ident(m_kind.headerTable)));
+    update.bind(QStringLiteral("newcode"), newCode);
+    update.bind(QStringLiteral("code"), code);
+    update.bind(QStringLiteral("initial"), QString::fromUtf8(m_kind.initialState));
+    if (!update.exec())
+        return failed(update.error());
+    if (update.numRowsAffected() != 1)
+        return locked();
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+std::optional<QString> DocumentStore::state(const QString &code, QSqlError *error) const
+{
+    Query q(m_context.db, QStringLiteral("SELECT zt FROM %1 WHERE code = :code").arg(ident(m_kind.headerTable)));
+    q.bind(QStringLiteral("code"), code);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = q.error();
+        return std::nullopt;
+    }
+    return q.value(0).toString();
+}
+
+WriteResult DocumentStore::lockHeader(const QString &code) const
+{
+    Query q(m_context.db,
+            QStringLiteral("SELECT zt FROM %1 WHERE code = :code FOR UPDATE").arg(ident(m_kind.headerTable)));
+    q.bind(QStringLiteral("code"), code);
+    if (!q.exec())
+        return failed(q.error());
+    if (!q.next() || isLocked(q.value(0).toString()))
+        return locked();
+    return {};
+}
+
+WriteResult DocumentStore::writeLine(const QString &code, int id, const QVariantMap &values, int *newId) const
+{
+    Transaction transaction(m_context.db);
+    if (!transaction.isActive())
+        return failed(transaction.error());
+    if (WriteResult r = lockHeader(code); !r)
+        return r;
+    const QString spcode = values.value(QStringLiteral("spcode")).toString();
+    if (m_kind.goodsCheckStatement && values.contains(QStringLiteral("spcode"))) {
+        Query check(m_context.db, QString::fromUtf8(m_kind.goodsCheckStatement));
+        check.bind(QStringLiteral("code"), spcode);
+        if (!check.exec())
+            return failed(check.error());
+        if (!check.next())
+            return {WriteResult::NotStored, {}};
+    }
+    const QString table = ident(m_kind.lineTable);
+    if (id > 0) {
+        QStringList sets;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            sets << QStringLiteral("%1 = :%1").arg(it.key());
+        Query update(
+            m_context.db,
+            QStringLiteral("UPDATE %1 SET %2 WHERE id = :line_id AND code = :line_code").arg(table, sets.join(u", ")));
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            update.bind(it.key(), it.value());
+        update.bind(QStringLiteral("line_id"), id);
+        update.bind(QStringLiteral("line_code"), code);
+        if (!update.exec())
+            return failed(update.error());
+        if (update.numRowsAffected() != 1)
+            return locked();
+    } else {
+        QVariantMap row = values;
+        row.insert(QStringLiteral("code"), code);
+        QStringList columns;
+        QStringList holders;
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            columns << it.key();
+            holders << u':' + it.key();
+        }
+        Query insert(m_context.db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING id")
+                                       .arg(table, columns.join(u", "), holders.join(u", ")));
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            insert.bind(it.key(), it.value());
+        if (!insert.exec() || !insert.next())
+            return failed(insert.error());
+        if (newId)
+            *newId = insert.value(0).toInt();
+    }
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+WriteResult DocumentStore::deleteLine(const QString &code, int id) const
+{
+    Transaction transaction(m_context.db);
+    if (!transaction.isActive())
+        return failed(transaction.error());
+    if (WriteResult r = lockHeader(code); !r)
+        return r;
+    Query del(m_context.db,
+              QStringLiteral("DELETE FROM %1 WHERE id = :id AND code = :code").arg(ident(m_kind.lineTable)));
+    del.bind(QStringLiteral("id"), id);
+    del.bind(QStringLiteral("code"), code);
+    if (!del.exec())
+        return failed(del.error());
+    if (m_kind.totalStatement) {
+        Query total(m_context.db, QString::fromUtf8(m_kind.totalStatement));
+        total.bind(QStringLiteral("code"), code);
+        if (!total.exec())
+            return failed(total.error());
+    }
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+QVariantMap DocumentStore::lookUpTypedCode(const QString &typed, const QVariantMap &header, QSqlError *error) const
+{
+    if (!m_kind.typedCodeStatement)
+        return {};
+    // Typed codes are compared without their trailing blanks, as keys are stored.
+    QString text = typed;
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    Query q(m_context.db, QString::fromUtf8(m_kind.typedCodeStatement));
+    q.bind(QStringLiteral("code"), text);
+    q.bind(QStringLiteral("barcode"), text);
+    for (const QString &pair : m_kind.typedCodeParameters) {
+        const auto [holder, field] = splitPair(pair);
+        q.bind(holder, header.value(field).toString());
+    }
+    if (!q.exec()) {
+        if (error)
+            *error = q.error();
+        return {};
+    }
+    if (!q.next())
+        return {};
+    return recordOf(q, q.raw().record());
+}
+
+QList<QVariantMap> DocumentStore::lines(const QString &code, QSqlError *error) const
+{
+    QList<QVariantMap> rows;
+    Query q(m_context.db,
+            QStringLiteral("SELECT * FROM %1 WHERE code = :code ORDER BY id").arg(ident(m_kind.lineTable)));
+    q.bind(QStringLiteral("code"), code);
+    if (!q.exec()) {
+        if (error)
+            *error = q.error();
+        return rows;
+    }
+    const QSqlRecord record = q.raw().record();
+    while (q.next())
+        rows.append(recordOf(q, record));
+    return rows;
+}
+
+QVariantMap goodsLineValues(const QStringList &writes, const QVariantMap &goods)
+{
+    QVariantMap values;
+    for (const QString &pair : writes) {
+        const auto [column, source] = splitPair(pair);
+        if (source.startsWith(u'#'))
+            values.insert(column, source.mid(1));
+        else
+            values.insert(column, goods.value(source));
+    }
+    return values;
+}
+
+}  // namespace server

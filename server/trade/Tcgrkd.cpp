@@ -1,0 +1,14 @@
+#include "Tcgrkd.h"
+
+#include "server/common/AppContext.h"
+
+const server::DocumentKind &Tcgrkd::kind() { return *server::findDocumentKind(QStringLiteral("Tcgrkd")); }
+
+server::DocumentContext Tcgrkd::documentContext(const AppContext &context)
+{
+    return {context.db(), context.operatorCode(), context.workDateTo().date()};
+}
+
+Tcgrkd::Tcgrkd(AppContext &context, QWidget *parent) : DocumentForm(kind(), documentContext(context), parent) {}
+
+Tcgrkd::Tcgrkd(server::DocumentContext context, QWidget *parent) : DocumentForm(kind(), std::move(context), parent) {}
