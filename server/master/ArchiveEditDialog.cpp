@@ -59,6 +59,8 @@ ArchiveEditDialog::ArchiveEditDialog(const QString &className, platform::Dataset
     m_navigator->setHandler(NavigatorBar::Post, [this] { wwDBNavigator1PostClick(); });
     m_navigator->setDataset(m_table);
 
+    // Typing into a field starts the edit (an insert into an empty table).
+    m_table->setEditOnTyping(true);
     buildEditors();
     layout->addWidget(m_navigator);
     platform::installEnterNavigation(this);
@@ -67,8 +69,6 @@ ArchiveEditDialog::ArchiveEditDialog(const QString &className, platform::Dataset
     if (m_copy)
         connect(m_copy, &QToolButton::clicked, this, &ArchiveEditDialog::wwDBNavigator1Button1Click);
     connect(m_exit, &QToolButton::clicked, this, &ArchiveEditDialog::wwDBNavigator1ButtonClick);
-    // As in the list's record editors of old, typing into a field starts the edit.
-    m_table->setEditOnTyping(true);
     connect(m_table, &platform::Dataset::currentChanged, this, &ArchiveEditDialog::updateOwnButtons);
     connect(m_table, &platform::Dataset::stateChanged, this, [this](platform::Dataset::State state) {
         updateOwnButtons();

@@ -13,8 +13,8 @@
 #include "Modal.h"
 #include "platform/Assert.h"
 #include "platform/MessageBox.h"
-#include "server/common/ReportTemplateForm.h"
 #include "server/common/AppContext.h"
+#include "server/common/ReportTemplateForm.h"
 
 using platform::MessageBox;
 
