@@ -84,11 +84,30 @@ void FieldLink::bind(Dataset *dataset, const QString &field)
 
 QVariant FieldLink::value() const { return m_dataset ? m_dataset->value(m_field) : QVariant(); }
 
-bool FieldLink::isWritable() const { return m_dataset && m_dataset->isEditing(); }
+bool FieldLink::isWritable() const
+{
+    return m_dataset && (m_dataset->isEditing() || (m_dataset->editsOnTyping() && m_dataset->isActive()));
+}
+
+bool FieldLink::beginTyping()
+{
+    if (!m_dataset || m_dataset->isEditing())
+        return true;
+    // Starting the edit shows the row again; keep what the user is typing.
+    QLineEdit *line = qobject_cast<QLineEdit *>(m_editor);
+    const QString typed = line ? line->text() : QString();
+    const int cursor = line ? line->cursorPosition() : 0;
+    const bool ok = m_dataset->beginTyping();
+    if (ok && line) {
+        line->setText(typed);
+        line->setCursorPosition(cursor);
+    }
+    return ok;
+}
 
 bool FieldLink::store(const QVariant &value)
 {
-    if (!isWritable())
+    if (!isWritable() || !beginTyping())
         return false;
     if (!m_dataset->setValue(m_field, value)) {
         refresh();
@@ -119,6 +138,7 @@ DbTextEdit::DbTextEdit(QWidget *parent) : QLineEdit(parent), m_link(this)
     m_link.setWritable = [this](bool on) { setReadOnly(!on); };
     setReadOnly(true);
     connect(this, &QLineEdit::editingFinished, this, &DbTextEdit::commit);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_link.beginTyping(); });
 }
 
 void DbTextEdit::bind(Dataset *dataset, const QString &field, int maxLength)
@@ -131,7 +151,8 @@ void DbTextEdit::bind(Dataset *dataset, const QString &field, int maxLength)
 
 bool DbTextEdit::commit()
 {
-    if (!m_link.isWritable())
+    // A read-only editor (a picker's field) holds nothing the user typed.
+    if (!m_link.isWritable() || isReadOnly())
         return true;
     const QString typed = text();
     const QVariant current = m_link.value();
@@ -166,7 +187,7 @@ void DbButtonEdit::pick()
 void DbButtonEdit::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & Qt::ControlModifier)) {
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         pick();
         return;
     }

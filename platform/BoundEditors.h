@@ -37,6 +37,8 @@ public:
     QVariant value() const;
     bool isWritable() const;
     bool store(const QVariant &value);
+    // Puts the row into edit mode when the dataset edits on typing.
+    bool beginTyping();
     // Shows the row's value again, then the message (warning, "提示").
     void refuse(const QString &message);
     // Shows the current row's value and the editor's writable state.

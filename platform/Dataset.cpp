@@ -694,6 +694,15 @@ bool Dataset::setValue(const QString &field, const QVariant &value)
     return true;
 }
 
+bool Dataset::beginTyping()
+{
+    if (isEditing())
+        return true;
+    if (!m_editOnTyping || !isActive() || m_readOnly)
+        return false;
+    return isEmpty() ? append() : edit();
+}
+
 bool Dataset::edit()
 {
     if (isEditing())

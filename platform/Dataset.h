@@ -125,6 +125,12 @@ public:
     ValueProblem checkValue(const QString &field, QVariant &value) const;
 
     bool edit();
+    // Typing into a bound editor starts the edit (an insert when there is no
+    // row yet), so editors are writable whenever the dataset is open.
+    void setEditOnTyping(bool on) { m_editOnTyping = on; }
+    bool editsOnTyping() const { return m_editOnTyping; }
+    // Starts the edit typing asks for; true when the row is being edited.
+    bool beginTyping();
     // A new row before the current one (insert) or after the last (append).
     bool insert();
     bool append();
@@ -209,6 +215,7 @@ private:
     std::function<bool(int)> m_editGuard;
     std::function<bool()> m_postCheck;
     bool m_readOnly = false;
+    bool m_editOnTyping = false;
     bool m_sqlite = false;
 
     QSqlRecord m_fields;

@@ -80,6 +80,12 @@ void NavigatorBar::click(Button button)
         return;
     }
     bool ok = true;
+    if (const auto handler = m_handlers.value(button)) {
+        handler();
+        updateButtons();
+        emit clicked(button);
+        return;
+    }
     switch (button) {
     case First: ok = d->first(); break;
     case Prior: ok = d->prior(); break;
@@ -101,6 +107,17 @@ void NavigatorBar::click(Button button)
         MessageBox::databaseError(this, d->lastError());
     updateButtons();
     emit clicked(button);
+}
+
+QToolButton *NavigatorBar::addButton(const QString &name, const QString &caption)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *box = static_cast<QHBoxLayout *>(layout());
+    box->insertWidget(box->count() - 1, b);
+    return b;
 }
 
 void NavigatorBar::updateButtons()

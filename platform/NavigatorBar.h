@@ -53,6 +53,13 @@ public:
 
     void click(Button button);
 
+    // A window's own handler for a button: runs instead of the dataset action
+    // (the button keeps its state rules).
+    void setHandler(Button button, std::function<void()> handler) { m_handlers.insert(button, std::move(handler)); }
+    // A button of the window's own after the standard ones ("复制", "退出");
+    // its objectName is `name`, and the window keeps its state.
+    QToolButton *addButton(const QString &name, const QString &caption);
+
 signals:
     void clicked(platform::NavigatorBar::Button button);
     // The buttons' states were computed anew (after every state change of the
@@ -64,6 +71,7 @@ private:
 
     QPointer<Dataset> m_dataset;
     QHash<int, QToolButton *> m_buttons;
+    QHash<int, std::function<void()>> m_handlers;
     QString m_deleteQuestion;
     ActionHandler m_actionHandler;
 };

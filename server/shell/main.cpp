@@ -2,6 +2,9 @@
 
 #include "platform/Translations.h"
 #include "server/common/MenuCommands.h"
+#include "server/master/ArchiveListForm.h"
+#include "server/master/Tbmda.h"
+#include "server/master/TreeForms.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
 #include "server/trade/Tcgrkd.h"
@@ -16,6 +19,17 @@ int main(int argc, char *argv[])
 
     // Each window library gives the menu commands its window kinds here
     // (MenuCommands::setWindowFactory), before the main window is built.
+    // Master data: the archive lists, the trees, departments and the company.
+    MenuCommands::setWindowFactory(QStringLiteral("khdawh"), MenuCommands::windowOf<Tkhdawh>());
+    MenuCommands::setWindowFactory(QStringLiteral("ghsdawh"), MenuCommands::windowOf<Tghsdawh>());
+    MenuCommands::setWindowFactory(QStringLiteral("ckda"), MenuCommands::windowOf<Tckda>());
+    MenuCommands::setWindowFactory(QStringLiteral("ryda"), MenuCommands::windowOf<Tryda>());
+    MenuCommands::setWindowFactory(QStringLiteral("hydawh"), MenuCommands::windowOf<Thydawh>());
+    MenuCommands::setWindowFactory(QStringLiteral("lbda"), MenuCommands::windowOf<Tlbda>());
+    MenuCommands::setWindowFactory(QStringLiteral("dqda"), MenuCommands::windowOf<Tdqda>());
+    MenuCommands::setWindowFactory(QStringLiteral("bmda"), MenuCommands::windowOf<Tbmda>());
+    MenuCommands::setWindowFactory(QStringLiteral("qyda"), MenuCommands::windowOf<Tqyda>());
+
     MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
 
     // Operators and rights, the SQL query window and the data carry-over.

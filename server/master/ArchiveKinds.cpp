@@ -1,0 +1,276 @@
+#include "ArchiveKinds.h"
+
+namespace master {
+
+namespace {
+
+using platform::GridColumn;
+
+GridColumn money(const char *field, const char *label) { return GridColumn(field, label, 90).withFormat("0.00"); }
+GridColumn date(const char *field, const char *label) { return GridColumn(field, label, 90).withFormat("yyyy-MM-dd"); }
+
+// Toggles named N4, N5, … in the order of the columns.
+QList<ArchiveToggle> togglesOf(const QList<GridColumn> &columns)
+{
+    QList<ArchiveToggle> toggles;
+    int n = 4;
+    for (const GridColumn &c : columns)
+        toggles.append({QStringLiteral("N%1").arg(n++), c.label, {c.field}});
+    return toggles;
+}
+
+// Customers and suppliers share the columns; their labels differ.
+QList<GridColumn> partyColumns(const QStringList &l)
+{
+    return {GridColumn("code", l[0], 70),  GridColumn("name", l[1], 180), GridColumn("dq", l[2], 90),
+            GridColumn("lxr", l[3], 70),   GridColumn("lxdh", l[4], 100), GridColumn("cz", l[5], 100),
+            GridColumn("lxdz", l[6], 180), money("qc", qPrintable(l[7])), money("ye", qPrintable(l[8])),
+            GridColumn("bz", l[9], 150),   date("rq", qPrintable(l[10]))};
+}
+
+// The party toggles in the menu's order: code … contact address, then the
+// opening balance, the balance, the date and the remark.
+QList<ArchiveToggle> partyToggles(const QStringList &l)
+{
+    return {{"N4", l[0], {"code"}}, {"N5", l[1], {"name"}}, {"N6", l[2], {"dq"}},    {"N7", l[3], {"lxr"}},
+            {"N8", l[4], {"lxdh"}}, {"N9", l[5], {"cz"}},   {"N10", l[6], {"lxdz"}}, {"N12", l[7], {"qc"}},
+            {"N14", l[8], {"ye"}},  {"N13", l[10], {"rq"}}, {"N11", l[9], {"bz"}}};
+}
+
+QList<GridColumn> readOnly(QList<GridColumn> columns)
+{
+    for (GridColumn &c : columns)
+        c.readOnly = true;
+    return columns;
+}
+
+QList<ArchiveListKind> buildListKinds()
+{
+    const QStringList customer = {"客户编码", "客户名称", "所属地区", "联系人", "联系电话", "传真",
+                                  "联系地址", "期初欠款", "欠款",     "备注",   "建档日期"};
+    const QStringList customerToggles = {"客户代号", "客户名称", "所属地区", "联系人", "联系电话", "传真",
+                                         "联系地址", "期初欠款", "欠款",     "备注",   "建档日期"};
+    const QStringList supplier = {"代号",     "名称",     "所属地区", "联系人", "联系电话", "传真",
+                                  "联系地址", "期初余额", "余额",     "备注",   "建档日期"};
+    QList<ArchiveListKind> kinds;
+
+    ArchiveListKind kh;
+    kh.className = "Tkhdawh";
+    kh.caption = "客户档案";
+    kh.table = "KHDA";
+    kh.editor = "Teditkh";
+    kh.layoutPath = "\\Software\\server\\khdawh";
+    kh.printTitle = "客户档案表";
+    kh.archiveWord = "客户档案";
+    kh.columns = partyColumns(customer);
+    kh.toggles = partyToggles(customerToggles);
+    kh.previewItem = "N15";
+    kinds.append(kh);
+
+    ArchiveListKind ghs = kh;
+    ghs.className = "Tghsdawh";
+    ghs.caption = "供货商档案";
+    ghs.table = "GHSDA";
+    ghs.editor = "Teditghs";
+    ghs.layoutPath = "\\Software\\server\\ghsdawh";
+    ghs.printTitle = "供货商档案";
+    ghs.archiveWord = "供货商档案";
+    ghs.columns = partyColumns(supplier);
+    ghs.toggles = partyToggles(supplier);
+    ghs.headerLeft = false;
+    kinds.append(ghs);
+
+    ArchiveListKind ck;
+    ck.className = "Tckda";
+    ck.caption = "仓库档案";
+    ck.table = "CKDA";
+    ck.editor = "Teditck";
+    ck.layoutPath = "\\Software\\server\\ghskccx";
+    ck.printTitle = "仓库档案表";
+    ck.archiveWord = "仓库档案";
+    ck.columns = readOnly({GridColumn("code", "代号", 70), GridColumn("name", "名称", 180),
+                           GridColumn("dz", "地址", 180), GridColumn("dh", "电话", 100), GridColumn("cz", "传真", 100),
+                           GridColumn("lxr", "联系人", 70), GridColumn("bz", "备注", 150)});
+    ck.previewItem = "N3";
+    ck.multiSelect = false;
+    kinds.append(ck);
+
+    ArchiveListKind ry;
+    ry.className = "Tryda";
+    ry.caption = "人员档案";
+    ry.table = "RYDA";
+    ry.editor = "Teditry";
+    ry.layoutPath = "\\Software\\server\\ryda";
+    ry.printTitle = "人员档案表";
+    ry.archiveWord = "人员档案";
+    ry.columns = readOnly({GridColumn("code", "编号", 60), GridColumn("name", "姓名", 80), GridColumn("bm", "部门", 80),
+                           GridColumn("xb", "性别", 40), date("csrq", "出生日期"), GridColumn("xl", "学历", 50),
+                           GridColumn("dh", "电话", 100), GridColumn("zz", "住址", 150),
+                           GridColumn("sfzhm", "身份证", 140), date("rzrq", "入职日期"), GridColumn("zw", "职务", 50),
+                           money("jbgz", "基本工资"), GridColumn("ywybz", "业务员", 50), GridColumn("zzbz", "在职", 40),
+                           GridColumn("fgzbz", "发工资", 50), GridColumn("bz", "备注", 150)});
+    ry.toggles = togglesOf(ry.columns);
+    ry.previewItem = "N20";
+    ry.printTemplate = true;
+    kinds.append(ry);
+
+    ArchiveListKind hy;
+    hy.className = "Thydawh";
+    hy.caption = "会员档案";
+    hy.table = "HYDA";
+    hy.editor = "Tedithy";
+    hy.layoutPath = "\\Software\\server\\hydawh";
+    hy.printTitle = "会员档案表";
+    hy.archiveWord = "会员档案";
+    hy.columns = {GridColumn("code", "会员编码", 110),
+                  GridColumn("name", "会员名称", 120),
+                  GridColumn("lxdh", "联系电话", 100),
+                  GridColumn("lxdz", "联系地址", 180),
+                  date("zcrq", "注册日期"),
+                  date("yxq", "有效期"),
+                  GridColumn("bz", "备注", 150)};
+    hy.previewItem = "N2";
+    hy.multiSelect = false;
+    hy.groupItems = false;
+    kinds.append(hy);
+    return kinds;
+}
+
+QList<EditField> partyFields(const QString &codeLabel, const QString &nameLabel, const QString &qcLabel)
+{
+    return {{"dxDBEdit1", FieldKind::Text, "code", codeLabel, {}},
+            {"dxDBEdit2", FieldKind::Text, "name", nameLabel, {}},
+            {"dxDBButtonEdit1", FieldKind::Region, "dq", "所属地区：", {}},
+            {"dxDBEdit3", FieldKind::Text, "lxdz", "地    址：", {}},
+            {"dxDBEdit4", FieldKind::Text, "lxdh", "联系电话：", {}},
+            {"dxDBEdit5", FieldKind::Text, "cz", "传    真：", {}},
+            {"dxDBEdit6", FieldKind::Text, "lxr", "联 系 人：", {}},
+            {"dxDBEdit7", FieldKind::Text, "bz", "备    注：", {}},
+            {"dxDBCurrencyEdit1", FieldKind::Currency, "qc", qcLabel, {}}};
+}
+
+QList<ArchiveEditKind> buildEditKinds()
+{
+    QList<ArchiveEditKind> kinds;
+
+    ArchiveEditKind kh;
+    kh.className = "Teditkh";
+    kh.caption = "客户档案";
+    kh.table = "KHDA";
+    kh.code = CodeRule::Generated;
+    kh.codeBase = 10000;
+    kh.codeLimit = 99999;
+    kh.fields = partyFields("客户代号：", "客户名称：", "期初欠款：");
+    kh.required = {{"name", "请输入客户名称."}, {"dq", "请输入客户所属地区."}};
+    kh.duplicateMessage = "客户代号和名称不能有重复.";
+    kinds.append(kh);
+
+    ArchiveEditKind ghs = kh;
+    ghs.className = "Teditghs";
+    ghs.caption = "供货商档案";
+    ghs.table = "GHSDA";
+    ghs.fields = partyFields("供货商代号：", "供货商名称：", "期初余额：");
+    ghs.required = {{"name", "请输入供货商名称."}, {"dq", "请输入供货商所属地区."}};
+    ghs.duplicateMessage = "供货商代号和名称不能有重复.";
+    ghs.focusCodeOnInsert = true;
+    kinds.append(ghs);
+
+    ArchiveEditKind ck;
+    ck.className = "Teditck";
+    ck.caption = "仓库档案";
+    ck.table = "CKDA";
+    ck.fields = {{"dxDBEdit1", FieldKind::Text, "code", "仓库代号：", {}},
+                 {"dxDBEdit2", FieldKind::Text, "name", "仓库名称：", {}},
+                 {"dxDBEdit3", FieldKind::Text, "dz", "地    址：", {}},
+                 {"dxDBEdit4", FieldKind::Text, "dh", "联系电话：", {}},
+                 {"dxDBEdit5", FieldKind::Text, "cz", "传    真：", {}},
+                 {"dxDBEdit6", FieldKind::Text, "lxr", "联 系 人：", {}},
+                 {"dxDBEdit7", FieldKind::Text, "bz", "备    注：", {}}};
+    ck.duplicateMessage = "仓库代号和名称不能有重复.";
+    kinds.append(ck);
+
+    ArchiveEditKind ry;
+    ry.className = "Teditry";
+    ry.caption = "人员档案";
+    ry.table = "RYDA";
+    ry.fields = {{"dxDBEdit1", FieldKind::Text, "code", "人员编号：", {}},
+                 {"dxDBEdit2", FieldKind::Text, "name", "人员姓名：", {}},
+                 {"dxDBButtonEdit1", FieldKind::Department, "bm", "所属部门：", {}},
+                 {"dxDBPickEdit1", FieldKind::PickList, "xb", "性    别：", {"男", "女"}},
+                 {"dxDBDateEdit1", FieldKind::Date, "csrq", "出生日期：", {}},
+                 {"dxDBPickEdit2",
+                  FieldKind::PickList,
+                  "xl",
+                  "学    历：",
+                  {"小学", "中学", "高中", "技校", "中专", "大专", "本科", "硕士", "博士"}},
+                 {"dxDBEdit3", FieldKind::Text, "dh", "电    话：", {}},
+                 {"dxDBEdit4", FieldKind::Text, "zz", "住    址：", {}},
+                 {"dxDBEdit5", FieldKind::Text, "sfzhm", "身 份 证：", {}},
+                 {"dxDBDateEdit2", FieldKind::Date, "rzrq", "入职日期：", {}},
+                 {"dxDBPickEdit3", FieldKind::PickList, "zw", "职    务：", {"职员", "主管", "主任", "经理"}},
+                 {"dxDBCalcEdit1", FieldKind::Calculator, "jbgz", "基本工资：", {}},
+                 {"dxDBCheckEdit1", FieldKind::Check, "ywybz", "业务员", {}},
+                 {"dxDBCheckEdit2", FieldKind::Check, "zzbz", "在职", {}},
+                 {"dxDBCheckEdit3", FieldKind::Check, "fgzbz", "发工资", {}},
+                 {"dxDBEdit6", FieldKind::Text, "bz", "备    注：", {}}};
+    ry.required = {{"code", "请输入人员代号."}, {"name", "请输入人员名称."}, {"bm", "请输入人员所属部门."}};
+    ry.duplicateMessage = "人员编码和名称不能有重复.";
+    ry.copyButton = true;
+    ry.focusCodeOnInsert = true;
+    kinds.append(ry);
+
+    ArchiveEditKind hy;
+    hy.className = "Tedithy";
+    hy.caption = "会员档案";
+    hy.table = "HYDA";
+    hy.fields = {{"dxDBEdit1", FieldKind::Text, "code", "会员编号：", {}},
+                 {"dxDBEdit2", FieldKind::Text, "name", "会员名称：", {}},
+                 {"dxDBEdit3", FieldKind::Text, "lxdh", "联系电话：", {}},
+                 {"dxDBEdit4", FieldKind::Text, "lxdz", "联系地址：", {}},
+                 {"dxDBDateEdit1", FieldKind::Date, "zcrq", "注册日期：", {}},
+                 {"dxDBDateEdit2", FieldKind::Date, "yxq", "有 效 期：", {}},
+                 {"dxDBEdit5", FieldKind::Text, "bz", "备    注：", {}}};
+    hy.required = {{"code", "请输入会员代号."}, {"name", "请输入会员名称."}};
+    hy.duplicateMessage = "会员编号不能有重复.";
+    kinds.append(hy);
+    return kinds;
+}
+
+}  // namespace
+
+const QList<ArchiveListKind> &archiveListKinds()
+{
+    static const QList<ArchiveListKind> kinds = buildListKinds();
+    return kinds;
+}
+
+const ArchiveListKind *findArchiveListKind(const QString &className)
+{
+    for (const ArchiveListKind &k : archiveListKinds())
+        if (k.className.compare(className, Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+const QList<ArchiveEditKind> &archiveEditKinds()
+{
+    static const QList<ArchiveEditKind> kinds = buildEditKinds();
+    return kinds;
+}
+
+const ArchiveEditKind *findArchiveEditKind(const QString &className)
+{
+    for (const ArchiveEditKind &k : archiveEditKinds())
+        if (k.className.compare(className, Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+const QStringList &staffCopyFields()
+{
+    static const QStringList fields = {"xb", "bm",   "xl",   "zw",    "zz",   "dh",    "sfzhm",
+                                       "bz", "csrq", "rzrq", "ywybz", "zzbz", "fgzbz", "jbgz"};
+    return fields;
+}
+
+}  // namespace master
