@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/Translations.h"
+#include "server/common/DocumentQueryForm.h"
 #include "server/common/MenuCommands.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/Tczydawh.h"
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
     // Each window library gives the menu commands its window kinds here
     // (MenuCommands::setWindowFactory), before the main window is built.
     MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
+    // The seventeen document queries, cgddcxmx … kcgzdcx.
+    server::DocumentQueryForm::registerAll();
 
     // Operators and rights, the SQL query window and the data carry-over.
     MenuCommands::setWindowFactory(QStringLiteral("czydawh"), MenuCommands::windowOf<Tczydawh>());
