@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/Translations.h"
+#include "server/common/DocumentQueryForm.h"
 #include "server/common/MenuCommands.h"
 #include "server/master/ArchiveListForm.h"
 #include "server/master/Tbmda.h"
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("qyda"), MenuCommands::windowOf<Tqyda>());
 
     MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
+    // The seventeen document queries, cgddcxmx … kcgzdcx.
+    server::DocumentQueryForm::registerAll();
 
     // Operators and rights, the SQL query window and the data carry-over.
     registerShellWindows();
