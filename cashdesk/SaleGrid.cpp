@@ -1,5 +1,6 @@
 #include "SaleGrid.h"
 
+#include <QDebug>
 #include <QHeaderView>
 
 using platform::FooterKind;
@@ -46,8 +47,10 @@ bool SaleGrid::open(const QSqlDatabase &db)
 
 void SaleGrid::reload(std::optional<qint64> current)
 {
-    if (!m_lines || !(m_lines->isActive() ? m_lines->requery() : m_lines->open()))
+    if (!m_lines || !(m_lines->isActive() ? m_lines->refresh() : m_lines->open())) {
+        qWarning() << "sale grid" << (m_lines ? m_lines->lastError().text() : QString());
         return;
+    }
     int row = lineCount() - 1;
     if (current) {
         const int id = m_lines->fieldIndex(QStringLiteral("id"));

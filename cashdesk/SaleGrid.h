@@ -17,7 +17,8 @@ public:
 
     // Shows the lines of the sale in progress in the till database `db`.
     bool open(const QSqlDatabase &db);
-    // Reads the lines again; the line `current` stays current (the last line when absent).
+    // Reads the lines again (counted afresh: the sale writes them, not the grid);
+    // the line `current` stays current (the last line when absent).
     void reload(std::optional<qint64> current);
 
     int lineCount() const;

@@ -356,7 +356,7 @@ private slots:
             setText(&window, "Edit16", "13");
         }
         QVERIFY(engine.printRule());
-        QCOMPARE(takeCapture(), QByteArray("\x1c\x2e======\x0d"));
+        QCOMPARE(takeCapture(), QByteArray("\x1c\x26\x1c\x2e======\x0d"));
         QVERIFY(!QFile::exists(m_dir->filePath("pnt.ini")));  // nothing saved unasked
     }
 
