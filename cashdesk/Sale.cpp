@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QStringEncoder>
 
+#include "ReceiptPrinter.h"
 #include "SaleNumber.h"
-#include "Tpnt.h"
 #include "common/PasswordHash.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
@@ -61,7 +61,7 @@ QString gbkLeft(const QString &text, int bytes)
 }
 }  // namespace SaleText
 
-Sale::Sale(const QSqlDatabase &db, Tpnt *printer, QWidget *messageParent, QObject *parent)
+Sale::Sale(const QSqlDatabase &db, ReceiptPrinter *printer, QWidget *messageParent, QObject *parent)
     : QObject(parent), m_db(db), m_printer(printer), m_parent(messageParent)
 {}
 

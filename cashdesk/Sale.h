@@ -9,7 +9,7 @@
 
 #include "platform/Decimal.h"
 
-class Tpnt;
+class ReceiptPrinter;
 class QWidget;
 
 // What the sale screen receives at a cashier's log-in.
@@ -61,7 +61,7 @@ QString gbkLeft(const QString &text, int bytes);
 
 // The sale in progress without its windows: look-up and pricing, the lines in
 // `spxs_t`, discounts, held sales, the checkout and the shift report. It prints
-// through the printer window's operations and shows messages parented to
+// through the ReceiptPrinter and shows messages parented to
 // `messageParent`. Every change of the lines is followed by linesChanged().
 class Sale : public QObject
 {
@@ -72,11 +72,11 @@ public:
     enum class DiscountKind { Percentage, Amount };
     enum class Settled { Done, Refused, Failed };
 
-    Sale(const QSqlDatabase &db, Tpnt *printer, QWidget *messageParent = nullptr, QObject *parent = nullptr);
+    Sale(const QSqlDatabase &db, ReceiptPrinter *printer, QWidget *messageParent = nullptr, QObject *parent = nullptr);
 
     void start(const SaleScreenStart &session);
     const SaleScreenStart &session() const { return m_session; }
-    void setPrinter(Tpnt *printer) { m_printer = printer; }
+    void setPrinter(ReceiptPrinter *printer) { m_printer = printer; }
     void setMessageParent(QWidget *parent) { m_parent = parent; }
 
     // State the screen shows.
@@ -170,7 +170,7 @@ private:
     void dbError(const QSqlError &error) const;
 
     QSqlDatabase m_db;
-    Tpnt *m_printer = nullptr;
+    ReceiptPrinter *m_printer = nullptr;
     QWidget *m_parent = nullptr;
     SaleScreenStart m_session;
     Mode m_mode = Mode::Normal;

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "ReceiptPrinter.h"
 #include "SaleDialogs.h"
 #include "SaleGrid.h"
 #include "Tcssz.h"
@@ -70,7 +71,7 @@ QLineEdit *field(const char *name, QWidget *parent)
 }
 }  // namespace
 
-TMain::TMain(const QString &folder, Tpnt *printer, QWidget *parent)
+TMain::TMain(const QString &folder, ReceiptPrinter *printer, QWidget *parent)
     : QMainWindow(parent), m_folder(folder), m_printer(printer)
 {
     setObjectName(QStringLiteral("Main"));
@@ -135,6 +136,7 @@ TMain::TMain(const QString &folder, Tpnt *printer, QWidget *parent)
     }
 
     DBGridEh1 = new SaleGrid(central);
+    DBGridEh1->open(QSqlDatabase::database(TillDatabase::kConnection, false));
 
     auto *side = new QVBoxLayout;
     auto *keys = new QGroupBox(QStringLiteral("快捷键说明"), central);
@@ -217,7 +219,7 @@ void TMain::refreshState()
     Label10->setText(SaleText::amount(m_sale->lastChange()));
 }
 
-void TMain::reloadLines(std::optional<qint64> keep) { DBGridEh1->setLines(m_sale->lines(), keep); }
+void TMain::reloadLines(std::optional<qint64> keep) { DBGridEh1->reload(keep); }
 
 std::optional<qint64> TMain::currentLineId() const { return DBGridEh1->currentId(); }
 
@@ -401,8 +403,10 @@ void TMain::N12Click()
 
 void TMain::N22Click()
 {
-    if (m_printer)
-        m_printer->exec();
+    if (!m_printer)
+        return;
+    Tpnt dialog(m_printer, this);
+    dialog.exec();
 }
 
 void TMain::N24Click()
@@ -535,13 +539,13 @@ void TMain::N10Click()
 
 void TMain::N11Click()
 {
-    const QList<SaleLine> lines = DBGridEh1->model()->lines();
-    const int row = DBGridEh1->currentRow();
-    if (lines.isEmpty() || row < 0)
+    const std::optional<qint64> id = DBGridEh1->currentId();
+    if (!id)
         return;
-    if (!MessageBox::question(this, QStringLiteral("是否删除商品：") + lines.at(row).spname, kCaption))
+    const QString name = DBGridEh1->currentText(QStringLiteral("spname"));
+    if (!MessageBox::question(this, QStringLiteral("是否删除商品：") + name, kCaption))
         return;
-    m_sale->deleteLine(lines.at(row).id);
+    m_sale->deleteLine(*id);
     reloadLines();
 }
 

@@ -16,7 +16,7 @@ class Tqxzk;
 class Tsrzk;
 class Thyk;
 class Txtsd;
-class Tpnt;
+class ReceiptPrinter;
 
 // The sale screen: goods entered by code, barcode or weighed barcode, priced by
 // the sale mode, added to the sale in progress and printed line by line; its
@@ -28,7 +28,7 @@ class TMain : public QMainWindow
 public:
     // `folder` holds the settings files and the till database; `printer` is the
     // receipt printer of the whole run.
-    TMain(const QString &folder, Tpnt *printer, QWidget *parent = nullptr);
+    TMain(const QString &folder, ReceiptPrinter *printer, QWidget *parent = nullptr);
 
     // Takes over after a log-in: the session's values, the lines of a sale in progress.
     void start(const SaleScreenStart &values);
@@ -103,7 +103,7 @@ private:
     void setPanel(int index, const QString &text);
 
     QString m_folder;
-    Tpnt *m_printer = nullptr;
+    ReceiptPrinter *m_printer = nullptr;
     Sale *m_sale = nullptr;
     SaleGoods m_goods;  // the goods of the last look-up
     QList<QLabel *> m_panels;

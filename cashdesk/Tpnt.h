@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QDialog>
 #include <QList>
 #include <QString>
-#include <functional>
+#include <memory>
+
+#include "ReceiptPrinter.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,18 +13,22 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-// The receipt printer: its settings window (port, line layout, command strings
-// kept in pnt.ini) and the print engine the sale screen and the checkout drive
-// by setting its fields and running its operations. Every byte sequence is
-// written in a command language of comma-separated decimal bytes.
+// The receipt printer's settings window: port, line layout and command
+// strings of the ReceiptPrinter it edits, its test buttons and its saving to
+// pnt.ini. Every edit goes to the printer at once.
 class Tpnt : public QDialog
 {
     Q_OBJECT
 public:
-    // Reads pnt.ini from `folder` and sends the printer initialisation.
+    // A window over the printer the program prints with.
+    explicit Tpnt(ReceiptPrinter *printer, QWidget *parent = nullptr);
+    // A window with a printer of its own read from pnt.ini in `folder`;
+    // creating it sends the printer initialisation.
     explicit Tpnt(const QString &folder, QWidget *parent = nullptr);
+    ~Tpnt() override;
 
-    // Fields the callers set before running an operation.
+    ReceiptPrinter *printer() const { return m_printer; }
+
     QLineEdit *Edit1 = nullptr;  // text line
     QLineEdit *Edit2 = nullptr;  // command string
     QLineEdit *Edit3 = nullptr;  // goods code
@@ -35,32 +40,6 @@ public:
     QLineEdit *Edit9 = nullptr;  // column header
     QCheckBox *CheckBox1 = nullptr;
     QComboBox *ComboBox1 = nullptr;
-
-    // The command language: the bytes of a command string; false (after the
-    // message) on a malformed item.
-    bool setprint(const QString &command, QByteArray *bytes);
-    // The text in GBK with the Chinese-mode switches around it.
-    QByteArray gettext(const QString &text);
-    // Opens the chosen port, writes, closes; false after the error box.
-    bool Writecommdata(const QByteArray &bytes);
-
-    // Operations; each returns false when it was cut short (a bad command item
-    // or a port that failed), after the message.
-    bool sendCommand(const QString &command);
-    bool printText(const QString &text);  // text, then end of line
-    bool printTitle(const QString &title);
-    bool printRule();
-    bool printColumnHeader();
-    bool printGoodsLine(const QString &code, const QString &name, const QString &price, const QString &quantity,
-                        const QString &amount);
-    bool feed();
-    bool openDrawer();
-    bool testPrint();
-    bool saveLayout();
-    bool saveCommands();
-
-    QString portName() const;
-    int rowLength() const;
 
     // Handlers of the window's buttons.
     void Button1Click();
@@ -81,33 +60,18 @@ public:
     void Button17Click();
     void Button18Click();
     void ComboBox1Change(int index);
+    // Shows the printer's settings and sends its initialisation.
     void FormCreate();
 
 private:
-    // One send of an operation and the pause after it.
-    struct Send
-    {
-        QByteArray bytes;
-        int delayMs = 0;
-    };
-    using Sends = QList<Send>;
-    // Builders add the sends of an operation; false on a malformed command item.
-    bool addCommand(Sends &sends, const QString &command, const QString &text = {});
-    bool addPrint(Sends &sends);
-    bool addTextLine(Sends &sends, const QString &text);
-    bool addTitle(Sends &sends, const QString &title);
-    bool addRule(Sends &sends);
-    bool addGoodsLine(Sends &sends, const QString &code, const QString &name, const QString &price,
-                      const QString &quantity, const QString &amount);
-    bool addFeed(Sends &sends);
-    bool run(const Sends &sends);
-    bool convertText(const QString &text, QByteArray *bytes);
-    bool runOperation(const std::function<bool(Sends &)> &build);
-    QString command(int index) const;
-    void readSettings();
+    void build();
+    void showSettings();
+    void pushSettings();
 
-    QString m_iniPath;
-    bool m_convertingText = false;  // the mode commands around a text cannot hold the text itself
+    std::unique_ptr<ReceiptPrinter> m_own;
+    ReceiptPrinter *m_printer = nullptr;
+    QWidget *m_previousMessageParent = nullptr;
+    bool m_showing = false;
     QSpinBox *m_rowLength = nullptr;
     QSpinBox *m_codeLength = nullptr;
     QSpinBox *m_priceLength = nullptr;

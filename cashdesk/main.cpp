@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <memory>
 
+#include "ReceiptPrinter.h"
 #include "TMain.h"
 #include "Tlogin.h"
-#include "Tpnt.h"
 #include "platform/Translations.h"
 
 int main(int argc, char *argv[])
@@ -20,8 +20,9 @@ int main(int argc, char *argv[])
     Tlogin login(folder);
     if (!login.FormCreate())
         return 1;
-    // The printer window lives for the whole run; creating it initialises the printer.
-    Tpnt printer(folder);
+    // The receipt printer lives for the whole run and is initialised once.
+    ReceiptPrinter printer(folder);
+    printer.initialise();
 
     // The sale screen is created at the first log-in; a shift change brings the log-in back.
     std::unique_ptr<TMain> sale;

@@ -23,11 +23,13 @@ namespace {
 
 const QString kLayoutValue = QStringLiteral("Layout");
 
-// "0.00" → 2 places, "#,##0.00" → grouped; -1 places when the format gives none.
+// "0.00" → 2 places, "#,##0.00" → grouped, "0.###" → up to 3 places without
+// trailing zeros; -1 places when the format gives none.
 struct NumberFormat
 {
     int places = -1;
     bool grouped = false;
+    int minPlaces = -1;  // places always shown; -1: all of `places`
 };
 
 NumberFormat numberFormat(const QString &format)
@@ -38,12 +40,23 @@ NumberFormat numberFormat(const QString &format)
     f.grouped = format.contains(u',');
     const qsizetype dot = format.indexOf(u'.');
     f.places = dot < 0 ? 0 : int(qMin<qsizetype>(Decimal::kScale, format.size() - dot - 1));
+    if (dot >= 0 && format.indexOf(u'#', dot) > dot)
+        f.minPlaces = int(qMin<qsizetype>(f.places, format.mid(dot + 1).count(u'0')));
     return f;
 }
 
 QString formatDecimal(const Decimal &value, const NumberFormat &format)
 {
     QString text = format.places < 0 ? value.toPlainString() : value.toString(format.places);
+    if (format.minPlaces >= 0 && format.places > format.minPlaces) {
+        qsizetype end = text.size();
+        const qsizetype keep = text.indexOf(u'.') + 1 + format.minPlaces;
+        while (end > keep && text.at(end - 1) == u'0')
+            --end;
+        if (end > 0 && text.at(end - 1) == u'.')
+            --end;
+        text.truncate(end);
+    }
     if (!format.grouped)
         return text;
     const bool negative = text.startsWith(u'-');

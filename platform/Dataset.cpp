@@ -247,8 +247,9 @@ bool Dataset::readStructure()
     for (int i = 0; i < n; ++i)
         m_maxLength[i] = qMax(0, m_fields.field(i).length());
     if (m_statement.isEmpty() && m_sqlite) {
-        // SQLite keeps the declared types as written ("date", "datetime"); it holds
-        // text of any length whatever the declaration says, so no length is taken.
+        // SQLite keeps the declared types as written ("date", "datetime", "money");
+        // it holds text of any length whatever the declaration says, so no length
+        // is taken. Money and decimal columns are numbers, read exactly as Decimal.
         sql::Query q(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"));
         q.bind(QStringLiteral("t"), m_table);
         if (!q.exec())
@@ -263,6 +264,8 @@ bool Dataset::readStructure()
                 meta = QMetaType(QMetaType::QDateTime);
             else if (type.contains(u"date"))
                 meta = QMetaType(QMetaType::QDate);
+            else if (type.contains(u"money") || type.contains(u"decimal") || type.contains(u"numeric"))
+                meta = QMetaType(QMetaType::Double);
             if (meta.isValid()) {
                 QSqlField field = m_fields.field(f);
                 field.setMetaType(meta);

@@ -217,7 +217,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QByteArray, line);
         auto p = printer();
-        QVERIFY(p->printGoodsLine(code, "Cola(促销)", "2.50", "3", "7.50"));
+        QVERIFY(p->printer()->printGoodsLine(code, "Cola(促销)", "2.50", "3", "7.50"));
         const QByteArray name = S + Q + "Cola(" + S + "\xb4\xd9\xcf\xfa" + Q + ")" + DY;
         const QByteArray values = line + "2.50" + QByteArray(16, ' ') + "3" + QByteArray(9, ' ') + "7.50";
         QCOMPARE(takeCapture(), name + S + Q + values + DY);
@@ -252,14 +252,14 @@ private slots:
     void receipt_wholeStream()
     {
         auto p = printer();
-        QVERIFY(p->printTitle("XXX超市"));
-        QVERIFY(p->printText("终端:001  单号:80011000000"));
-        QVERIFY(p->printColumnHeader());
-        QVERIFY(p->printRule());
-        QVERIFY(p->printGoodsLine("100001", "Water", "1.50", "2", "3.0"));
-        QVERIFY(p->printRule());
-        QVERIFY(p->printText("Total: 3.0"));
-        QVERIFY(p->feed());
+        QVERIFY(p->printer()->printTitle("XXX超市"));
+        QVERIFY(p->printer()->printText("终端:001  单号:80011000000"));
+        QVERIFY(p->printer()->printColumnHeader());
+        QVERIFY(p->printer()->printRule());
+        QVERIFY(p->printer()->printGoodsLine("100001", "Water", "1.50", "2", "3.0"));
+        QVERIFY(p->printer()->printRule());
+        QVERIFY(p->printer()->printText("Total: 3.0"));
+        QVERIFY(p->printer()->feed());
         const QByteArray rule = asciiLine(QByteArray(40, '='));
         const QByteArray title = QByteArray("\x1c\x21\x4c") + S + Q + "      XXX" + S + CHAOSHI + DY
                                  + QByteArray("\x1c\x21\x00", 3);
@@ -338,8 +338,26 @@ private slots:
         QVERIFY(m_messages->last().text.contains("COM1"));
         QCOMPARE(m_messages->last().icon, platform::MsgIcon::Error);
         m_messages->clear();
-        QVERIFY(!p.feed());
+        QVERIFY(!p.printer()->feed());
         QCOMPARE(m_messages->messages().size(), 1);  // the first send failed, the rest were not tried
+    }
+
+    // The window over the printer the till prints with: it sends no second
+    // initialisation, and what is changed in it is what the next receipt uses.
+    void window_editsSharedPrinter()
+    {
+        ReceiptPrinter engine(m_dir->path());
+        QVERIFY(engine.initialise());
+        takeCapture();
+        {
+            Tpnt window(&engine);
+            QCOMPARE(takeCapture(), QByteArray());
+            window.findChild<QSpinBox *>("SpinEdit1")->setValue(6);
+            setText(&window, "Edit16", "13");
+        }
+        QVERIFY(engine.printRule());
+        QCOMPARE(takeCapture(), QByteArray("\x1c\x26\x1c\x2e======\x0d"));
+        QVERIFY(!QFile::exists(m_dir->filePath("pnt.ini")));  // nothing saved unasked
     }
 
     // The delay after a printed line: YS milliseconds, 100 when YS is not a number.
