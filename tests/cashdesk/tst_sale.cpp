@@ -491,10 +491,8 @@ private slots:
             return grid->model()->index(row, grid->columnOf(field)).data().toString();
         };
         QCOMPARE(QStringList({cell(1, "spcode"), cell(1, "dj"), cell(1, "je")}), QStringList({"TWO", "2.00", "0.20"}));
-        QEXPECT_FAIL("", "the quantity cell shows three places instead of \"0.###\"", Continue);
         QCOMPARE(cell(1, "sl"), QString("0.1"));
         QCOMPARE(grid->footerText(grid->columnOf("spcode")), QString("合计"));
-        QEXPECT_FAIL("", "the quantity footer shows three places instead of \"0.###\"", Continue);
         QCOMPARE(grid->footerText(grid->columnOf("sl")), QString("0.3"));
         QCOMPARE(grid->footerText(grid->columnOf("je")), QString("0.30"));
         QCOMPARE(grid->footerText(grid->columnOf("zkje")), QString("0.00"));
