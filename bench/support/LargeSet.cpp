@@ -1,3 +1,5 @@
+// Support code for the benchmarks, not a benchmark itself: the programs that
+// use it print their own figures and their closing `ratio:` line.
 #include "LargeSet.h"
 
 #include <QCryptographicHash>
