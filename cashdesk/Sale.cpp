@@ -313,16 +313,9 @@ bool Sale::discount(std::optional<qint64> id, DiscountKind kind, const Decimal &
     if (!discountValueValid(kind, value))
         return false;
     Transaction transaction(m_db);
-    Query read(m_db, id ? QStringLiteral("select * from spxs_t where id=:id") : QStringLiteral("select * from spxs_t"));
-    if (id)
-        read.bind(QStringLiteral("id"), QVariant(*id));
-    if (!read.exec()) {
-        dbError(read.error());
-        return false;
-    }
     QList<SaleLine> affected;
-    while (read.next())
-        affected.append(readLine(read));
+    if (!readLines(id, &affected))
+        return false;
     for (const SaleLine &line : std::as_const(affected)) {
         // A percentage is the share still to pay; an amount is taken off each line.
         const Decimal je = kind == DiscountKind::Percentage ? line.je * value / Decimal(100) : line.je - value;
@@ -343,10 +336,9 @@ bool Sale::discount(std::optional<qint64> id, DiscountKind kind, const Decimal &
     return true;
 }
 
-bool Sale::cancelDiscount(std::optional<qint64> id)
+// The lines a discount acts on: the one line `id`, or every line of the sale.
+bool Sale::readLines(std::optional<qint64> id, QList<SaleLine> *lines)
 {
-    // The amounts are added in exact decimals and written back as exact text.
-    Transaction transaction(m_db);
     Query read(m_db, id ? QStringLiteral("select * from spxs_t where id=:id") : QStringLiteral("select * from spxs_t"));
     if (id)
         read.bind(QStringLiteral("id"), QVariant(*id));
@@ -354,9 +346,18 @@ bool Sale::cancelDiscount(std::optional<qint64> id)
         dbError(read.error());
         return false;
     }
-    QList<SaleLine> affected;
     while (read.next())
-        affected.append(readLine(read));
+        lines->append(readLine(read));
+    return true;
+}
+
+bool Sale::cancelDiscount(std::optional<qint64> id)
+{
+    // The amounts are added in exact decimals and written back as exact text.
+    Transaction transaction(m_db);
+    QList<SaleLine> affected;
+    if (!readLines(id, &affected))
+        return false;
     for (const SaleLine &line : std::as_const(affected)) {
         Query write(m_db, QStringLiteral("update spxs_t set je=:je,zkje=0 where id=:id"));
         write.bind(QStringLiteral("je"), line.je + line.zkje).bind(QStringLiteral("id"), QVariant(line.id));

@@ -158,6 +158,7 @@ signals:
     void stateChanged();  // mode, saving, header flag, sale number, change
 
 private:
+    bool readLines(std::optional<qint64> id, QList<SaleLine> *lines);
     std::optional<SaleGoods> findGoods(const QString &code, const QString &barcode, bool timedPromotion);
     bool insertLine(const SaleGoods &goods, const Decimal &price, const Decimal &quantity, const Decimal &amount,
                     bool promotion);
