@@ -27,6 +27,19 @@ WriteResult failed(const QSqlError &error)
 
 WriteResult locked() { return {WriteResult::Locked, {}}; }
 
+// Runs a write that depends on the stored state and commits it: no row written
+// means another workstation changed the document first.
+WriteResult commitConditional(Query &write, Transaction &transaction)
+{
+    if (!write.exec())
+        return failed(write.error());
+    if (write.numRowsAffected() != 1)
+        return locked();
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
 QVariantMap recordOf(const Query &q, const QSqlRecord &record)
 {
     QVariantMap row;
@@ -126,13 +139,7 @@ WriteResult DocumentStore::saveHeader(const QString &code, const QVariantMap &ch
     update.bind(QStringLiteral("old_code"), code);
     update.bind(QStringLiteral("old_zt"), QString::fromUtf8(m_kind.initialState));
     Transaction transaction(m_context.db);
-    if (!update.exec())
-        return failed(update.error());
-    if (update.numRowsAffected() != 1)
-        return locked();
-    if (!transaction.commit())
-        return failed(transaction.error());
-    return {};
+    return commitConditional(update, transaction);
 }
 
 WriteResult DocumentStore::approve(const QString &code) const
@@ -156,13 +163,7 @@ WriteResult DocumentStore::approve(const QString &code) const
     update.bind(QStringLiteral("zt"), QString::fromUtf8(m_kind.finalState));
     update.bind(QStringLiteral("code"), code);
     update.bind(QStringLiteral("initial"), QString::fromUtf8(m_kind.initialState));
-    if (!update.exec())
-        return failed(update.error());
-    if (update.numRowsAffected() != 1)
-        return locked();
-    if (!transaction.commit())
-        return failed(transaction.error());
-    return {};
+    return commitConditional(update, transaction);
 }
 
 WriteResult DocumentStore::deleteDocument(const QString &code) const
@@ -172,13 +173,7 @@ WriteResult DocumentStore::deleteDocument(const QString &code) const
               QStringLiteral("DELETE FROM %1 WHERE code = :code AND zt = :initial").arg(ident(m_kind.headerTable)));
     del.bind(QStringLiteral("code"), code);
     del.bind(QStringLiteral("initial"), QString::fromUtf8(m_kind.initialState));
-    if (!del.exec())
-        return failed(del.error());
-    if (del.numRowsAffected() != 1)
-        return locked();
-    if (!transaction.commit())
-        return failed(transaction.error());
-    return {};
+    return commitConditional(del, transaction);
 }
 
 WriteResult DocumentStore::renumber(const QString &code, const QString &newCode) const
@@ -189,13 +184,7 @@ WriteResult DocumentStore::renumber(const QString &code, const QString &newCode)
     update.bind(QStringLiteral("newcode"), newCode);
     update.bind(QStringLiteral("code"), code);
     update.bind(QStringLiteral("initial"), QString::fromUtf8(m_kind.initialState));
-    if (!update.exec())
-        return failed(update.error());
-    if (update.numRowsAffected() != 1)
-        return locked();
-    if (!transaction.commit())
-        return failed(transaction.error());
-    return {};
+    return commitConditional(update, transaction);
 }
 
 std::optional<QString> DocumentStore::state(const QString &code, QSqlError *error) const
