@@ -563,6 +563,30 @@ bool Dataset::ensureLoaded(int row) const
     return true;
 }
 
+bool Dataset::readAll(const std::function<void(const QVariantList &)> &visit) const
+{
+    if (!isActive())
+        return false;
+    QVariantMap values;
+    const QString statement = QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy();
+    sql::Query q(m_db, statement);
+    q.raw().setForwardOnly(true);
+    if (!run(q, values)) {
+        m_error = q.error();
+        return false;
+    }
+    const int n = m_fields.count();
+    QVariantList row;
+    while (q.next()) {
+        row.clear();
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(q.value(i));
+        visit(row);
+    }
+    return true;
+}
+
 QVariant Dataset::valueAt(int row, int fieldIndex) const
 {
     if (!isActive() || row < 0 || row >= m_rows.size())

@@ -67,6 +67,11 @@ public:
     void setSort(const QString &column, Qt::SortOrder order = Qt::AscendingOrder);
     void setSort(const QList<SortKey> &keys);
     QList<SortKey> sort() const { return m_sort; }
+    // Every row of the current filter and order, as stored, read by one
+    // forward-only statement and handed to `visit` one at a time (an export of
+    // the whole table, without paging through it). False, with lastError(),
+    // when the statement fails; nothing has been visited then.
+    bool readAll(const std::function<void(const QVariantList &)> &visit) const;
     // Rows read per statement while scrolling.
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
     // Fields never read from the table (a secret such as a password hash); a new
