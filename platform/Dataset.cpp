@@ -63,7 +63,10 @@ class DatasetModel : public QAbstractTableModel
 public:
     explicit DatasetModel(Dataset *dataset) : QAbstractTableModel(dataset), m_dataset(dataset) {}
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_dataset->rowCount(); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_dataset->rowCount() + (m_dataset->showsBlankRow() ? 1 : 0);
+    }
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : m_dataset->m_fields.count();
@@ -98,6 +101,16 @@ public:
             return false;
         const QString field = d.m_fields.fieldName(index.column());
         d.m_valueProblem = Dataset::ValueProblem::None;
+        if (const Dataset::TextHandler handler = d.m_textHandlers.value(field.toLower())) {
+            // The field's rule takes the text as typed.
+            const bool started = !d.isEditing();
+            if (started && !d.edit())
+                return false;
+            const bool took = handler(value.toString());
+            if (!took && started && d.m_state == Dataset::State::Edit && !d.m_set.contains(true))
+                d.cancel();  // nothing taken: the row stays browsed
+            return took;
+        }
         if (!d.isEditing()) {
             QVariant normal = value;
             d.m_valueProblem = d.checkValue(field, normal);
@@ -464,6 +477,10 @@ bool Dataset::load(bool structure, bool countAgain)
     m_set.clear();
     m_row = -1;
     bool ok = !structure || readStructure();
+    if (ok && structure && m_keys.isEmpty())
+        for (const QString &field : std::as_const(m_keyFields))
+            if (const int f = m_fields.indexOf(field); f >= 0)
+                m_keys.append(f);
     if (ok && !structure && !countAgain && filterKey() == m_countedFilter) {
         m_rows = QList<QVariantList>(previousCount);  // another order of the same rows
     } else if (ok) {
@@ -599,7 +616,15 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const
 
 bool Dataset::moveTo(int row)
 {
-    if (!isActive() || rowCount() == 0)
+    if (!isActive())
+        return false;
+    if (showsBlankRow() && row >= rowCount()) {
+        // Onto the blank row: a new row, unless the current one is a new row still blank.
+        if (m_state == State::Insert && !m_set.contains(true) && m_pending == rowCount() - 1)
+            return true;
+        return mayEdit(rowCount()) && append();
+    }
+    if (rowCount() == 0)
         return false;
     row = qBound(0, row, rowCount() - 1);
     if (row == m_row)
@@ -793,6 +818,8 @@ bool Dataset::post()
         if (!m_postCheck())
             return false;
     }
+    if (m_postHandler)
+        return postThroughOwner();
     const QList<int> order = orderFields();
     QVariantMap values;
     QString statement;
@@ -836,12 +863,53 @@ bool Dataset::post()
     if (!q.next())
         return fail(QStringLiteral("该记录已被其他用户修改或删除，请刷新后再试。"));
     // The row as stored: defaults, generated numbers and triggers' changes included.
-    const bool wasInsert = m_state == State::Insert;
     const QSqlRecord stored = q.raw().record();
     QVariantList row;
     for (int i = 0; i < m_fields.count(); ++i)
         row.append(q.value(stored.indexOf(m_fields.fieldName(i))));
     q.raw().finish();
+    finishPost(row, positionMayChange);
+    return true;
+}
+
+// The owner stores the row; the dataset reads it back by the key it names.
+bool Dataset::postThroughOwner()
+{
+    PostRequest request;
+    request.inserting = m_state == State::Insert;
+    bool positionMayChange = request.inserting;
+    const QList<int> order = orderFields();
+    for (int i = 0; i < m_fields.count(); ++i) {
+        if (!m_set.at(i))
+            continue;
+        request.changes.insert(m_fields.fieldName(i), m_buffer.at(i));
+        positionMayChange = positionMayChange || order.contains(i);
+    }
+    if (!request.inserting) {
+        if (request.changes.isEmpty()) {
+            cancel();
+            return true;
+        }
+        request.originalKey = keyOf(m_rows.at(m_row));
+    }
+    const PostResult result = m_postHandler(request);
+    if (!result.stored) {
+        m_error = result.error;
+        return false;
+    }
+    QVariantList row;
+    if (!readRow(result.key.isEmpty() ? request.originalKey : result.key, &row)) {
+        // Stored, but not found again (the owner changed its key): shown as typed.
+        row = m_buffer;
+    }
+    finishPost(row, positionMayChange);
+    return true;
+}
+
+// A row was stored: it takes its place among the rows and the summary follows it.
+void Dataset::finishPost(const QVariantList &row, bool positionMayChange)
+{
+    const bool wasInsert = m_state == State::Insert;
     m_pending = -1;
     m_buffer.clear();
     m_set.clear();
@@ -855,7 +923,75 @@ bool Dataset::post()
     emit currentChanged(m_row);
     emit rowsWritten();
     showBindings();
+}
+
+// The key of a row by field name: its key fields, or all its fields when it has none.
+QVariantMap Dataset::keyOf(const QVariantList &row) const
+{
+    QVariantMap key;
+    if (m_keys.isEmpty())
+        for (int i = 0; i < m_fields.count(); ++i)
+            key.insert(m_fields.fieldName(i), row.value(i));
+    for (int f : m_keys)
+        key.insert(m_fields.fieldName(f), row.value(f));
+    return key;
+}
+
+// Reads one row of the table by its key, whatever the filter.
+bool Dataset::readRow(const QVariantMap &key, QVariantList *row)
+{
+    if (key.isEmpty())
+        return false;
+    QStringList parts;
+    QVariantMap values;
+    for (auto it = key.cbegin(); it != key.cend(); ++it) {
+        const int f = m_fields.indexOf(it.key());
+        if (f < 0)
+            return false;
+        if (it.value().isNull()) {
+            parts << ident(m_fields.fieldName(f)) + QStringLiteral(" IS NULL");
+            continue;
+        }
+        const QString name = QStringLiteral("ds_r%1").arg(f);
+        parts << ident(m_fields.fieldName(f)) + QStringLiteral(" = :") + name;
+        values.insert(name, it.value());
+    }
+    sql::Query q(
+        m_db,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selectList(), m_table, parts.join(QStringLiteral(" AND "))));
+    if (!run(q, values) || !q.next())
+        return false;
+    const QSqlRecord stored = q.raw().record();
+    row->clear();
+    for (int i = 0; i < m_fields.count(); ++i)
+        row->append(q.value(stored.indexOf(m_fields.fieldName(i))));
     return true;
+}
+
+void Dataset::setTextHandler(const QString &field, TextHandler handler)
+{
+    if (handler)
+        m_textHandlers.insert(field.toLower(), std::move(handler));
+    else
+        m_textHandlers.remove(field.toLower());
+}
+
+void Dataset::setBlankRow(bool on)
+{
+    if (on == m_blankRow)
+        return;
+    const bool shownBefore = showsBlankRow();
+    const bool shownAfter = on && !m_readOnly && !m_fields.isEmpty();
+    const int at = int(m_rows.size());
+    if (shownAfter)
+        m_model->insertBegin(at);
+    else if (shownBefore)
+        m_model->removeBegin(at);
+    m_blankRow = on;
+    if (shownAfter)
+        m_model->insertEnd();
+    else if (shownBefore)
+        m_model->removeEnd();
 }
 
 // Puts a stored row where the sort order places it among the other rows, or

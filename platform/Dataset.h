@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -84,6 +85,40 @@ public:
     void setEditGuard(std::function<bool(int row)> guard) { m_editGuard = std::move(guard); }
     void setPostCheck(std::function<bool()> check) { m_postCheck = std::move(check); }
     bool mayEdit(int row) const { return !m_readOnly && (!m_editGuard || m_editGuard(row)); }
+    // Fields that identify a row of a table that declares no key (a line
+    // table's id): rows are found, ordered and read back by them. Set before open.
+    void setKeyFields(const QStringList &fields) { m_keyFields = fields; }
+
+    // An owner that stores rows itself (its own statements, numbering, locks)
+    // takes over post: the handler receives the fields given a value and the
+    // row's original key (empty for a new row) and says whether it stored the
+    // row, with the row's key (read back by the dataset; for an edited row the
+    // original key when empty) or an error. A refusal without an error means
+    // the owner has said why itself. A refused row stays pending.
+    struct PostRequest
+    {
+        bool inserting = false;
+        QVariantMap changes;      // by field name
+        QVariantMap originalKey;  // by field name
+    };
+    struct PostResult
+    {
+        bool stored = false;
+        QVariantMap key;
+        QSqlError error;
+    };
+    using PostHandler = std::function<PostResult(const PostRequest &)>;
+    void setPostHandler(PostHandler handler) { m_postHandler = std::move(handler); }
+    // A field's own rule for text typed into its cell: it replaces the field's
+    // assignment and gives values to whatever fields it will through setValue
+    // (the row is being edited when it runs); false when it took nothing.
+    using TextHandler = std::function<bool(const QString &text)>;
+    void setTextHandler(const QString &field, TextHandler handler);
+
+    // A blank row shown after the last for typing a new row: moving onto it
+    // appends a row, which is dropped again when left with nothing typed.
+    void setBlankRow(bool on);
+    bool hasBlankRow() const { return m_blankRow; }
 
     bool open();
     // Drops a pending change and closes.
@@ -211,6 +246,11 @@ private:
     QString filterKey() const;
     bool insertAt(int row);
     void dropPending();
+    bool postThroughOwner();
+    void finishPost(const QVariantList &row, bool positionMayChange);
+    QVariantMap keyOf(const QVariantList &row) const;
+    bool readRow(const QVariantMap &key, QVariantList *row);
+    bool showsBlankRow() const { return m_blankRow && !m_readOnly && !m_fields.isEmpty(); }
 
     QSqlDatabase m_db;
     QString m_table;
@@ -219,6 +259,10 @@ private:
     QStringList m_excluded;
     std::function<bool(int)> m_editGuard;
     std::function<bool()> m_postCheck;
+    PostHandler m_postHandler;
+    QHash<QString, TextHandler> m_textHandlers;  // by lower-case field name
+    QStringList m_keyFields;
+    bool m_blankRow = false;
     bool m_readOnly = false;
     bool m_editOnTyping = false;
     bool m_sqlite = false;
