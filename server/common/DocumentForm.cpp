@@ -15,16 +15,20 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QToolButton>
+#include <span>
 
 #include "ChangeNumberDialog.h"
 #include "FindDocumentDialog.h"
 #include "LineArithmetic.h"
 #include "ReportTemplateForm.h"
 #include "SelectGoodsDialog.h"
+#include "Settlement.h"
 #include "platform/BoundEditors.h"
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
+#include "platform/DecimalEdit.h"
 #include "platform/MessageBox.h"
+#include "platform/MoneyEdit.h"
 #include "platform/NavigatorBar.h"
 #include "platform/Sql.h"
 
@@ -61,6 +65,16 @@ const MenuItem kMenu[] = {
     {"N11", "历史价格", QKeySequence(Qt::CTRL | Qt::Key_J), &DocumentForm::N11Click},
     {"N3", "审核入账", QKeySequence(Qt::Key_F10), &DocumentForm::N3Click},
     {"N13", "单据查找", QKeySequence(Qt::Key_F3), &DocumentForm::N13Click},
+};
+
+// Payments and collections: no goods, pull or price command.
+const MenuItem kSettlementMenu[] = {
+    {"N2", "修改单号", QKeySequence(Qt::Key_F5), &DocumentForm::N2Click},
+    {"Bit1", "第 一 单", QKeySequence(Qt::CTRL | Qt::Key_F), &DocumentForm::Bit1Click},
+    {"Bit4", "最后一单", QKeySequence(Qt::CTRL | Qt::Key_L), &DocumentForm::Bit4Click},
+    {"N13", "单据查找", QKeySequence(Qt::Key_F3), &DocumentForm::N13Click},
+    {"N4", "删除记录", QKeySequence(Qt::CTRL | Qt::Key_D), &DocumentForm::N4DeleteRecordClick},
+    {"N3", "审核入账", QKeySequence(Qt::Key_F10), &DocumentForm::N3Click},
 };
 
 // The buttons of the window: name, caption, handler.
@@ -166,13 +180,26 @@ void DocumentForm::buildWindow()
             combo->link().show = nullptr;
             combo->link().setWritable = nullptr;
             combo->setEnabled(true);
-            connect(combo, &QComboBox::activated, this, [this, field, combo](int index) {
+            const QString label = QString::fromUtf8(e.label).chopped(1);
+            const int maxLength = e.maxLength;
+            connect(combo, &QComboBox::activated, this, [this, field, combo, label, maxLength](int index) {
                 const QVariant key = combo->itemData(index);
+                // A value longer than the header column holds is refused before anything is written.
+                if (maxLength > 0 && key.toString().size() > maxLength) {
+                    showHeader();
+                    MessageBox::warning(this, QStringLiteral("%1不能超过%2个字符.").arg(label).arg(maxLength));
+                    return;
+                }
+                const QVariant before = headerValue(field);
                 headerEdited(field, key.isNull() ? QVariant() : key);
+                // Ed3CloseUp: another party lists its open documents as the lines.
+                if (m_kind.settlement.partyField
+                    && field.compare(QLatin1String(m_kind.settlement.partyField), Qt::CaseInsensitive) == 0
+                    && before.toString() != key.toString())
+                    Ed3CloseUp(key);
             });
             // A typed name takes its row; a name not in the list is refused
             // and the editor shows the stored value again.
-            const QString label = QString::fromUtf8(e.label).chopped(1);
             connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, field, combo, label] {
                 if (m_showing || combo->view()->isVisible())
                     return;
@@ -192,6 +219,29 @@ void DocumentForm::buildWindow()
             });
             m_editors.insert(field, combo);
             editor = combo;
+            break;
+        }
+        case HeaderEditor::Type::Money: {
+            auto *money = new platform::MoneyEdit(this);
+            money->setObjectName(QLatin1String(e.name));
+            // "金 额：" names the field "金额" in messages.
+            money->setLabel(QString::fromUtf8(e.label).chopped(1).remove(u' '));
+            connect(money, &QLineEdit::editingFinished, this, [this, field, money] {
+                if (m_showing || !money->isEnabled() || !hasDocument())
+                    return;
+                QString message;
+                const std::optional<Decimal> amount = money->amount(&message);
+                if (!amount) {
+                    // The header keeps its amount; nothing is written.
+                    money->setValue(Decimal::readVariant(headerValue(field)));
+                    MessageBox::warning(this, message);
+                    return;
+                }
+                if (Decimal::readVariant(headerValue(field)) != amount)
+                    headerEdited(field, amount->toVariant());
+            });
+            m_editors.insert(field, money);
+            editor = money;
             break;
         }
         case HeaderEditor::Type::Text: {
@@ -265,7 +315,10 @@ void DocumentForm::buildWindow()
     // The pop-up menu; its shortcuts work anywhere in the window.
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const MenuItem &item : kMenu) {
+    const bool settlementMenu = m_kind.menu == MenuFamily::Settlement;
+    const std::span<const MenuItem> menuItems = settlementMenu ? std::span<const MenuItem>(kSettlementMenu)
+                                                               : std::span<const MenuItem>(kMenu);
+    for (const MenuItem &item : menuItems) {
         auto *action = new QAction(QString::fromUtf8(item.caption), this);
         action->setObjectName(QLatin1String(item.name));
         action->setShortcut(item.shortcut);
@@ -439,7 +492,9 @@ void DocumentForm::showHeader()
         const QString field = QLatin1String(e.field);
         const QVariant value = headerValue(field);
         QWidget *w = m_editors.value(field);
-        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+        if (auto *money = qobject_cast<platform::MoneyEdit *>(w)) {
+            money->setValue(value.isNull() ? std::nullopt : Decimal::readVariant(value));
+        } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
             line->setText(value.toString());
         } else if (auto *date = qobject_cast<QDateEdit *>(w)) {
             date->setDate(value.isNull() ? date->minimumDate() : value.toDate());
@@ -513,7 +568,9 @@ void DocumentForm::b1UpdateState()
     m_buttons.value(QStringLiteral("Bit2"))->setEnabled(enabled(B::Prior));
     m_buttons.value(QStringLiteral("Bit3"))->setEnabled(enabled(B::Next));
     m_actions.value(QStringLiteral("Bit4"))->setEnabled(enabled(B::Last));
-    m_buttons.value(QStringLiteral("Bit5"))->setEnabled(enabled(B::Insert));
+    // Settlements: 新开单 stays enabled (it stores a pending edit first).
+    m_buttons.value(QStringLiteral("Bit5"))
+        ->setEnabled(enabled(B::Insert) || (m_kind.newStaysEnabled && m_headers->isActive()));
     m_buttons.value(QStringLiteral("Bit6"))->setEnabled(enabled(B::Post));
     m_buttons.value(QStringLiteral("Bit7"))->setEnabled(enabled(B::Cancel));
     m_buttons.value(QStringLiteral("Bit8"))->setEnabled(enabled(B::Delete));
@@ -645,6 +702,7 @@ void DocumentForm::reportWrite(const WriteResult &result)
         MessageBox::error(this, kLocked);
         reloadCurrent();
         break;
+    case WriteResult::OverSettled: MessageBox::error(this, overSettledMessage(result.document)); break;
     case WriteResult::Duplicate:
     case WriteResult::Failed: MessageBox::databaseError(this, result.error); break;
     }
@@ -697,7 +755,7 @@ void DocumentForm::Bit4Click()
 
 void DocumentForm::Bit5Click()
 {
-    if (isHeaderDirty())
+    if (isHeaderDirty() && (!m_kind.newStaysEnabled || !saveHeader()))
         return;
     QString code;
     const WriteResult r = m_store.createDocument(&code);
@@ -737,6 +795,10 @@ void DocumentForm::BitBtn6Click()
 {
     if (!hasDocument())
         return;
+    if (m_kind.printOnlyApproved && m_headers->text(QStringLiteral("zt")) == u"未审核") {
+        MessageBox::error(this, QStringLiteral("单据未审核,不能打印."));
+        return;
+    }
     if (m_headers->text(QStringLiteral("zt")) == u"未审核"
         && !MessageBox::question(this, QStringLiteral("单据未审核,是否继续打印?")))
         return;
@@ -766,6 +828,10 @@ void DocumentForm::N3Click()
 {
     if (!hasDocument() || !m_actions.value(QStringLiteral("N3"))->isEnabled())
         return;
+    if (m_kind.approveRoute == ApproveRoute::OwnCommand) {
+        approveSettlement();
+        return;
+    }
     if (!checkRequirements(m_kind.approveRequirements, true))
         return;
     if (currentLineValue(QStringLiteral("spname")).toString().isEmpty()) {
@@ -811,6 +877,58 @@ void DocumentForm::N10Click()
 
 void DocumentForm::N11Click() {}
 
+void DocumentForm::approveSettlement()
+{
+    if (!checkRequirements(m_kind.approveRequirements, true))
+        return;
+    // Lines are stored as they are typed: no line edit is pending here.
+    Decimal settled;
+    const int amount = m_lines->fieldIndex(QStringLiteral("fkje"));
+    for (int row = 0; row < lineCount(); ++row)
+        settled += Decimal::fromVariant(m_lines->valueAt(row, amount));
+    // A document whose lines settle nothing may carry any amount.
+    if (!settled.isZero() && Decimal::fromVariant(headerValue(QStringLiteral("fkje"))) < settled) {
+        MessageBox::warning(this, QStringLiteral("付款金额不能小于明细金额."));
+        return;
+    }
+    if (!MessageBox::question(this, QStringLiteral("审核入账后将不能修改单据,是否继续?")))
+        return;
+    if (!saveHeader())
+        return;
+    const WriteResult r = SettlementService(m_kind, m_store.context()).approve(currentCode());
+    if (!r) {
+        reportWrite(r);
+        return;
+    }
+    MessageBox::information(this, QStringLiteral("此单据已审核入账成功."));
+    // The approved document is read-only at once.
+    reloadCurrent();
+}
+
+void DocumentForm::N4DeleteRecordClick()
+{
+    if (!hasDocument() || refuseIfLocked())
+        return;
+    const int id = currentLineValue(QStringLiteral("id")).toInt();
+    if (id <= 0 || !MessageBox::question(this, QStringLiteral("是否要删除当前记录?")))
+        return;
+    // The header amount stays as the operator entered it.
+    const WriteResult r = m_store.deleteLine(currentCode(), id);
+    reportWrite(r);
+    if (r.status != WriteResult::Locked)
+        loadLines();
+}
+
+void DocumentForm::Ed3CloseUp(const QVariant &party)
+{
+    if (!hasDocument())
+        return;
+    const WriteResult r = m_store.refillSettlementLines(currentCode(), party.toString());
+    reportWrite(r);
+    if (r.status != WriteResult::Locked)
+        loadLines();
+}
+
 void DocumentForm::N13Click()
 {
     if (!resolveDirtyHeader())
@@ -825,6 +943,8 @@ bool DocumentForm::lineTextTyped(const QString &field, const QString &text)
 {
     if (!hasDocument() || !m_lines->isEditing())
         return false;
+    if (m_kind.arithmetic == Arithmetic::SettlementLines)
+        return settlementLineTyped(field, text);
     if (field == u"spcode") {
         if (text.trimmed().isEmpty())
             return false;
@@ -889,6 +1009,29 @@ bool DocumentForm::lineTextTyped(const QString &field, const QString &text)
     return postLine();
 }
 
+bool DocumentForm::settlementLineTyped(const QString &field, const QString &text)
+{
+    // Settlement lines come from the party's open documents, never typed anew.
+    if (lineIsNew())
+        return false;
+    if (field == u"bz")
+        return m_lines->setValue(field, text) && postLine();
+    if (field != u"fkje")
+        return false;
+    // The amount settled now lies between 0 and what the document has open.
+    const Decimal open = Decimal::fromVariant(m_lines->value(QStringLiteral("djje")))
+                         - Decimal::fromVariant(m_lines->value(QStringLiteral("yfje")));
+    QString message;
+    const std::optional<Decimal> amount = platform::checkDecimalText(
+        text, QString::fromUtf8(m_kind.lineColumn(field)->label), 2, Decimal(0), std::max(open, Decimal(0)),
+        QStringLiteral(",0.00"), &message);
+    if (!amount) {
+        MessageBox::warning(this, message);
+        return false;
+    }
+    return m_lines->setValue(field, amount->toVariant()) && postLine();
+}
+
 // ---- what the dialogs use ---------------------------------------------------------
 
 bool DocumentForm::addGoods(const QVariantMap &goods, bool replaceCurrent)
@@ -937,8 +1080,8 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (watched == m_grid) {
-        // "-" deletes the line; an open cell editor has the keys itself.
-        if (key->key() == Qt::Key_Minus) {
+        // "-" deletes a goods line; an open cell editor has the keys itself.
+        if (key->key() == Qt::Key_Minus && m_kind.menu == MenuFamily::Goods) {
             N10Click();
             return true;
         }
@@ -947,7 +1090,8 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         const QWidget *w = qobject_cast<QWidget *>(watched);
         // The salesman and the remark lead to the grid; the others to the next control.
-        if (w == m_editors.value(QStringLiteral("ywy")) || w == m_editors.value(QStringLiteral("bz")))
+        if (w == m_editors.value(QStringLiteral("ywy")) || w == m_editors.value(QStringLiteral("bz"))
+            || qobject_cast<const platform::MoneyEdit *>(w))
             m_grid->setFocus();
         else
             focusNextChild();

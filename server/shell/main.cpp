@@ -9,6 +9,7 @@
 #include "server/reports/ReportWindows.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
+#include "server/trade/SettlementWindows.h"
 #include "server/trade/Tcgrkd.h"
 
 int main(int argc, char *argv[])
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("qyda"), MenuCommands::windowOf<Tqyda>());
 
     MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
+    // Payments, collections and the approve-and-settle dialogs.
+    registerSettlementWindows();
     // The seventeen document queries, cgddcxmx … kcgzdcx.
     server::DocumentQueryForm::registerAll();
 
