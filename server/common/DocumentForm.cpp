@@ -344,7 +344,16 @@ void DocumentForm::buildLineGrid()
 {
     using platform::GridColumn;
     m_lines->setKeyFields({QStringLiteral("id")});
-    m_lines->setSort(QStringLiteral("id"));
+    // The kind's order of its lines ("cgdh DESC"), the line id last for ties.
+    QList<platform::SortKey> order;
+    for (const QString &part : QString::fromLatin1(m_kind.lineOrder).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(u' ');
+        const bool descending = words.size() > 1 && words.at(1).compare(u"DESC", Qt::CaseInsensitive) == 0;
+        order.append({words.first(), descending ? Qt::DescendingOrder : Qt::AscendingOrder});
+    }
+    if (order.isEmpty() || order.last().field != u"id")
+        order.append({QStringLiteral("id"), Qt::AscendingOrder});
+    m_lines->setSort(order);
     m_lines->setEditGuard([this](int) { return hasDocument() && !currentLocked(); });
     m_lines->setPostHandler([this](const platform::Dataset::PostRequest &request) {
         platform::Dataset::PostResult result;

@@ -116,7 +116,7 @@ QAbstractItemModel *lineModel(server::DocumentForm *form) { return form->lineGri
 
 QString lineValue(server::DocumentForm *form, int row, const char *field)
 {
-    return lineModel(form)->index(row, column(form, field)).data(Qt::EditRole).toString();
+    return lineModel(form)->index(row, column(form, field)).data(Qt::DisplayRole).toString();
 }
 
 // Types into a line cell of a settlement window as the grid's editor hands it over.
