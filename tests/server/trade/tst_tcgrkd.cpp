@@ -642,6 +642,7 @@ void TestTcgrkd::lineGrid_layoutKeptPerKind()
     QCOMPARE(header->sectionSize(je), 133);
     QCOMPARE(header->visualIndex(je), 0);
     QCOMPARE(lineText(form, 0, "je"), QStringLiteral("20.000"));
+    QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM cgsh002")).toInt(), 1);
 }
 
 // Renumbering: the lines follow; a clash (ignoring case and trailing blanks)
