@@ -885,13 +885,13 @@ bool Dataset::postThroughOwner()
         request.changes.insert(m_fields.fieldName(i), m_buffer.at(i));
         positionMayChange = positionMayChange || order.contains(i);
     }
-    if (!request.inserting) {
-        if (request.changes.isEmpty()) {
-            cancel();
-            return true;
-        }
-        request.originalKey = keyOf(m_rows.at(m_row));
+    if (request.changes.isEmpty()) {
+        // Nothing typed: nothing for the owner to store (a new row is dropped).
+        cancel();
+        return true;
     }
+    if (!request.inserting)
+        request.originalKey = keyOf(m_rows.at(m_row));
     const PostResult result = m_postHandler(request);
     if (!result.stored) {
         m_error = result.error;

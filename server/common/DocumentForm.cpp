@@ -103,7 +103,7 @@ DocumentForm::DocumentForm(const DocumentKind &kind, DocumentContext context, QW
     setWindowTitle(QString::fromUtf8(kind.caption));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(567, 350);
-    resize(900, 560);
+    resize(960, 560);
 
     m_headers = new platform::Dataset(m_store.context().db, QString::fromLatin1(kind.headerTable).toLower(), this);
     m_headers->setObjectName(QStringLiteral("ADOTable1"));
@@ -370,7 +370,10 @@ void DocumentForm::buildLineGrid()
     for (const LineColumn &c : m_kind.lineColumns) {
         const QString field = QLatin1String(c.field);
         const bool number = c.type == LineColumn::Type::Number;
-        GridColumn column(field, QString::fromUtf8(c.label), number ? 80 : qBound(60, c.length * 7, 200));
+        // Narrow enough that the amount shows in the window's first size, wide
+        // enough for its footer sum.
+        const int width = !number ? qBound(40, c.length * 6, 150) : c.footerSum ? 84 : 68;
+        GridColumn column(field, QString::fromUtf8(c.label), width);
         if (number)
             column.withFormat(c.length > 0 ? QStringLiteral("0.") + QString(c.length, u'0') : QStringLiteral("0"));
         if (!c.editable)

@@ -383,6 +383,12 @@ private slots:
         QCOMPARE(Decimal::fromVariant(requests.last().changes.value("qty")).toString(0), QStringLiteral("5"));
         QCOMPARE(requests.last().originalKey, (QVariantMap{{"id", 2}}));
 
+        // A new row with nothing typed is no row for the owner.
+        QVERIFY(ds.append());
+        QVERIFY(ds.post());
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(ds.rowCount(), 2);
+
         QVERIFY(ds.append());
         QVERIFY(ds.setValue("qty", "3"));
         QVERIFY(ds.post());

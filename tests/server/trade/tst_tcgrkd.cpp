@@ -118,6 +118,8 @@ private slots:
     void lineInput_refusals();
     void commands_refusedOnApprovedDocument_data();
     void commands_refusedOnApprovedDocument();
+    void lineTyping_refusedAfterApprovalElsewhere_data();
+    void lineTyping_refusedAfterApprovalElsewhere();
     void deleteLine_keepsTotal();
     void approve_requirements_data();
     void approve_requirements();
@@ -388,6 +390,37 @@ void TestTcgrkd::commands_refusedOnApprovedDocument()
     QVERIFY(!form.findChild<QAction *>(QStringLiteral("N3"))->isEnabled());
 }
 
+// A line typed after another workstation approved the receipt is refused with
+// the lock message; the line and the total stay, and the window shows the lock.
+void TestTcgrkd::lineTyping_refusedAfterApprovalElsewhere_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a line's quantity") << 0 << QByteArray("sl") << "5";
+    QTest::newRow("a new line's code") << 1 << QByteArray("spcode") << "1202";
+}
+
+void TestTcgrkd::lineTyping_refusedAfterApprovalElsewhere()
+{
+    QFETCH(int, row);
+    QFETCH(QByteArray, field);
+    QFETCH(QString, text);
+    testsupport::AccountSet set;
+    insertDocumentMasterData(set);
+    insertReceipt(set);
+    MessageRecorder messages;
+    Tcgrkd form(contextOf(set));
+    set.exec(QStringLiteral("UPDATE cgsh001 SET zt = '审核入账', shr = 'U2'"));
+    const QString before = testsupport::fingerprint(set);
+    type(form, row, field.constData(), text);
+    QCOMPARE(messages.texts(), QStringList{kLocked});
+    QCOMPARE(testsupport::fingerprint(set), before);
+    QCOMPARE(lineText(form, 0, "sl"), QStringLiteral("2.000"));
+    QCOMPARE(form.lineCount(), 1);
+    QVERIFY(!(lineModel(form)->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable));
+}
+
 // Deleting a line by the menu or the "-" key recomputes the header total.
 void TestTcgrkd::deleteLine_keepsTotal()
 {
@@ -609,6 +642,7 @@ void TestTcgrkd::lineGrid_layoutKeptPerKind()
     QCOMPARE(header->sectionSize(je), 133);
     QCOMPARE(header->visualIndex(je), 0);
     QCOMPARE(lineText(form, 0, "je"), QStringLiteral("20.000"));
+    QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM cgsh002")).toInt(), 1);
 }
 
 // Renumbering: the lines follow; a clash (ignoring case and trailing blanks)
