@@ -331,6 +331,10 @@ bool ReportFrame::reopen(DataGrid *grid, const ReportQuery &query, const QString
         statement += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     if (!query.groupBy.isEmpty())
         statement += QStringLiteral(" GROUP BY ") + query.groupBy;
+    if (grid == m_grid1) {
+        m_lastStatement = statement;
+        m_lastValues = values;
+    }
     Dataset *dataset = Dataset::query(m_context.db(), statement, values, this);
     dataset->setSort(query.sort);
     dataset->setSummary(footerItems(query.columns));

@@ -171,6 +171,10 @@ public:
     // Runs one of the statement buttons (by its index in the row).
     void runStatementButton(int index);
 
+    // The statement and values the summary grid was last read with.
+    QString lastStatement() const { return m_lastStatement; }
+    QVariantMap lastValues() const { return m_lastValues; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -202,6 +206,8 @@ private:
     ParentKeyTreeModel *m_treeModel = nullptr;
     QMenu *m_popup = nullptr;
     QPushButton *m_queryButton = nullptr;
+    QString m_lastStatement;
+    QVariantMap m_lastValues;
     int m_treeKey = -1;  // the chosen node; -1 : none
     bool m_switching = false;
 };

@@ -182,6 +182,58 @@ private slots:
         QCOMPARE(distinct(window->summaryGrid(), field), expected);
     }
 
+    // The two forms of the till and hand-in windows on a row given whole: a
+    // suffix, and one prefix over the code or the name.
+    void filters_suffixAndCodeOrNamePrefix_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("suffix") << 0 << "1" << QStringList{"K1", "KA1"};
+        QTest::newRow("code prefix") << 1 << "KA" << QStringList{"KA1"};
+        QTest::newRow("name prefix") << 1 << "上海" << QStringList{"K2"};
+        QTest::newRow("both empty") << 1 << "" << QStringList{"K0", "K1", "K2", "K3", "K8", "KA1"};
+    }
+    void filters_suffixAndCodeOrNamePrefix()
+    {
+        QFETCH(int, editor);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        WindowFixture fixture;
+        seed(fixture.set());
+        server::ReportKind kind;
+        kind.filters = {{"收银员编码：", {"code"}, server::FilterPattern::Suffix},
+                        {"会员：", {"code", "name"}, server::FilterPattern::Prefix}};
+        kind.summary.from = "khda";
+        kind.summary.sort = {{"code"}};
+        kind.summary.columns = {platform::GridColumn("code", "编码")};
+        ReportFrame window(kind, fixture.context());
+        window.filterEditor(editor)->setText(text);
+        window.Button1Click();
+        QCOMPARE(column(window.summaryGrid(), "code"), expected);
+    }
+
+    // Grids sharing a layout path share the columns they have in common: a
+    // column hidden in one window is hidden when another opens.
+    void layout_sharedPath()
+    {
+        WindowFixture fixture;
+        server::ReportKind kind;
+        kind.summary.from = "ckda";
+        kind.summary.layout = "frame_shared";
+        kind.summary.columns = {platform::GridColumn("code", "编码"), platform::GridColumn("name", "名称")};
+        kind.openAtOnce = true;
+        {
+            ReportFrame first(kind, fixture.context());
+            first.summaryGrid()->setColumnVisible("name", false);
+            QVERIFY(first.summaryGrid()->saveLayout());
+        }
+        kind.summary.columns.append(platform::GridColumn("dz", "地址"));
+        ReportFrame second(kind, fixture.context());
+        QVERIFY(!second.summaryGrid()->isColumnVisible("name"));
+        QVERIFY(second.summaryGrid()->isColumnVisible("dz"));
+    }
+
     // Both bounds are date-times and included: 17:30:00 on the last day is in,
     // 17:30:01 is not; unapproved receipts are out, archived ones in.
     void period_boundsKeepTheTimeOfDay()
