@@ -86,7 +86,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags f = QAbstractTableModel::flags(index);
-        if (index.isValid()
+        if (index.isValid() && !m_dataset->isLookupField(m_dataset->m_fields.fieldName(index.column()))
             && (m_dataset->mayEdit(index.row())
                 || (m_dataset->m_state == Dataset::State::Insert && index.row() == m_dataset->m_row)))
             f |= Qt::ItemIsEditable;
@@ -209,26 +209,62 @@ QString Dataset::source() const
 {
     if (!m_statement.isEmpty())
         return u'(' + m_statement + QStringLiteral(") AS ds_q");
-    if (m_excluded.isEmpty() || m_fields.isEmpty())
+    if ((m_excluded.isEmpty() && m_lookups.isEmpty()) || m_fields.isEmpty())
         return m_table;
     return QStringLiteral("(SELECT %1 FROM %2) AS ds_t").arg(selectList(), m_table);
 }
 
-// The fields read back: every field, or the listed ones when some are excluded.
+// The fields read back: every field, or the listed ones when some are
+// excluded, then the look-up fields.
 QString Dataset::selectList() const
 {
-    if (m_excluded.isEmpty())
+    if (m_excluded.isEmpty() && m_lookups.isEmpty())
         return QStringLiteral("*");
     QStringList names;
-    for (int i = 0; i < m_fields.count(); ++i)
-        names << ident(m_fields.fieldName(i));
+    if (m_excluded.isEmpty()) {
+        names << m_table + QStringLiteral(".*");
+    } else {
+        for (int i = 0; i < m_fields.count(); ++i)
+            if (!isLookupField(m_fields.fieldName(i)))
+                names << ident(m_fields.fieldName(i));
+    }
+    for (const Lookup &l : m_lookups)
+        names << l.expression + QStringLiteral(" AS ") + ident(l.name);
     return names.join(QStringLiteral(", "));
+}
+
+void Dataset::addLookupField(const QString &name, const QString &table, const QString &keyField,
+                             const QString &resultField, const QString &localField)
+{
+    m_lookups.append({name, QStringLiteral("(SELECT ds_l.%1 FROM %2 ds_l WHERE ds_l.%3 = %4.%5 LIMIT 1)")
+                                .arg(ident(resultField), table, ident(keyField), m_table, ident(localField))});
+}
+
+bool Dataset::isLookupField(const QString &field) const
+{
+    for (const Lookup &l : m_lookups)
+        if (l.name.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 bool Dataset::isExcluded(const QString &field) const { return m_excluded.contains(field, Qt::CaseInsensitive); }
 
-// Reads the fields of the table or query, its key and what each field holds.
+// The fields of the table or query, then the look-up fields (text, unlimited).
 bool Dataset::readStructure()
+{
+    if (!readTableStructure())
+        return false;
+    for (const Lookup &l : m_lookups) {
+        m_fields.append(QSqlField(l.name, QMetaType(QMetaType::QString), m_table));
+        m_maxLength.append(0);
+        m_digits.append(0);
+    }
+    return true;
+}
+
+// Reads the fields of the table or query, its key and what each field holds.
+bool Dataset::readTableStructure()
 {
     if (!m_statement.isEmpty()) {
         sql::Query q(m_db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(source()));
@@ -616,6 +652,8 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const
 
 bool Dataset::moveTo(int row)
 {
+    if (m_dropping)
+        return true;
     if (!isActive())
         return false;
     if (showsBlankRow() && row >= rowCount()) {
@@ -729,6 +767,10 @@ bool Dataset::setValue(const QString &field, const QVariant &value)
 {
     m_valueProblem = ValueProblem::None;
     if (!isEditing()) {
+        m_valueProblem = ValueProblem::NotEditing;
+        return false;
+    }
+    if (isLookupField(field)) {
         m_valueProblem = ValueProblem::NotEditing;
         return false;
     }
@@ -1067,6 +1109,9 @@ void Dataset::dropPending()
     const int row = m_pending;
     if (row < 0)
         return;
+    // A view moving its cursor off the row being removed must not store the
+    // dropped row: moves wait until the row is gone.
+    m_dropping = true;
     m_model->removeBegin(row);
     m_rows.removeAt(row);
     m_pending = -1;
@@ -1075,6 +1120,7 @@ void Dataset::dropPending()
     m_state = State::Browse;
     m_row = qMin(row, int(m_rows.size()) - 1);
     m_model->removeEnd();
+    m_dropping = false;
     emit stateChanged(m_state);
     emit currentChanged(m_row);
 }

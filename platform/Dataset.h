@@ -78,6 +78,13 @@ public:
     // Fields never read from the table (a secret such as a password hash); a new
     // row leaves them to the table's defaults. Set before open.
     void setExcludedFields(const QStringList &fields) { m_excluded = fields; }
+    // A read-only field showing `resultField` of the row of `table` whose
+    // `keyField` equals this row's `localField` (a supplier's name beside its
+    // code); it sorts and filters like the others and follows a stored row.
+    // Set before open.
+    void addLookupField(const QString &name, const QString &table, const QString &keyField, const QString &resultField,
+                        const QString &localField);
+    bool isLookupField(const QString &field) const;
     // A window's own rules over its rows. Rows the edit guard refuses never go
     // into edit, and their cells are not editable. The post check runs before
     // a pending row is stored; when it refuses (having said why itself) the
@@ -228,6 +235,7 @@ private:
     bool fail(const QSqlError &error);
     bool fail(const QString &text);
     bool readStructure();
+    bool readTableStructure();
     bool readPostgresStructure();
     bool load(bool structure, bool countAgain);
     QString ident(const QString &field) const;
@@ -257,6 +265,12 @@ private:
     QString m_statement;
     QVariantMap m_statementValues;
     QStringList m_excluded;
+    struct Lookup
+    {
+        QString name;
+        QString expression;
+    };
+    QList<Lookup> m_lookups;
     std::function<bool(int)> m_editGuard;
     std::function<bool()> m_postCheck;
     PostHandler m_postHandler;
@@ -280,6 +294,7 @@ private:
 
     mutable QList<QVariantList> m_rows;  // empty lists are rows not read yet
     int m_pending = -1;                  // the inserted row not yet stored
+    bool m_dropping = false;             // the pending row is being removed
     State m_state = State::Inactive;
     int m_row = -1;
     QVariantList m_buffer;  // the row being edited or inserted

@@ -4,6 +4,7 @@
 #include "server/common/DocumentQueryForm.h"
 #include "server/common/MenuCommands.h"
 #include "server/master/ArchiveListForm.h"
+#include "server/master/GoodsWindows.h"
 #include "server/master/Tbmda.h"
 #include "server/master/TreeForms.h"
 #include "server/reports/ReportWindows.h"
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("dqda"), MenuCommands::windowOf<Tdqda>());
     MenuCommands::setWindowFactory(QStringLiteral("bmda"), MenuCommands::windowOf<Tbmda>());
     MenuCommands::setWindowFactory(QStringLiteral("qyda"), MenuCommands::windowOf<Tqyda>());
+    // Goods archive, archive queries, price tags and the goods merge.
+    registerGoodsWindows();
 
     MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
     // Payments, collections and the approve-and-settle dialogs.
