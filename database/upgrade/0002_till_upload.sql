@@ -7,7 +7,7 @@
 -- Heads keep their sale number, so a member purchase can wait for its head.
 CREATE TABLE till_upload (
     till    uuid NOT NULL,
-    tbl     varchar(10) NOT NULL CHECK (tbl IN ('spxs_m', 'spxs_s', 'syfk', 'hyxf')),
+    tbl     text NOT NULL CHECK (tbl = ANY (ARRAY['spxs_m', 'spxs_s', 'syfk', 'hyxf'])),
     till_id bigint NOT NULL,
     xsid    vc15,
     at      timestamp(3) NOT NULL DEFAULT now(),

@@ -1,9 +1,13 @@
+#include <unistd.h>
+
 #include <QAction>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -16,6 +20,7 @@
 #include "common/Connection.h"
 #include "common/PasswordHash.h"
 #include "platform/Ini.h"
+#include "platform/LocalService.h"
 
 using TillExchange::Worker;
 
@@ -30,6 +35,29 @@ QStringList cleanRun()
             "正在上传销售子表数据...",     "OK...", "正在上传收款数据...",     "OK...",
             "数据传送完毕,按取消键退出..."};
 }
+// The account set of the tests: a till warehouse of 100 of each goods, one goods
+// out of use, a store, two cashiers, a member, a promotion, a footer line.
+const char *const kSetUp[] = {
+    "INSERT INTO lbda VALUES (0, '类别档案', NULL) ON CONFLICT DO NOTHING",
+    "INSERT INTO ckda (code, name) VALUES ('01', '门店仓')",
+    "INSERT INTO posck (code) VALUES ('01')",
+    "INSERT INTO qyda (code, name) VALUES ('1001', '一号店')",
+    "INSERT INTO spda (code, name, lb, barcode, lsj, qckc, sybz) VALUES "
+    "('B', '乙', '类别档案', '692', 2, 100, 1), ('Z', '停用', '类别档案', '693', 9, 100, 0), "
+    "('A', '甲', '类别档案', '691', 3.5, 100, 1)",
+    "INSERT INTO skyda (skyid, skyname, skypass) VALUES ('001', '收银甲', ''), ('007', '收银乙', '')",
+    "INSERT INTO hyda (code, name, jf) VALUES ('0001', '会员甲', 0)",
+    "INSERT INTO xscx_t (spcode, cxj, rq_s, time_s, rq_e, time_e) "
+    "VALUES ('A', 3, '2026-12-01', '08:00:00', '2026-12-31', '20:00:00')",
+    "INSERT INTO posprntx (text) VALUES ('谢谢惠顾')",
+};
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
 }  // namespace
 
 // The till's data exchange driven through its window, against an account set of
@@ -42,6 +70,10 @@ class TestExchange : public QObject
     QTemporaryDir *m_dir = nullptr;
     testsupport::AccountSet *m_set = nullptr;
     testsupport::MessageRecorder *m_messages = nullptr;
+    // A database service of the test's own, open to the loopback network.
+    std::unique_ptr<QTemporaryDir> m_networkDir;
+    std::unique_ptr<platform::LocalService> m_network;
+    int m_networkPort = 0;
 
     QSqlDatabase pos() const { return QSqlDatabase::database(TillDatabase::kConnection); }
     void tillExec(const QString &sql, const QVariantMap &values = {}) { testsupport::execOn(pos(), sql, values); }
@@ -160,6 +192,11 @@ private slots:
         // "." is the local database service; here the test cluster, whose socket folder is <service>/socket.
         QVERIFY(connection::ServiceFolder.write(QFileInfo(testsupport::clusterHost()).path()));
     }
+    void cleanupTestCase()
+    {
+        if (m_network)
+            m_network->stop();
+    }
     void init()
     {
         m_dir = new QTemporaryDir;
@@ -168,22 +205,7 @@ private slots:
         writeLink(m_set->name());
         QSqlError error;
         QVERIFY2(TillDatabase::open(m_dir->path(), &error), qPrintable(error.text()));
-        // The account set: a till warehouse of 100 of each goods, one goods out of use,
-        // a store, two cashiers, a member, a promotion, a footer line.
-        for (const char *sql : {
-                 "INSERT INTO lbda VALUES (0, '类别档案', NULL) ON CONFLICT DO NOTHING",
-                 "INSERT INTO ckda (code, name) VALUES ('01', '门店仓')",
-                 "INSERT INTO posck (code) VALUES ('01')",
-                 "INSERT INTO qyda (code, name) VALUES ('1001', '一号店')",
-                 "INSERT INTO spda (code, name, lb, barcode, lsj, qckc, sybz) VALUES "
-                 "('B', '乙', '类别档案', '692', 2, 100, 1), ('Z', '停用', '类别档案', '693', 9, 100, 0), "
-                 "('A', '甲', '类别档案', '691', 3.5, 100, 1)",
-                 "INSERT INTO skyda (skyid, skyname, skypass) VALUES ('001', '收银甲', ''), ('007', '收银乙', '')",
-                 "INSERT INTO hyda (code, name, jf) VALUES ('0001', '会员甲', 0)",
-                 "INSERT INTO xscx_t (spcode, cxj, rq_s, time_s, rq_e, time_e) "
-                 "VALUES ('A', 3, '2026-12-01', '08:00:00', '2026-12-31', '20:00:00')",
-                 "INSERT INTO posprntx (text) VALUES ('谢谢惠顾')",
-             })
+        for (const char *sql : kSetUp)
             m_set->exec(QString::fromUtf8(sql));
     }
     void cleanup()
@@ -366,6 +388,78 @@ private slots:
         QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString("4"));
         QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString("12"));
         QCOMPARE(tillRows("select count(*) from HYXF"), QStringList({"0"}));
+    }
+
+    // A till on another computer reaches the account set over TCP with the user
+    // login's password; a wrong password lists the one line and changes nothing.
+    void exchange_overNetwork_data()
+    {
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("right password") << true;
+        QTest::newRow("wrong password") << false;
+    }
+    void exchange_overNetwork()
+    {
+        QFETCH(bool, rightPassword);
+        const QString password = QStringLiteral("till-Secret-2026");
+        if (!m_network) {
+            m_networkDir = std::make_unique<QTemporaryDir>();
+            if (::geteuid() == 0)
+                QCOMPARE(QProcess::execute("chown", {"postgres", m_networkDir->path()}), 0);
+            m_network = std::make_unique<platform::LocalService>(m_networkDir->filePath("DATFILE"));
+            m_networkPort = freePort();
+            m_network->setAccess({{"127.0.0.1"}, {"127.0.0.0/8"}, {"shop_user"}, m_networkPort});
+            QVERIFY2(m_network->start(), qPrintable(m_network->errorText()));
+            QVERIFY2(m_network->ensureLogin("shop_user", password, false), qPrintable(m_network->errorText()));
+        }
+        const QString set = QStringLiteral("net_%1").arg(rightPassword ? "right" : "wrong");
+        QVERIFY2(m_network->ensureDatabase(set, "postgres", "TEMPLATE template0 ENCODING 'UTF8'"),
+                 qPrintable(m_network->errorText()));
+        const QStringList client{"-h",      m_network->socketFolder(), "-p", QString::number(m_networkPort), "-U",
+                                 "postgres"};
+        QProcess restore;
+        restore.start(
+            platform::LocalService::binary("pg_restore"),
+            client + QStringList{"--no-owner", "--no-acl", "--exit-on-error", "-d", set, SHOPSYS_EMPTY_BACKUP});
+        QVERIFY(restore.waitForFinished(120000));
+        QVERIFY2(restore.exitCode() == 0, restore.readAllStandardError().constData());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "network-set");
+            db.setHostName(m_network->socketFolder());
+            db.setPort(m_networkPort);
+            db.setUserName("postgres");
+            db.setDatabaseName(set);
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            for (const char *sql : kSetUp)
+                testsupport::execOn(db, QString::fromUtf8(sql));
+            testsupport::execOn(db,
+                                "GRANT ALL ON ALL TABLES IN SCHEMA public TO shop_user; "
+                                "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO shop_user");
+        }
+        twoSales();
+        platform::IniFile ini(m_dir->filePath("Link.ini"));
+        QVERIFY(ini.writeString("SERVER", "DATABASE NAME", set));
+        QVERIFY(ini.writeString("SERVER", "SERVER NAME", QStringLiteral("127.0.0.1:%1").arg(m_networkPort)));
+        QVERIFY(ini.writeString("SERVER", "USER NAME", "shop_user"));
+        QVERIFY(ini.writeString("SERVER", "PASSWORD", rightPassword ? password : QStringLiteral("wrong")));
+        const QStringList shown = exchange();
+        {
+            QSqlDatabase db = QSqlDatabase::database("network-set");
+            const QString heads = testsupport::scalarOn(db, "SELECT count(*) FROM spxs_m").toString();
+            const QString points = testsupport::scalarOn(db, "SELECT trim_scale(jf) FROM hyda").toString();
+            db.close();
+            if (rightPassword) {
+                QCOMPARE(shown, cleanRun());
+                QCOMPARE(heads, QString("2"));
+                QCOMPARE(points, QString("10"));
+                QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"0"}));
+            } else {
+                QCOMPARE(shown, QStringList({TillExchange::kConnectionFailed}));
+                QCOMPARE(heads, QString("0"));
+                QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"3"}));
+            }
+        }
+        QSqlDatabase::removeDatabase("network-set");
     }
 
     // A crash at any point of the work (the worker ends there, open transactions
