@@ -267,26 +267,32 @@ void Worker::upload(const Upload &u, const QSqlDatabase &server, const QSqlDatab
     for (qsizetype first = 0; first < rows.size(); first += kBatchRows) {
         const QList<TillRow> batch = rows.mid(first, kBatchRows);
         QList<const TillRow *> landed;  // written now, or found written before
-        {
+        QList<const TillRow *> refused;
+        // The batch is written whole first; a batch holding a refused row is
+        // written again with each row in a savepoint of its own, so that only
+        // the refused rows stay behind. Either way a row lands with its marker.
+        for (const bool savepoints : {false, true}) {
+            landed.clear();
+            refused.clear();
             Transaction transaction(server);
             if (!transaction.isActive()) {
                 for (const TillRow &row : batch)
-                    listFailed(row);
-                continue;
+                    refused.append(&row);
+                break;
             }
             Query write(server, QString::fromUtf8(u.write));
+            bool clean = true;
             bool savepoint = false;
             for (const TillRow &row : batch) {
-                QSqlError e;
-                const bool marked = platform::sql::exec(
-                    server,
-                    savepoint ? QStringLiteral("RELEASE SAVEPOINT upload_row; SAVEPOINT upload_row")
-                              : QStringLiteral("SAVEPOINT upload_row"),
-                    {}, &e);
-                savepoint = savepoint || marked;
-                if (!marked) {
-                    listFailed(row);
-                    continue;
+                if (savepoints) {
+                    const bool marked = platform::sql::exec(
+                        server, savepoint ? QStringLiteral("RELEASE SAVEPOINT upload_row; SAVEPOINT upload_row")
+                                          : QStringLiteral("SAVEPOINT upload_row"));
+                    savepoint = savepoint || marked;
+                    if (!marked) {
+                        refused.append(&row);
+                        continue;
+                    }
                 }
                 write.bind(QStringLiteral("till"), identity).bind(QStringLiteral("tid"), row.id);
                 write.bind(QStringLiteral("mxsid"), row.values.value(QStringLiteral("xsid")).toString().trimmed());
@@ -321,20 +327,28 @@ void Worker::upload(const Upload &u, const QSqlDatabase &server, const QSqlDatab
                     else if (!marker.next())
                         continue;  // waits for its head
                 }
+                if (!ok && !savepoints) {
+                    clean = false;
+                    break;
+                }
                 if (!ok) {
                     platform::sql::exec(server, QStringLiteral("ROLLBACK TO SAVEPOINT upload_row"));
-                    listFailed(row);
+                    refused.append(&row);
                     continue;
                 }
                 reach(table + QStringLiteral(" written"));
                 landed.append(&row);
             }
+            if (!clean)
+                continue;  // rolled back: once more, row by row
             if (!transaction.commit()) {
-                for (const TillRow *row : std::as_const(landed))
-                    listFailed(*row);
-                continue;
+                refused += landed;
+                landed.clear();
             }
+            break;
         }
+        for (const TillRow *row : std::as_const(refused))
+            listFailed(*row);
         reach(table + QStringLiteral(" committed"));
         if (landed.isEmpty())
             continue;

@@ -139,8 +139,8 @@ int runBenchmark(int argc, char *argv[])
                        "INSERT INTO spda (code, name, lb, barcode, lsj, jhj, sybz) "
                        "SELECT 'G' || lpad(g::text, 7, '0'), '商品' || g, '类别档案', '69' || lpad(g::text, 11, '0'), "
                        "2.5, 1.8, 1 FROM generate_series(0, %1 - 1) g;"
-                       "CREATE TABLE bare_m (LIKE spxs_m); CREATE TABLE bare_s (LIKE spxs_s);"
-                       "CREATE TABLE bare_p (LIKE syfk); VACUUM ANALYZE;")
+                       "CREATE TABLE bare_m (LIKE spxs_m INCLUDING IDENTITY); CREATE TABLE bare_s (LIKE spxs_s INCLUDING IDENTITY);"
+                       "CREATE TABLE bare_p (LIKE syfk INCLUDING IDENTITY);")
             .arg(goods));
 
     QTemporaryDir tillDir(QDir::current().filePath(QStringLiteral("bench-exchange-XXXXXX")));
