@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <QSqlRecord>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <atomic>
 
@@ -182,6 +184,36 @@ class TestExchange : public QObject
         QCOMPARE(setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' ORDER BY spcode"),
                  QStringList({"A|97", "B|98.5", "Z|100"}));
         QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString("10"));
+        for (const char *table : {"spxs_m", "spxs_s", "syfk", "HYXF"})
+            QCOMPARE(tillRows(QStringLiteral("select count(*) from ") + table), QStringList({"0"}));
+    }
+
+    // `count` sales of 3 lines (A 1, B 2, A 1: 11.00) and 1 payment; every third a member sale.
+    void manySales(int count)
+    {
+        QSqlDatabase db = pos();
+        QVERIFY(db.transaction());
+        for (int i = 0; i < count; ++i)
+            tillSale(QStringLiteral("8001%1").arg(i, 7, 10, QLatin1Char('0')), "001", i % 3 == 0 ? "0001" : "",
+                     {"A:1:3.5", "B:2:2", "A:1:3.5"}, {"001:11"});
+        QVERIFY(db.commit());
+    }
+    // After manySales(count) went up: every row once, stock and points right, the till empty.
+    void checkManyUploadedOnce(int count)
+    {
+        const int members = (count + 2) / 3;
+        QCOMPARE(setText("SELECT count(*) || '|' || count(DISTINCT xsid) FROM spxs_m"),
+                 QStringLiteral("%1|%1").arg(count));
+        QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString::number(3 * count));
+        QCOMPARE(setText("SELECT count(*) FROM till_upload WHERE tbl = 'spxs_s'"), QString::number(3 * count));
+        QCOMPARE(setText("SELECT count(*) FROM syfk"), QString::number(count));
+        QCOMPARE(setText("SELECT count(*) || '|' || count(DISTINCT xsid) FROM hyxf"),
+                 QStringLiteral("%1|%1").arg(members));
+        QCOMPARE(
+            setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' AND spcode IN ('A', 'B') "
+                    "ORDER BY spcode"),
+            QStringList({QStringLiteral("A|%1").arg(100 - 2 * count), QStringLiteral("B|%1").arg(100 - 2 * count)}));
+        QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString::number(11 * members));
         for (const char *table : {"spxs_m", "spxs_s", "syfk", "HYXF"})
             QCOMPARE(tillRows(QStringLiteral("select count(*) from ") + table), QStringList({"0"}));
     }
@@ -460,6 +492,45 @@ private slots:
             }
         }
         QSqlDatabase::removeDatabase("network-set");
+    }
+
+    // The program killed during an exchange (a sample of moments), then a whole
+    // exchange: every row in the account set exactly once, stock and points right.
+    void kill_thenExchange_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("copies") << "正在接收商品档案数据..." << 0;
+        QTest::newRow("heads") << "正在上传销售主表数据..." << 40;
+        QTest::newRow("member purchases") << "正在上传会员消费数据..." << 5;
+        QTest::newRow("lines") << "正在上传销售子表数据..." << 80;
+        QTest::newRow("payments") << "正在上传收款数据..." << 20;
+    }
+    void kill_thenExchange()
+    {
+        QFETCH(QString, after);
+        QFETCH(int, delayMs);
+        const int sales = 300;
+        manySales(sales);
+        QProcess runner;
+        runner.start(QCoreApplication::applicationDirPath() + "/exchange_runner", {m_dir->path()});
+        QVERIFY(runner.waitForStarted());
+        QString shown;
+        QElapsedTimer clock;
+        clock.start();
+        while (!shown.contains(after) && runner.state() == QProcess::Running && clock.elapsed() < 60000) {
+            runner.waitForReadyRead(100);
+            shown += QString::fromUtf8(runner.readAllStandardOutput());
+        }
+        QVERIFY2(shown.contains(after), qPrintable(shown));
+        QThread::msleep(ulong(delayMs));
+        runner.kill();
+        QVERIFY(runner.waitForFinished());
+        shown += QString::fromUtf8(runner.readAllStandardOutput());
+        if (shown.contains(TillExchange::kDone))
+            qWarning("the exchange ended before it was killed");
+        QCOMPARE(exchange(), cleanRun());
+        checkManyUploadedOnce(sales);
     }
 
     // A crash at any point of the work (the worker ends there, open transactions
