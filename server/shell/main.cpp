@@ -6,6 +6,7 @@
 #include "server/master/ArchiveListForm.h"
 #include "server/master/Tbmda.h"
 #include "server/master/TreeForms.h"
+#include "server/retail/RetailWindows.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
 #include "server/trade/Tcgrkd.h"
@@ -37,6 +38,8 @@ int main(int argc, char *argv[])
 
     // Operators and rights, the SQL query window and the data carry-over.
     registerShellWindows();
+    // Cashiers, payment methods, till settings, promotions, hand-ins, retail queries.
+    registerRetailWindows();
 
     BackOffice office;
     office.start();
