@@ -6,6 +6,7 @@
 #include "server/master/ArchiveListForm.h"
 #include "server/master/Tbmda.h"
 #include "server/master/TreeForms.h"
+#include "server/reports/ReportWindows.h"
 #include "server/retail/RetailWindows.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
     registerShellWindows();
     // Cashiers, payment methods, till settings, promotions, hand-ins, retail queries.
     registerRetailWindows();
+    // Stock, purchase and wholesale reports, balances, order execution, goods checks.
+    server::registerReportWindows();
 
     BackOffice office;
     office.start();
