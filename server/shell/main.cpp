@@ -8,6 +8,7 @@
 #include "server/master/Tbmda.h"
 #include "server/master/TreeForms.h"
 #include "server/reports/ReportWindows.h"
+#include "server/retail/RetailWindows.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
 #include "server/trade/SettlementWindows.h"
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
 
     // Operators and rights, the SQL query window and the data carry-over.
     registerShellWindows();
+    // Cashiers, payment methods, till settings, promotions, hand-ins, retail queries.
+    registerRetailWindows();
     // Stock, purchase and wholesale reports, balances, order execution, goods checks.
     server::registerReportWindows();
 
