@@ -46,7 +46,8 @@ const Copy kPaymentMethods{"正在接收付款方式数据...", "syfkfs", "fkfs"
 const Copy kGoods{"正在接收商品档案数据...", "SPDA", "spda", "sybz = 1", "code"};
 const Copy kCashiers{"正在接收收款员档案数据...", "skyda", "skyda"};
 const Copy kPromotions{"正在接收商品促销数据...", "xscx_t", "xscx"};
-const Copy kFooterLines{"正在接收打印方式数据...", "posprntx", "posprntx"};
+// Footer lines in the order they were entered: the receipt prints them so.
+const Copy kFooterLines{"正在接收打印方式数据...", "posprntx", "posprntx", nullptr, "id"};
 const Copy kPassCode{"正在接收权限密码数据...", "qx001", "qx001"};
 const Copy kMembers{nullptr, "HYDA", "HYDA"};
 
