@@ -109,6 +109,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
     try {
         QTemporaryDir settings;
         qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
