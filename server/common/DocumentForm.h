@@ -140,6 +140,11 @@ private:
     // The lock test of the commands: reads the stored state; true (after the
     // message) when the document is locked.
     bool refuseIfLocked();
+    // Opens the goods dialog, positioned on `typed` when it is not empty.
+    void selectGoods(const QString &typed);
+    // Puts the customer's last price of the line's goods into `values` (kinds
+    // that have one); false after a database error.
+    bool applyLastPrice(QVariantMap &values);
     bool checkRequirements(const QList<Requirement> &requirements, bool warning);
     bool storeLine(int id, const QVariantMap &values);
     void reportWrite(const WriteResult &result);

@@ -8,7 +8,7 @@
 #include "server/master/TreeForms.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
-#include "server/trade/Tcgrkd.h"
+#include "server/trade/TradeWindows.h"
 
 int main(int argc, char *argv[])
 {
@@ -31,7 +31,8 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("bmda"), MenuCommands::windowOf<Tbmda>());
     MenuCommands::setWindowFactory(QStringLiteral("qyda"), MenuCommands::windowOf<Tqyda>());
 
-    MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
+    // The trade documents (orders, receipts, deliveries, returns) and their dialogs.
+    registerTradeWindows();
     // The seventeen document queries, cgddcxmx … kcgzdcx.
     server::DocumentQueryForm::registerAll();
 

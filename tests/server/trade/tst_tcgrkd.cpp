@@ -408,7 +408,8 @@ void TestTcgrkd::deleteLine_keepsTotal()
     QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).toString(), QStringLiteral("5.00"));
     grid->setCurrentIndex(cell(form, 0, "spname"));
     trigger(form, "N10");
-    QVERIFY(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).isNull());
+    // No line left: the total is 0, not empty.
+    QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).toString(), QStringLiteral("0.00"));
     QCOMPARE(form.lineModel()->lines().size(), 0);
 }
 

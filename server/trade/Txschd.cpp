@@ -1,0 +1,9 @@
+#include "Txschd.h"
+
+#include "Tcgrkd.h"
+
+const server::DocumentKind &Txschd::kind() { return *server::findDocumentKind(QStringLiteral("Txschd")); }
+
+Txschd::Txschd(AppContext &context, QWidget *parent) : DocumentForm(kind(), Tcgrkd::documentContext(context), parent) {}
+
+Txschd::Txschd(server::DocumentContext context, QWidget *parent) : DocumentForm(kind(), std::move(context), parent) {}
