@@ -365,29 +365,36 @@ void DbDecimalEdit::focusOutEvent(QFocusEvent *event)
     showValue();
 }
 
-std::optional<Decimal> DbDecimalEdit::check(const QString &text, QString *message) const
+std::optional<Decimal> checkDecimalText(const QString &text, const QString &label, int places,
+                                        std::optional<Decimal> minimum, std::optional<Decimal> maximum,
+                                        const QString &format, QString *message)
 {
     const QString t = text.trimmed();
     const std::optional<Decimal> parsed = Decimal::parse(t);
     if (!parsed) {
         static const QRegularExpression numberShape(QStringLiteral("^[+-]?[0-9,]*\\.?[0-9]*$"));
         if (numberShape.match(t).hasMatch() && t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-            *message = QStringLiteral("%1的数值“%2”太大.").arg(m_link.label(), t);
+            *message = QStringLiteral("%1的数值“%2”太大.").arg(label, t);
         else
-            *message = QStringLiteral("%1必须是数字，“%2”不是有效的数值.").arg(m_link.label(), t);
+            *message = QStringLiteral("%1必须是数字，“%2”不是有效的数值.").arg(label, t);
         return std::nullopt;
     }
-    const Decimal v = parsed->rounded(m_decimals);
-    const QString fmt = m_format.isEmpty() ? QString() : m_format.section(u';', 0, 0);
-    if (m_min && v < *m_min) {
-        *message = QStringLiteral("%1不能小于%2.").arg(m_link.label(), formatDecimal(*m_min, fmt));
+    const Decimal v = parsed->rounded(places);
+    const QString fmt = format.isEmpty() ? QString() : format.section(u';', 0, 0);
+    if (minimum && v < *minimum) {
+        *message = QStringLiteral("%1不能小于%2.").arg(label, formatDecimal(*minimum, fmt));
         return std::nullopt;
     }
-    if (m_max && v > *m_max) {
-        *message = QStringLiteral("%1不能大于%2.").arg(m_link.label(), formatDecimal(*m_max, fmt));
+    if (maximum && v > *maximum) {
+        *message = QStringLiteral("%1不能大于%2.").arg(label, formatDecimal(*maximum, fmt));
         return std::nullopt;
     }
     return v;
+}
+
+std::optional<Decimal> DbDecimalEdit::check(const QString &text, QString *message) const
+{
+    return checkDecimalText(text, m_link.label(), m_decimals, m_min, m_max, m_format, message);
 }
 
 bool DbDecimalEdit::commit()

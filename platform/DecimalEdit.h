@@ -18,6 +18,13 @@ namespace platform {
 // away from zero. An empty format gives the shortest plain text.
 QString formatDecimal(const Decimal &value, const QString &format);
 
+// A typed decimal checked as the editors store it: rounded to `places`, within
+// the bounds. Nullopt with `message` (naming the field by `label`) when the
+// text is no number, too large for a decimal or outside the bounds.
+std::optional<Decimal> checkDecimalText(const QString &text, const QString &label, int places,
+                                        std::optional<Decimal> minimum, std::optional<Decimal> maximum,
+                                        const QString &format, QString *message);
+
 // The arithmetic of the calculator pop-up, on exact decimals: keys are digits,
 // ".", "+", "-", "*", "/", "=", "C" (clear) and "\b" (erase the last digit).
 // Products and quotients keep four decimals; a division by zero or a result too

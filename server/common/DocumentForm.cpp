@@ -20,15 +20,19 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
+#include <span>
 
 #include "ChangeNumberDialog.h"
 #include "FindDocumentDialog.h"
 #include "LineArithmetic.h"
 #include "ReportTemplateForm.h"
 #include "SelectGoodsDialog.h"
+#include "Settlement.h"
 #include "platform/BoundEditors.h"
 #include "platform/Dataset.h"
+#include "platform/DecimalEdit.h"
 #include "platform/MessageBox.h"
+#include "platform/MoneyEdit.h"
 #include "platform/NavigatorBar.h"
 #include "platform/Sql.h"
 
@@ -84,6 +88,16 @@ const MenuItem kMenu[] = {
     {"N11", "历史价格", QKeySequence(Qt::CTRL | Qt::Key_J), &DocumentForm::N11Click},
     {"N3", "审核入账", QKeySequence(Qt::Key_F10), &DocumentForm::N3Click},
     {"N13", "单据查找", QKeySequence(Qt::Key_F3), &DocumentForm::N13Click},
+};
+
+// Payments and collections: no goods, pull or price command.
+const MenuItem kSettlementMenu[] = {
+    {"N2", "修改单号", QKeySequence(Qt::Key_F5), &DocumentForm::N2Click},
+    {"Bit1", "第 一 单", QKeySequence(Qt::CTRL | Qt::Key_F), &DocumentForm::Bit1Click},
+    {"Bit4", "最后一单", QKeySequence(Qt::CTRL | Qt::Key_L), &DocumentForm::Bit4Click},
+    {"N13", "单据查找", QKeySequence(Qt::Key_F3), &DocumentForm::N13Click},
+    {"N4", "删除记录", QKeySequence(Qt::CTRL | Qt::Key_D), &DocumentForm::N4DeleteRecordClick},
+    {"N3", "审核入账", QKeySequence(Qt::Key_F10), &DocumentForm::N3Click},
 };
 
 // The buttons of the window: name, caption, handler.
@@ -287,13 +301,26 @@ void DocumentForm::buildWindow()
             combo->link().show = nullptr;
             combo->link().setWritable = nullptr;
             combo->setEnabled(true);
-            connect(combo, &QComboBox::activated, this, [this, field, combo](int index) {
+            const QString label = QString::fromUtf8(e.label).chopped(1);
+            const int maxLength = e.maxLength;
+            connect(combo, &QComboBox::activated, this, [this, field, combo, label, maxLength](int index) {
                 const QVariant key = combo->itemData(index);
+                // A value longer than the header column holds is refused before anything is written.
+                if (maxLength > 0 && key.toString().size() > maxLength) {
+                    showHeader();
+                    MessageBox::warning(this, QStringLiteral("%1不能超过%2个字符.").arg(label).arg(maxLength));
+                    return;
+                }
+                const QVariant before = headerValue(field);
                 headerEdited(field, key.isNull() ? QVariant() : key);
+                // Ed3CloseUp: another party lists its open documents as the lines.
+                if (m_kind.settlement.partyField
+                    && field.compare(QLatin1String(m_kind.settlement.partyField), Qt::CaseInsensitive) == 0
+                    && before.toString() != key.toString())
+                    Ed3CloseUp(key);
             });
             // A typed name takes its row; a name not in the list is refused
             // and the editor shows the stored value again.
-            const QString label = QString::fromUtf8(e.label).chopped(1);
             connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, field, combo, label] {
                 if (m_showing || combo->view()->isVisible())
                     return;
@@ -322,6 +349,29 @@ void DocumentForm::buildWindow()
             label->clear();
             m_editors.insert(field, box);
             editor = box;
+            break;
+        }
+        case HeaderEditor::Type::Money: {
+            auto *money = new platform::MoneyEdit(this);
+            money->setObjectName(QLatin1String(e.name));
+            // "金 额：" names the field "金额" in messages.
+            money->setLabel(QString::fromUtf8(e.label).chopped(1).remove(u' '));
+            connect(money, &QLineEdit::editingFinished, this, [this, field, money] {
+                if (m_showing || !money->isEnabled() || !hasDocument())
+                    return;
+                QString message;
+                const std::optional<Decimal> amount = money->amount(&message);
+                if (!amount) {
+                    // The header keeps its amount; nothing is written.
+                    money->setValue(Decimal::readVariant(headerValue(field)));
+                    MessageBox::warning(this, message);
+                    return;
+                }
+                if (Decimal::readVariant(headerValue(field)) != amount)
+                    headerEdited(field, amount->toVariant());
+            });
+            m_editors.insert(field, money);
+            editor = money;
             break;
         }
         case HeaderEditor::Type::Text: {
@@ -434,7 +484,10 @@ void DocumentForm::buildWindow()
     // The pop-up menu; its shortcuts work anywhere in the window.
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const MenuItem &item : kMenu) {
+    const bool settlementMenu = m_kind.menu == MenuFamily::Settlement;
+    const std::span<const MenuItem> menuItems = settlementMenu ? std::span<const MenuItem>(kSettlementMenu)
+                                                               : std::span<const MenuItem>(kMenu);
+    for (const MenuItem &item : menuItems) {
         auto *action = new QAction(QString::fromUtf8(item.caption), this);
         action->setObjectName(QLatin1String(item.name));
         action->setShortcut(item.shortcut);
@@ -556,7 +609,9 @@ void DocumentForm::showHeader()
         const QString field = QLatin1String(e.field);
         const QVariant value = headerValue(field);
         QWidget *w = m_editors.value(field);
-        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+        if (auto *money = qobject_cast<platform::MoneyEdit *>(w)) {
+            money->setValue(value.isNull() ? std::nullopt : Decimal::readVariant(value));
+        } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
             line->setText(value.toString());
         } else if (auto *date = qobject_cast<QDateEdit *>(w)) {
             date->setDate(value.isNull() ? date->minimumDate() : value.toDate());
@@ -636,7 +691,9 @@ void DocumentForm::b1UpdateState()
     m_buttons.value(QStringLiteral("Bit2"))->setEnabled(enabled(B::Prior));
     m_buttons.value(QStringLiteral("Bit3"))->setEnabled(enabled(B::Next));
     m_actions.value(QStringLiteral("Bit4"))->setEnabled(enabled(B::Last));
-    m_buttons.value(QStringLiteral("Bit5"))->setEnabled(enabled(B::Insert));
+    // Settlements: 新开单 stays enabled (it stores a pending edit first).
+    m_buttons.value(QStringLiteral("Bit5"))
+        ->setEnabled(enabled(B::Insert) || (m_kind.newStaysEnabled && m_headers->isActive()));
     m_buttons.value(QStringLiteral("Bit6"))->setEnabled(enabled(B::Post));
     m_buttons.value(QStringLiteral("Bit7"))->setEnabled(enabled(B::Cancel));
     m_buttons.value(QStringLiteral("Bit8"))->setEnabled(enabled(B::Delete));
@@ -768,6 +825,7 @@ void DocumentForm::reportWrite(const WriteResult &result)
         MessageBox::error(this, kLocked);
         reloadCurrent();
         break;
+    case WriteResult::OverSettled: MessageBox::error(this, overSettledMessage(result.document)); break;
     case WriteResult::Duplicate:
     case WriteResult::Failed: MessageBox::databaseError(this, result.error); break;
     }
@@ -812,7 +870,7 @@ void DocumentForm::Bit4Click()
 
 void DocumentForm::Bit5Click()
 {
-    if (isHeaderDirty())
+    if (isHeaderDirty() && (!m_kind.newStaysEnabled || !saveHeader()))
         return;
     QString code;
     const WriteResult r = m_store.createDocument(&code);
@@ -852,6 +910,10 @@ void DocumentForm::BitBtn6Click()
 {
     if (!hasDocument())
         return;
+    if (m_kind.printOnlyApproved && m_headers->text(QStringLiteral("zt")) == u"未审核") {
+        MessageBox::error(this, QStringLiteral("单据未审核,不能打印."));
+        return;
+    }
     if (m_headers->text(QStringLiteral("zt")) == u"未审核"
         && !MessageBox::question(this, QStringLiteral("单据未审核,是否继续打印?")))
         return;
@@ -882,6 +944,10 @@ void DocumentForm::N3Click()
     if (!hasDocument() || m_kind.approveRoute == ApproveRoute::None
         || !m_actions.value(QStringLiteral("N3"))->isEnabled())
         return;
+    if (m_kind.approveRoute == ApproveRoute::OwnCommand) {
+        approveSettlement();
+        return;
+    }
     if (!checkRequirements(m_kind.approveRequirements, true))
         return;
     if (currentLineValue(QStringLiteral("spname")).toString().isEmpty()) {
@@ -961,6 +1027,60 @@ void DocumentForm::N11Click()
     runDialog(m_kind.priceDialog);
 }
 
+void DocumentForm::approveSettlement()
+{
+    if (!checkRequirements(m_kind.approveRequirements, true))
+        return;
+    // Lines are stored as they are typed: no line edit is pending here.
+    Decimal settled;
+    for (const QVariantMap &line : m_lineModel->lines())
+        settled += Decimal::fromVariant(line.value(QStringLiteral("fkje")));
+    // A document whose lines settle nothing may carry any amount.
+    if (!settled.isZero() && Decimal::fromVariant(headerValue(QStringLiteral("fkje"))) < settled) {
+        MessageBox::warning(this, QStringLiteral("付款金额不能小于明细金额."));
+        return;
+    }
+    if (!MessageBox::question(this, QStringLiteral("审核入账后将不能修改单据,是否继续?")))
+        return;
+    if (!saveHeader())
+        return;
+    const WriteResult r = SettlementService(m_kind, m_store.context()).approve(currentCode());
+    if (!r) {
+        reportWrite(r);
+        return;
+    }
+    MessageBox::information(this, QStringLiteral("此单据已审核入账成功."));
+    // The approved document is read-only at once.
+    reloadCurrent();
+}
+
+void DocumentForm::N4DeleteRecordClick()
+{
+    if (!hasDocument() || refuseIfLocked())
+        return;
+    const int row = currentLineRow();
+    if (row < 0)
+        return;
+    const int id = m_lineModel->lines().at(row).value(QStringLiteral("id")).toInt();
+    if (id <= 0 || !MessageBox::question(this, QStringLiteral("是否要删除当前记录?")))
+        return;
+    // The header amount stays as the operator entered it.
+    const WriteResult r = m_store.deleteLine(currentCode(), id);
+    reportWrite(r);
+    if (r.status != WriteResult::Locked)
+        loadLines();
+}
+
+void DocumentForm::Ed3CloseUp(const QVariant &party)
+{
+    if (!hasDocument())
+        return;
+    const WriteResult r = m_store.refillSettlementLines(currentCode(), party.toString());
+    reportWrite(r);
+    if (r.status != WriteResult::Locked)
+        loadLines();
+}
+
 void DocumentForm::N13Click()
 {
     if (!resolveDirtyHeader())
@@ -977,6 +1097,11 @@ void DocumentForm::lineCellTyped(int row, const QString &field, const QString &t
         return;
     const bool blank = m_lineModel->isBlankRow(row);
     const QVariantMap line = blank ? QVariantMap() : m_lineModel->lines().value(row);
+    if (m_kind.arithmetic == Arithmetic::SettlementLines) {
+        if (!blank)
+            settlementLineTyped(line, field, text);
+        return;
+    }
     const int id = line.value(QStringLiteral("id")).toInt();
     const QVariantMap header{{QStringLiteral("ghs"), headerValue(QStringLiteral("ghs"))},
                              {QStringLiteral("ck"), headerValue(QStringLiteral("ck"))}};
@@ -1046,6 +1171,29 @@ void DocumentForm::lineCellTyped(int row, const QString &field, const QString &t
                    {QStringLiteral("je"), n.je.toVariant()}});
 }
 
+void DocumentForm::settlementLineTyped(const QVariantMap &line, const QString &field, const QString &text)
+{
+    const int id = line.value(QStringLiteral("id")).toInt();
+    if (field == u"bz") {
+        storeLine(id, {{field, text}});
+        return;
+    }
+    if (field != u"fkje")
+        return;
+    // The amount settled now lies between 0 and what the document has open.
+    const Decimal open = Decimal::fromVariant(line.value(QStringLiteral("djje")))
+                         - Decimal::fromVariant(line.value(QStringLiteral("yfje")));
+    QString message;
+    const std::optional<Decimal> amount = platform::checkDecimalText(
+        text, QString::fromUtf8(m_kind.lineColumn(field)->label), 2, Decimal(0), std::max(open, Decimal(0)),
+        QStringLiteral(",0.00"), &message);
+    if (!amount) {
+        MessageBox::warning(this, message);
+        return;
+    }
+    storeLine(id, {{field, amount->toVariant()}});
+}
+
 // ---- what the dialogs use ---------------------------------------------------------
 
 bool DocumentForm::addGoods(const QVariantMap &goods, bool replaceCurrent)
@@ -1112,7 +1260,8 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (watched == m_grid) {
-        if (key->key() == Qt::Key_Minus) {  // an open cell editor has the keys itself
+        if (key->key() == Qt::Key_Minus
+            && m_kind.menu == MenuFamily::Goods) {  // an open cell editor has the keys itself
             N10Click();
             return true;
         }
@@ -1130,7 +1279,8 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         const QWidget *w = qobject_cast<QWidget *>(watched);
         // The salesman and the remark lead to the grid; the others to the next control.
-        if (w == m_editors.value(QStringLiteral("ywy")) || w == m_editors.value(QStringLiteral("bz")))
+        if (w == m_editors.value(QStringLiteral("ywy")) || w == m_editors.value(QStringLiteral("bz"))
+            || qobject_cast<const platform::MoneyEdit *>(w))
             m_grid->setFocus();
         else
             focusNextChild();

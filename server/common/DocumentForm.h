@@ -18,6 +18,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QTableWidget;
+class AppContext;
 
 namespace platform {
 class Dataset;
@@ -85,8 +86,18 @@ public:
     WriteResult renumberDocument(const QString &newCode) override;
     bool locateDocument(const QString &code) override;
 
+    // The application the window runs in (rights, other windows); null in
+    // windows built on a bare document context.
+    AppContext *appContext() const { return m_app; }
+    void setAppContext(AppContext *context) { m_app = context; }
+
     QString currentCode() const;
     bool isHeaderDirty() const;
+    // Stores the pending header edits (保存 when enabled); false (after the
+    // window's message) when they could not be stored.
+    bool savePendingHeader() { return saveHeader(); }
+    // Re-reads the headers and shows document `code` (as after a write elsewhere).
+    void showDocument(const QString &code) { reloadHeaders(code); }
     platform::Dataset *headers() const { return m_headers; }
     DocumentLineModel *lineModel() const { return m_lineModel; }
     // The line the grid's cursor is on (-1: none or the blank row).
@@ -96,23 +107,25 @@ public:
 
     // Handlers, as the window's components call them.
     void FormCreate();
-    void Bit1Click();     // 第 一 单
-    void Bit2Click();     // 上单
-    void Bit3Click();     // 下单
-    void Bit4Click();     // 最后一单
-    void Bit5Click();     // 新开单
-    void Bit6Click();     // 保存
-    void Bit7Click();     // 取消
-    void Bit8Click();     // 删除
-    void BitBtn6Click();  // 打印
-    void BitBtn3Click();  // 退出
-    void N2Click();       // 修改单号
-    void N3Click();       // 审核入账
-    void N4Click();       // 选择订单
-    void N9Click();       // 选择货品
-    void N10Click();      // 删除货品
-    void N11Click();      // 历史价格
-    void N13Click();      // 单据查找
+    void Bit1Click();                        // 第 一 单
+    void Bit2Click();                        // 上单
+    void Bit3Click();                        // 下单
+    void Bit4Click();                        // 最后一单
+    void Bit5Click();                        // 新开单
+    void Bit6Click();                        // 保存
+    void Bit7Click();                        // 取消
+    void Bit8Click();                        // 删除
+    void BitBtn6Click();                     // 打印
+    void BitBtn3Click();                     // 退出
+    void N2Click();                          // 修改单号
+    void N3Click();                          // 审核入账
+    void N4Click();                          // 选择订单
+    void N9Click();                          // 选择货品
+    void N10Click();                         // 删除货品
+    void N11Click();                         // 历史价格
+    void N13Click();                         // 单据查找
+    void N4DeleteRecordClick();              // settlements: 删除记录
+    void Ed3CloseUp(const QVariant &party);  // settlements: the party's open documents as lines
     void ADOTable1AfterScroll();
     void b1UpdateState();
 
@@ -150,6 +163,8 @@ private:
     void reportWrite(const WriteResult &result);
     void runDialog(const char *className);
     bool currentLocked() const;
+    void approveSettlement();
+    void settlementLineTyped(const QVariantMap &line, const QString &field, const QString &text);
 
     const DocumentKind &m_kind;
     DocumentStore m_store;
@@ -166,6 +181,7 @@ private:
     QVariantMap m_edited;                     // header columns changed since the last save
     bool m_showing = false;
     bool m_reloading = false;
+    AppContext *m_app = nullptr;
 };
 
 }  // namespace server

@@ -8,6 +8,7 @@
 #include "server/master/TreeForms.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
+#include "server/trade/SettlementWindows.h"
 #include "server/trade/TradeWindows.h"
 
 int main(int argc, char *argv[])
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
 
     // The trade documents (orders, receipts, deliveries, returns) and their dialogs.
     registerTradeWindows();
+    // Payments, collections and the approve-and-settle dialogs.
+    registerSettlementWindows();
     // The seventeen document queries, cgddcxmx … kcgzdcx.
     server::DocumentQueryForm::registerAll();
 

@@ -4,6 +4,9 @@
 
 const server::DocumentKind &Txschd::kind() { return *server::findDocumentKind(QStringLiteral("Txschd")); }
 
-Txschd::Txschd(AppContext &context, QWidget *parent) : DocumentForm(kind(), Tcgrkd::documentContext(context), parent) {}
+Txschd::Txschd(AppContext &context, QWidget *parent) : DocumentForm(kind(), Tcgrkd::documentContext(context), parent)
+{
+    setAppContext(&context);
+}
 
 Txschd::Txschd(server::DocumentContext context, QWidget *parent) : DocumentForm(kind(), std::move(context), parent) {}

@@ -6,7 +6,11 @@
 
 const server::DocumentKind &Txsthd::kind() { return *server::findDocumentKind(QStringLiteral("Txsthd")); }
 
-Txsthd::Txsthd(AppContext &context, QWidget *parent) : DocumentForm(kind(), Tcgrkd::documentContext(context), parent) {}
+Txsthd::Txsthd(AppContext &context, QWidget *parent) : DocumentForm(kind(), Tcgrkd::documentContext(context), parent)
+{
+    setAppContext(&context);
+    markReturn();
+}
 
 Txsthd::Txsthd(server::DocumentContext context, QWidget *parent) : DocumentForm(kind(), std::move(context), parent)
 {

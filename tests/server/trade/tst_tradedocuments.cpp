@@ -14,8 +14,10 @@
 #include "server/common/PrintKinds.h"
 #include "server/common/ReportTemplateForm.h"
 #include "server/common/SelectGoodsDialog.h"
+#include "server/trade/ApprovePostDialog.h"
 #include "server/trade/PullSourceDialog.h"
 #include "server/trade/SelectPriceDialog.h"
+#include "server/trade/SettlementWindows.h"
 #include "server/trade/Tcgdd.h"
 #include "server/trade/Tcgrkd.h"
 #include "server/trade/Tcgthd.h"
@@ -149,6 +151,8 @@ private slots:
     void lastPrice_typedAndPicked();
     void openers_data();
     void openers();
+    void approve_opensTheKindsDialog_data();
+    void approve_opensTheKindsDialog();
     void deliveryStockTest_data();
     void deliveryStockTest();
     void order_receivedEndToEnd();
@@ -165,7 +169,11 @@ private slots:
     void print_eachKind();
 };
 
-void TestTradeDocuments::initTestCase() { registerTradeWindows(); }
+void TestTradeDocuments::initTestCase()
+{
+    registerTradeWindows();
+    registerSettlementWindows();
+}
 
 void TestTradeDocuments::kindRows_openFromTheirCommands_data()
 {
@@ -431,11 +439,52 @@ void TestTradeDocuments::openers()
     for (const char *dialog : {kind.approveDialog, kind.pullDialog, kind.priceDialog})
         if (dialog)
             server::DocumentForm::setDialogRunner(QLatin1String(dialog), {});
-    registerTradeWindows();  // the pull and price dialogs again
+    // The real pull, price and approve dialogs again.
+    registerTradeWindows();
+    registerSettlementWindows();
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(messages.last().icon, warning ? platform::MsgIcon::Warning : platform::MsgIcon::Error);
     QCOMPARE(runs, 0);
     QCOMPARE(testsupport::fingerprint(set), before);
+}
+
+void TestTradeDocuments::approve_opensTheKindsDialog_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("purchase return") << "Tcgthd"
+                                     << "采购退货审核入账";
+    QTest::newRow("sales delivery") << "Txschd"
+                                    << "销售出货审核入账";
+    QTest::newRow("sales return") << "Txsthd"
+                                  << "销售退货审核入账";
+}
+
+// F10 of a complete document opens its kind's approve-and-settle dialog.
+void TestTradeDocuments::approve_opensTheKindsDialog()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    testsupport::AccountSet set;
+    insertTradeMasterData(set);
+    const server::DocumentKind &kind = *server::findDocumentKind(className);
+    const bool sales = QByteArray(kind.headerTable).startsWith("XS");
+    insertDocument(set, className, QStringLiteral("D1"),
+                   (sales ? QStringLiteral("kh=K1") : QStringLiteral("ghs=G01")) + QStringLiteral(" ck=C01 ywy=Y01"));
+    insertLine(set, kind.lineTable, QStringLiteral("D1"), QStringLiteral("'1201', '苹果', 12, 1, 10, 0, 10"));
+    MessageRecorder messages;
+    auto form = openWindow(className, set);
+    grid(*form)->setCurrentIndex(cell(*form, 0, "spname"));
+    QString title;
+    onModal<ApprovePostDialog>([&title](ApprovePostDialog *d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    trigger(*form, "N3");
+    QCOMPARE(title, caption);
+    QCOMPARE(set.scalar(QStringLiteral("SELECT zt FROM %1").arg(QLatin1String(kind.headerTable))).toString(),
+             QStringLiteral("未审核"));
+    QCOMPARE(messages.texts(), QStringList());
 }
 
 void TestTradeDocuments::deliveryStockTest_data()
@@ -474,7 +523,7 @@ void TestTradeDocuments::deliveryStockTest()
     const QString before = testsupport::fingerprint(set);
     grid(form)->setCurrentIndex(cell(form, 0, "spname"));
     trigger(form, "N3");
-    server::DocumentForm::setDialogRunner(QStringLiteral("Txschshrz"), {});
+    registerSettlementWindows();
     QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty())
         QCOMPARE(messages.last().icon, platform::MsgIcon::Warning);
