@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -466,6 +467,76 @@ void DbCalcEdit::keyPressEvent(QKeyEvent *event)
 void DbCalcEdit::resizeEvent(QResizeEvent *event)
 {
     DbDecimalEdit::resizeEvent(event);
+    m_button->setGeometry(width() - 22, 2, 20, qMax(height() - 4, 10));
+}
+
+// --- CalcEdit
+
+CalcEdit::CalcEdit(QWidget *parent)
+    : QLineEdit(parent), m_button(new QToolButton(this)), m_popup(new CalculatorPopup(this))
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_button->setObjectName(QStringLiteral("button"));
+    m_button->setText(QStringLiteral("…"));
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    setTextMargins(0, 0, 22, 0);
+    updateValidator();
+    connect(m_button, &QToolButton::clicked, this, &CalcEdit::showCalculator);
+    connect(m_popup, &CalculatorPopup::accepted, this, [this](const Decimal &v) {
+        setValue(v);
+        setFocus();
+    });
+}
+
+void CalcEdit::setDecimals(int places)
+{
+    m_decimals = qBound(0, places, int(Decimal::kScale));
+    updateValidator();
+}
+
+void CalcEdit::setNonNegative(bool on)
+{
+    m_nonNegative = on;
+    updateValidator();
+}
+
+void CalcEdit::updateValidator()
+{
+    // Fifteen digits before the point keep every value inside a decimal.
+    const QString sign = m_nonNegative ? QString() : QStringLiteral("-?");
+    const QString places = m_decimals > 0 ? QStringLiteral("(\\.[0-9]{0,%1})?").arg(m_decimals) : QString();
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^%1[0-9]{0,15}%2$").arg(sign, places)), this));
+}
+
+Decimal CalcEdit::value() const { return Decimal::parse(text().trimmed()).value_or(Decimal()).rounded(m_decimals); }
+
+void CalcEdit::setValue(const Decimal &value) { setText(value.rounded(m_decimals).toString(m_decimals)); }
+
+void CalcEdit::showCalculator()
+{
+    if (isReadOnly())
+        return;
+    m_popup->start(value());
+    m_popup->adjustSize();
+    m_popup->move(mapToGlobal(QPoint(width() - m_popup->width(), height())));
+    m_popup->show();
+    m_popup->setFocus();
+}
+
+void CalcEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4) {
+        showCalculator();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CalcEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
     m_button->setGeometry(width() - 22, 2, 20, qMax(height() - 4, 10));
 }
 

@@ -135,4 +135,37 @@ private:
     CalculatorPopup *m_popup;
 };
 
+// A decimal typed before any row holds it (a price, a bound of a query): takes
+// digits, one point and a leading minus only, with the calculator pop-up on its
+// button and on F4. An empty editor counts as 0.
+class CalcEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit CalcEdit(QWidget *parent = nullptr);
+
+    void setDecimals(int places);  // 0..4, default 2
+    int decimals() const { return m_decimals; }
+    // Only values of 0 and above are typed.
+    void setNonNegative(bool on);
+    Decimal value() const;
+    void setValue(const Decimal &value);
+
+    QToolButton *button() const { return m_button; }
+    CalculatorPopup *popup() const { return m_popup; }
+    void showCalculator();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateValidator();
+
+    QToolButton *m_button;
+    CalculatorPopup *m_popup;
+    int m_decimals = 2;
+    bool m_nonNegative = false;
+};
+
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QWidget>
 #include <functional>
@@ -16,47 +15,15 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableView;
-class QTableWidget;
 class AppContext;
 
 namespace platform {
+class DataGrid;
 class Dataset;
 class NavigatorBar;
 }  // namespace platform
 
 namespace server {
-
-class DocumentForm;
-
-// The lines of the current document as the grid shows them, with a blank row at
-// the end for typing a new line while the document is writable.
-class DocumentLineModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    DocumentLineModel(DocumentForm *form, const DocumentKind &kind);
-
-    void setLines(QList<QVariantMap> lines);
-    const QList<QVariantMap> &lines() const { return m_lines; }
-    void setBlankRow(bool blank);
-    void setWritable(const QSet<QString> &fields);
-    bool isBlankRow(int row) const { return row == m_lines.size(); }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-
-private:
-    DocumentForm *m_form;
-    const DocumentKind &m_kind;
-    QList<QVariantMap> m_lines;
-    QSet<QString> m_writable;
-    bool m_blank = false;
-};
 
 // The document window shared by every document kind, configured by the kind's
 // row: header editors over the header table, the line grid with its footer,
@@ -99,9 +66,11 @@ public:
     // Re-reads the headers and shows document `code` (as after a write elsewhere).
     void showDocument(const QString &code) { reloadHeaders(code); }
     platform::Dataset *headers() const { return m_headers; }
-    DocumentLineModel *lineModel() const { return m_lineModel; }
-    // The line the grid's cursor is on (-1: none or the blank row).
-    int currentLineRow() const;
+    // The lines of the shown document (`ADOTable2`) and their grid.
+    platform::Dataset *lines() const { return m_lines; }
+    platform::DataGrid *lineGrid() const { return m_grid; }
+    // The stored lines shown (a new line being typed not counted).
+    int lineCount() const;
     // Re-reads the current document's header (as after an approval) and applies the lock rule.
     void reloadCurrent();
 
@@ -129,8 +98,10 @@ public:
     void ADOTable1AfterScroll();
     void b1UpdateState();
 
-    // A text typed into a line cell (the set-text rules); used by the grid.
-    void lineCellTyped(int row, const QString &field, const QString &text);
+    // The set-text rules of the line fields (ADOTable2spcodeSetText, …): the
+    // text typed into a cell of the current line reaches the line only through
+    // them, and a line they change is stored at once.
+    bool lineTextTyped(const QString &field, const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -139,8 +110,8 @@ private:
     void buildWindow();
     void readLookUps();
     void showHeader();
+    void buildLineGrid();
     void loadLines();
-    void updateFooter();
     void applyLineRules();
     void headerEdited(const QString &field, const QVariant &value);
     bool saveHeader();
@@ -159,20 +130,23 @@ private:
     // that have one); false after a database error.
     bool applyLastPrice(QVariantMap &values);
     bool checkRequirements(const QList<Requirement> &requirements, bool warning);
-    bool storeLine(int id, const QVariantMap &values);
+    // Stores the line being edited through the document store; on a refusal
+    // says why, drops the edit (re-reading a locked document) and is false.
+    bool postLine();
+    bool lineIsNew() const;
     void reportWrite(const WriteResult &result);
     void runDialog(const char *className);
     bool currentLocked() const;
     void approveSettlement();
-    void settlementLineTyped(const QVariantMap &line, const QString &field, const QString &text);
+    bool settlementLineTyped(const QString &field, const QString &text);
 
     const DocumentKind &m_kind;
     DocumentStore m_store;
     platform::Dataset *m_headers = nullptr;
     platform::NavigatorBar *m_navigator = nullptr;
-    DocumentLineModel *m_lineModel = nullptr;
-    QTableView *m_grid = nullptr;
-    QTableWidget *m_footer = nullptr;
+    platform::Dataset *m_lines = nullptr;
+    platform::DataGrid *m_grid = nullptr;
+    WriteResult m_lineWrite;  // the outcome of the last line post
     QLabel *m_state = nullptr;
     QMenu *m_menu = nullptr;
     QHash<QString, QWidget *> m_editors;      // by header field

@@ -4,8 +4,11 @@
 #include "server/common/DocumentQueryForm.h"
 #include "server/common/MenuCommands.h"
 #include "server/master/ArchiveListForm.h"
+#include "server/master/GoodsWindows.h"
 #include "server/master/Tbmda.h"
 #include "server/master/TreeForms.h"
+#include "server/reports/ReportWindows.h"
+#include "server/retail/RetailWindows.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
 #include "server/trade/SettlementWindows.h"
@@ -31,6 +34,8 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("dqda"), MenuCommands::windowOf<Tdqda>());
     MenuCommands::setWindowFactory(QStringLiteral("bmda"), MenuCommands::windowOf<Tbmda>());
     MenuCommands::setWindowFactory(QStringLiteral("qyda"), MenuCommands::windowOf<Tqyda>());
+    // Goods archive, archive queries, price tags and the goods merge.
+    registerGoodsWindows();
 
     // The trade documents (orders, receipts, deliveries, returns) and their dialogs.
     registerTradeWindows();
@@ -41,6 +46,10 @@ int main(int argc, char *argv[])
 
     // Operators and rights, the SQL query window and the data carry-over.
     registerShellWindows();
+    // Cashiers, payment methods, till settings, promotions, hand-ins, retail queries.
+    registerRetailWindows();
+    // Stock, purchase and wholesale reports, balances, order execution, goods checks.
+    server::registerReportWindows();
 
     BackOffice office;
     office.start();

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
+
+#include "platform/DataGrid.h"
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -37,32 +39,28 @@ void onModal(std::function<void(T *)> act)
     });
 }
 
+inline QAbstractItemModel *lineModel(server::DocumentForm &form) { return form.lineGrid()->model(); }
+
 inline QModelIndex cell(server::DocumentForm &form, int row, const char *field)
 {
-    const auto &columns = form.documentKind().lineColumns;
-    for (int c = 0; c < columns.size(); ++c)
-        if (QLatin1String(columns.at(c).field) == QLatin1String(field))
-            return form.lineModel()->index(row, c);
-    return {};
+    const int column = form.lineGrid()->columnOf(QLatin1String(field));
+    return column < 0 ? QModelIndex() : lineModel(form)->index(row, column);
 }
 
-inline QTableView *grid(server::DocumentForm &form)
-{
-    return form.findChild<QTableView *>(QStringLiteral("DBGridEh1"));
-}
+inline QTableView *grid(server::DocumentForm &form) { return form.lineGrid(); }
 
 // Types `text` into a cell as the grid's editor would hand it over.
 inline void type(server::DocumentForm &form, int row, const char *field, const QString &text)
 {
     const QModelIndex index = cell(form, row, field);
-    QVERIFY2(form.lineModel()->flags(index) & Qt::ItemIsEditable, field);
+    QVERIFY2(lineModel(form)->flags(index) & Qt::ItemIsEditable, field);
     grid(form)->setCurrentIndex(index);
-    form.lineModel()->setData(index, text, Qt::EditRole);
+    lineModel(form)->setData(index, text, Qt::EditRole);
 }
 
 inline QString lineText(server::DocumentForm &form, int row, const char *field)
 {
-    return form.lineModel()->data(cell(form, row, field), Qt::DisplayRole).toString();
+    return lineModel(form)->data(cell(form, row, field), Qt::DisplayRole).toString();
 }
 
 inline void choose(server::DocumentForm &form, const char *editor, const QString &name)

@@ -9,6 +9,7 @@
 
 #include "DialogDriver.h"
 #include "WindowFixture.h"
+#include "platform/DataGrid.h"
 #include "platform/MoneyEdit.h"
 #include "server/common/DocumentStore.h"
 #include "server/common/MenuCommands.h"
@@ -109,29 +110,29 @@ server::DocumentForm *settlementWindow(const QString &formName)
     return qobject_cast<server::DocumentForm *>(AppContext::findForm(formName));
 }
 
-int column(server::DocumentForm *form, const char *field)
+int column(server::DocumentForm *form, const char *field) { return form->lineGrid()->columnOf(QLatin1String(field)); }
+
+QAbstractItemModel *lineModel(server::DocumentForm *form) { return form->lineGrid()->model(); }
+
+QString lineValue(server::DocumentForm *form, int row, const char *field)
 {
-    const auto &columns = form->documentKind().lineColumns;
-    for (int c = 0; c < columns.size(); ++c)
-        if (QLatin1String(columns.at(c).field) == QLatin1String(field))
-            return c;
-    return -1;
+    return lineModel(form)->index(row, column(form, field)).data(Qt::DisplayRole).toString();
 }
 
 // Types into a line cell of a settlement window as the grid's editor hands it over.
 void typeCell(server::DocumentForm *form, int row, const char *field, const QString &value)
 {
-    const QModelIndex index = form->lineModel()->index(row, column(form, field));
-    QVERIFY2(form->lineModel()->flags(index) & Qt::ItemIsEditable, field);
-    grid(form)->setCurrentIndex(index);
-    form->lineModel()->setData(index, value, Qt::EditRole);
+    const QModelIndex index = lineModel(form)->index(row, column(form, field));
+    QVERIFY2(lineModel(form)->flags(index) & Qt::ItemIsEditable, field);
+    form->lineGrid()->setCurrentIndex(index);
+    lineModel(form)->setData(index, value, Qt::EditRole);
 }
 
 QStringList lineNumbers(server::DocumentForm *form)
 {
     QStringList numbers;
-    for (const QVariantMap &line : form->lineModel()->lines())
-        numbers << line.value(QStringLiteral("cgdh")).toString();
+    for (int row = 0; row < form->lineCount(); ++row)
+        numbers << lineValue(form, row, "cgdh");
     return numbers;
 }
 
@@ -473,14 +474,14 @@ void TestSettlement::payment_listsOpenReceipts()
     QVERIFY(payment);
     choose(payment, "Ed3", QStringLiteral("甲供货商"));
     QCOMPARE(lineNumbers(payment), (QStringList{"R3", "R1", "A1"}));
-    QCOMPARE(payment->lineModel()->lines().first().value(QStringLiteral("yfje")).toString(), QStringLiteral("120.00"));
+    QCOMPARE(lineValue(payment, 0, "yfje"), QStringLiteral("120.00"));
     const QString ids = text(f, QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM cgfk002"));
     choose(payment, "Ed3", QStringLiteral("甲供货商"));
     QCOMPARE(text(f, QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM cgfk002")), ids);
     choose(payment, "Ed3", QStringLiteral("乙供货商"));
     QCOMPARE(lineNumbers(payment), QStringList{"R5"});
 
-    grid(payment)->setCurrentIndex(payment->lineModel()->index(0, 0));
+    payment->lineGrid()->setCurrentIndex(lineModel(payment)->index(0, column(payment, "cgdh")));
     f.messages().expect(QStringLiteral("是否要删除当前记录?"));
     trigger(payment, "N4");
     QCOMPARE(text(f, QStringLiteral("SELECT count(*) FROM cgfk002")), QStringLiteral("0"));
@@ -558,8 +559,7 @@ void TestSettlement::payment_approveLocksAndPosts()
     for (const char *editor : {"Ed2", "Ed3", "Ed4", "Ed6", "ED5", "Ed7"})
         QVERIFY2(!payment->findChild<QWidget *>(QLatin1String(editor))->isEnabled(), editor);
     QVERIFY(!payment->findChild<QAction *>(QStringLiteral("N3"))->isEnabled());
-    QVERIFY(
-        !(payment->lineModel()->flags(payment->lineModel()->index(0, column(payment, "fkje"))) & Qt::ItemIsEditable));
+    QVERIFY(!(lineModel(payment)->flags(lineModel(payment)->index(0, column(payment, "fkje"))) & Qt::ItemIsEditable));
     QVERIFY(payment->findChild<QPushButton *>(QStringLiteral("Bit5"))->isEnabled());
 }
 

@@ -563,7 +563,7 @@ void TestTradeDocuments::order_receivedEndToEnd()
         click(form, "Bit6");
         pullFrom(order);
         trigger(form, "N4");
-        QCOMPARE(form.lineModel()->lines().size(), 2);
+        QCOMPARE(form.lineCount(), 2);
         QCOMPARE(form.headerValue(QStringLiteral("ghs")).toString(), QStringLiteral("G01"));
         QVERIFY(form.documentStore().approve(form.currentCode()));
     }
@@ -571,7 +571,7 @@ void TestTradeDocuments::order_receivedEndToEnd()
              (QStringList{"1201 25.000 25", "1202 10.000 10"}));
     QCOMPARE(set.scalar(QStringLiteral("SELECT zt FROM cgdd001")).toString(), QStringLiteral("执行完毕"));
     Tcgdd form(contextOf(set));
-    QVERIFY(!(form.lineModel()->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable));
+    QVERIFY(!(lineModel(form)->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable));
     QVERIFY(!form.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->isEnabled());
     trigger(form, "N9");
     QCOMPARE(messages.texts(), QStringList{kLocked});
@@ -618,7 +618,7 @@ void TestTradeDocuments::pull_openQuantitiesReplaceTypedLines()
              (QStringList{"1201 15.00 1.00 3.00 2.00 17.00 35.10 O1", "1301 2.50 0.00 2.50 3.00 0.00 7.50 O1"}));
     QCOMPARE(set.scalar(QStringLiteral("SELECT concat_ws(' ', ghs, zje) FROM cgsh001")).toString(),
              QStringLiteral("G01 42.60"));
-    QCOMPARE(form.lineModel()->lines().size(), 2);
+    QCOMPARE(form.lineCount(), 2);
     QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("Ed3"))->currentText(), QStringLiteral("甲供货商"));
     QCOMPARE(messages.texts(), QStringList());
 }
@@ -641,7 +641,7 @@ void TestTradeDocuments::pull_fullyReceivedOrderEmptiesReceipt()
     trigger(form, "N4");
     QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM cgsh002")).toInt(), 0);
     QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).toString(), QStringLiteral("0.00"));
-    QCOMPARE(form.lineModel()->lines().size(), 0);
+    QCOMPARE(form.lineCount(), 0);
 }
 
 // Only running orders that were not stopped are offered; the lower grid shows
@@ -755,7 +755,7 @@ void TestTradeDocuments::pull_failureOrLockKeepsOldLines()
         QCOMPARE(testsupport::fingerprint(set), before);
     QCOMPARE(linesOf(set, "xsch002 WHERE code = 'D1'", QStringLiteral("spcode, dj")), QStringList{"1201 9.00"});
     QCOMPARE(set.scalar(QStringLiteral("SELECT kh FROM xsch001 WHERE code = 'D1'")).toString(), QStringLiteral("K2"));
-    QCOMPARE(form.lineModel()->lines().size(), 1);
+    QCOMPARE(form.lineCount(), 1);
 }
 
 void TestTradeDocuments::selectPrice_data()
