@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTimer>
 #include <QToolButton>
 #include <span>
 
@@ -221,6 +223,15 @@ void DocumentForm::buildWindow()
             editor = combo;
             break;
         }
+        case HeaderEditor::Type::Check: {
+            auto *box = new QCheckBox(QString::fromUtf8(e.label), this);
+            box->setObjectName(QLatin1String(e.name));
+            connect(box, &QCheckBox::clicked, this, [this, field](bool on) { headerEdited(field, on ? 1 : 0); });
+            label->clear();
+            m_editors.insert(field, box);
+            editor = box;
+            break;
+        }
         case HeaderEditor::Type::Money: {
             auto *money = new platform::MoneyEdit(this);
             money->setObjectName(QLatin1String(e.name));
@@ -328,6 +339,13 @@ void DocumentForm::buildWindow()
         addAction(action);
         m_actions.insert(QLatin1String(item.name), action);
     }
+    // Orders have neither a pull nor an approve command; returns name their pull.
+    if (m_kind.pullCaption)
+        m_actions.value(QStringLiteral("N4"))->setText(QString::fromUtf8(m_kind.pullCaption));
+    if (!m_kind.pullDialog)
+        m_actions.value(QStringLiteral("N4"))->setVisible(false);
+    if (m_kind.approveRoute == ApproveRoute::None)
+        m_actions.value(QStringLiteral("N3"))->setVisible(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(mapToGlobal(pos)); });
@@ -510,6 +528,8 @@ void DocumentForm::showHeader()
             line->setText(value.toString());
         } else if (auto *date = qobject_cast<QDateEdit *>(w)) {
             date->setDate(value.isNull() ? date->minimumDate() : value.toDate());
+        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+            check->setChecked(value.toInt() != 0);
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             const int index = value.isNull() ? 0
                                              : combo->findData(value.toString(), Qt::UserRole, Qt::MatchFixedString);
@@ -838,7 +858,8 @@ void DocumentForm::N2Click()
 
 void DocumentForm::N3Click()
 {
-    if (!hasDocument() || !m_actions.value(QStringLiteral("N3"))->isEnabled())
+    if (!hasDocument() || m_kind.approveRoute == ApproveRoute::None
+        || !m_actions.value(QStringLiteral("N3"))->isEnabled())
         return;
     if (m_kind.approveRoute == ApproveRoute::OwnCommand) {
         approveSettlement();
@@ -853,6 +874,23 @@ void DocumentForm::N3Click()
     // A pending line edit is stored (and checked) first.
     if (m_lines->isEditing() && !postLine())
         return;
+    if (m_kind.approveCheckStatement) {
+        QVariantMap header;
+        for (const QString &pair : m_kind.approveCheckParameters) {
+            const QString field = splitPair(pair).second;
+            header.insert(field, headerValue(field));
+        }
+        QSqlError error;
+        const QString name = m_store.approveCheck(currentCode(), header, &error);
+        if (error.isValid()) {
+            MessageBox::databaseError(this, error);
+            return;
+        }
+        if (!name.isEmpty()) {
+            MessageBox::warning(this, QString::fromUtf8(m_kind.approveCheckMessage) + name);
+            return;
+        }
+    }
     runDialog(m_kind.approveDialog);
 }
 
@@ -867,8 +905,17 @@ void DocumentForm::N9Click()
 {
     if (refuseIfLocked() || !checkRequirements(m_kind.selectRequirements, false) || !hasDocument())
         return;
+    selectGoods(QString());
+}
+
+void DocumentForm::selectGoods(const QString &typed)
+{
     SelectGoodsDialog dialog(m_kind.selectGoods, *this, this);
+    if (!typed.isEmpty())
+        dialog.positionOn(typed);
     dialog.exec();
+    // The lines as the database stored them (column defaults included).
+    loadLines();
 }
 
 void DocumentForm::N10Click()
@@ -887,7 +934,14 @@ void DocumentForm::N10Click()
         loadLines();
 }
 
-void DocumentForm::N11Click() {}
+void DocumentForm::N11Click()
+{
+    if (!m_kind.priceDialog || refuseIfLocked())
+        return;
+    if (currentLineValue(QStringLiteral("spname")).toString().isEmpty())
+        return;
+    runDialog(m_kind.priceDialog);
+}
 
 void DocumentForm::approveSettlement()
 {
@@ -972,13 +1026,24 @@ bool DocumentForm::lineTextTyped(const QString &field, const QString &text)
             return false;
         }
         if (goods.isEmpty()) {
-            MessageBox::error(this, QStringLiteral("没有找到此供货商的商品."));
+            const MissingGoods missing = m_kind.missingGoods;
+            if (missing == MissingGoods::Message || missing == MissingGoods::MessageThenSelect)
+                MessageBox::error(this, QStringLiteral("没有找到此供货商的商品."));
+            if (missing == MissingGoods::MessageThenSelect || missing == MissingGoods::Select) {
+                // The dialog opens once the grid has let go of the cell.
+                m_lines->cancel();
+                const QString typed = text.trimmed();
+                QTimer::singleShot(0, this, [this, typed] { selectGoods(typed); });
+                return false;
+            }
             // The line's edit is cancelled; a new line stays blank for another try.
             if (!lineIsNew())
                 m_lines->cancel();
             return false;
         }
-        const QVariantMap values = goodsLineValues(m_kind.typedCodeWrites, goods);
+        QVariantMap values = goodsLineValues(m_kind.typedCodeWrites, goods);
+        if (!applyLastPrice(values))
+            return false;
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             m_lines->setValue(it.key(), it.value());
         return postLine();
@@ -1002,7 +1067,9 @@ bool DocumentForm::lineTextTyped(const QString &field, const QString &text)
         return false;
     auto v = [this](const char *f) { return Decimal::fromVariant(m_lines->value(QLatin1String(f))); };
     const lines::LineValues current{v("bzgg"), v("js"), v("ss"), v("sl"), v("dj"), v("sui"), v("je")};
-    const lines::Outcome out = lines::applyTyped(current, fields.value(field), text);
+    const LineColumn *quantity = m_kind.lineColumn(QStringLiteral("sl"));
+    const lines::ColumnFormat format{18, quantity ? quantity->scale : 2};
+    const lines::Outcome out = lines::applyTyped(current, fields.value(field), text, format);
     if (!out.values) {
         MessageBox::defaultError(this, out.error);
         return false;
@@ -1053,7 +1120,9 @@ bool DocumentForm::addGoods(const QVariantMap &goods, bool replaceCurrent)
     int id = 0;
     if (replaceCurrent && !currentLineValue(QStringLiteral("spname")).toString().isEmpty())
         id = currentLineValue(QStringLiteral("id")).toInt();
-    const QVariantMap values = goodsLineValues(m_kind.selectGoods.writes, goods);
+    QVariantMap values = goodsLineValues(m_kind.selectGoods.writes, goods);
+    if (!applyLastPrice(values))
+        return false;
     const WriteResult r = m_store.writeLine(currentCode(), id, values);
     reportWrite(r);
     if (r.status == WriteResult::Locked)
@@ -1062,6 +1131,22 @@ bool DocumentForm::addGoods(const QVariantMap &goods, bool replaceCurrent)
     if (r && id == 0 && lineCount() > 0)
         m_lines->moveTo(lineCount() - 1);
     return bool(r);
+}
+
+bool DocumentForm::applyLastPrice(QVariantMap &values)
+{
+    if (!m_kind.lastPriceStatement)
+        return true;
+    QSqlError error;
+    const std::optional<QVariant> price = m_store.lastPrice(values.value(QStringLiteral("spcode")).toString(),
+                                                            headerValue(QStringLiteral("kh")).toString(), &error);
+    if (error.isValid()) {
+        MessageBox::databaseError(this, error);
+        return false;
+    }
+    if (price)
+        values.insert(QStringLiteral("dj"), *price);
+    return true;
 }
 
 WriteResult DocumentForm::renumberDocument(const QString &newCode)

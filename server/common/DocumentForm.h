@@ -124,6 +124,11 @@ private:
     // The lock test of the commands: reads the stored state; true (after the
     // message) when the document is locked.
     bool refuseIfLocked();
+    // Opens the goods dialog, positioned on `typed` when it is not empty.
+    void selectGoods(const QString &typed);
+    // Puts the customer's last price of the line's goods into `values` (kinds
+    // that have one); false after a database error.
+    bool applyLastPrice(QVariantMap &values);
     bool checkRequirements(const QList<Requirement> &requirements, bool warning);
     // Stores the line being edited through the document store; on a refusal
     // says why, drops the edit (re-reading a locked document) and is false.

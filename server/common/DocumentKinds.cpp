@@ -33,6 +33,62 @@ const QStringList kCustomerColumns = {"code:编码",     "name:名称", "dq:所�
                                       "lxdh:联系电话", "cz:传真",   "lxdz:联系地址"};
 const QStringList kWarehouseColumns = {"code:代码", "name:名称", "dz:地址", "dh:联系电话", "cz:传真", "lxr:联系人"};
 
+// The order lines: three places for quantities, prices and amounts, the
+// served quantity beside the amount; goods code and quantities are typed.
+QList<LineColumn> orderLineColumns(const char *servedLabel)
+{
+    return {
+        {"spcode", "货品编码", L::Text, 15, 0, true, true},
+        {"spname", "货品名称", L::Text, 200},
+        {"jldw", "单位", L::Text, 10},
+        {"bzgg", "包装", L::Number, 0, 0},
+        {"js", "件数", L::Number, 3, 3, true, true, true},
+        {"ss", "散数", L::Number, 3, 3, true, true},
+        {"sl", "数量", L::Number, 3, 3, true, true, true},
+        {"dj", "单价", L::Number, 3, 3, true, true},
+        {"sui", "税率", L::Number, 2, 2, true, true},
+        {"je", "金额", L::Number, 3, 3, false, false, true},
+        {"shsl", servedLabel, L::Number, 0, 0},
+        {"kcsl", "库存数量", L::Number, 0, 0},
+    };
+}
+
+// The goods lines of deliveries and returns: as the receipt's, with the goods
+// name typed or not, the stock shown or not and the source's own label.
+QList<LineColumn> tradeLineColumns(bool nameTyped, bool stock, const char *sourceLabel)
+{
+    QList<LineColumn> columns;
+    for (LineColumn c : goodsLineColumns()) {
+        const QLatin1String field(c.field);
+        if (field == QLatin1String("spname"))
+            c.editable = nameTyped;
+        if (field == QLatin1String("kcsl") && !stock)
+            continue;
+        if (field == QLatin1String("ddcode"))
+            c.label = sourceLabel;
+        columns << c;
+    }
+    return columns;
+}
+
+// The goods archive as the two returns' goods dialogs list it.
+const QStringList kArchiveGoodsColumns = {
+    "code:货品编码", "name:货品名称", "lb:类别",       "jldw:单位",       "bzgg:包装",     "barcode:条形码",
+    "jhj:进货价",    "lsj:零售价",    "hyj:会员价",    "pfj:批发价",      "jqj:加权价",    "cxbz:是否促销",
+    "cxj:促销价",    "zhsp:是否组合", "czsp:是否秤重", "czspbm:秤重编码", "kcsx:库存上限", "kcxx:库存下限"};
+
+const QStringList kTradeFindColumns = {
+    "code:单号",       "ghsname:供货商名称", "zje:总金额",     "yfje:已付款", "fplx:发票类型",
+    "ckname:仓库名称", "ywyname:业务员名称", "zt:单据状态",    "kdr:开单人",  "kdrq:开单日期",
+    "ck:仓库代码",     "ghs:供货商编码",     "ywy:业务员代码", "bz:备注"};
+const QStringList kSalesFindColumns = {"code:单号",      "khname:客户名称", "zje:总金额",         "yfje:已付款",
+                                       "fplx:发票类型",  "ckname:仓库名称", "ywyname:业务员名称", "zt:单据状态",
+                                       "kdr:开单人",     "kdrq:开单日期",   "ck:仓库代码",        "kh:客户编码",
+                                       "ywy:业务员代码", "bz:备注"};
+
+const char *const kLastPrice =
+    "select dj from xsdj_v where spcode=:spcode and kh=:kh order by kdrq desc, code desc limit 1";
+const char *const kGoodsCheck = "select code from spda where code=:code";
 // The lines of a payment or collection: one settled document each.
 QList<LineColumn> settlementLineColumns(const char *numberLabel)
 {
@@ -162,7 +218,8 @@ const QList<DocumentKind> &documentKinds()
             .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0",
                                 "sl=#0", "sui=#0", "je=#0", "kcsl=kcsl"},
             .goodsCheckStatement = "select code from spda where code=:code",
-            .totalStatement = "update CGSH001 set zje=(SELECT sum(je) from CGSH002 where code=:code) where code=:code",
+            .totalStatement =
+                "update CGSH001 set zje=(SELECT coalesce(sum(je), 0) from CGSH002 where code=:code) where code=:code",
             .printHeaderStatement = "select * from cgsh001 where code=:code",
             .printLinesStatement = "select * from cgsh002 where code=:code order by id",
             .approveRoute = ApproveRoute::Dialog,
@@ -196,6 +253,357 @@ const QList<DocumentKind> &documentKinds()
                      "ghs:供货商编码", "ywy:业务员代码", "bz:备注"},
                     "\\Software\\server\\cgshcx",
                 },
+        },
+
+        // ---- orders, purchase return, sales delivery and return -------------
+        {
+            .className = "Tcgdd",
+            .formName = "cgdd",
+            .caption = "采购订货单",
+            .rightsName = "采购订单",
+            .menuCommand = "N31",
+            .printKind = "Tdycgdd",
+            .headerTable = "CGDD001",
+            .lineTable = "CGDD002",
+            .creatorColumn = "kdr",
+            .initialValues = {"zzzx=0"},
+            .initialState = "正在执行",
+            .finalState = "执行完毕",
+            .editors =
+                {
+                    {"Ed1", "订单号：", E::Number, "code", 20},
+                    {"Ed2", "开单日期：", E::Date, "kdrq"},
+                    {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, kSupplierColumns},
+                    {"Ed4", "业 务 员：", E::LookUp, "ywy", 0, "RYDA", "name", "name", "ywybz = 1", kSalesmanColumns},
+                    {"Ed8", "交货期：", E::Date, "jhrq"},
+                    {"Ed9", "交货地点：", E::Text, "jhdz", 200},
+                    {"CheckBox1", "中止执行订单", E::Check, "zzzx"},
+                    {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
+                },
+            .lineColumns = orderLineColumns("收货数量"),
+            .arithmetic = Arithmetic::GoodsLines,
+            .typedCodeStatement = "select code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,sum(kcsl) as kcsl from spda_v "
+                                  "where (code=:code or barcode=:barcode) and mainghs=:ghs "
+                                  "group by code,barcode,mainghs,name,jldw,jhj,bzgg,suilu "
+                                  "order by case when code=:code then 0 else 1 end, code limit 1",
+            .typedCodeParameters = {"ghs=ghs"},
+            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0",
+                                "sl=#0", "sui=#0", "shsl=#0", "je=#0", "kcsl=kcsl"},
+            .goodsCheckStatement = kGoodsCheck,
+            .totalStatement = "update cgdd001 set zje=(SELECT coalesce(sum(je), 0) from cgdd002 where code=:code) "
+                              "where code=:code",
+            .printHeaderStatement = "select * from cgdd001 where code=:code",
+            .printLinesStatement = "select * from cgdd002 where code=:code order by id",
+            .approveRoute = ApproveRoute::None,
+            .selectRequirements = {{"ghs", "请选择供货商."}},
+            .selectGoods =
+                {
+                    "Tcgddxzsp",
+                    "选择货品--采购订单",
+                    "\\Software\\server\\cgddxzsp",
+                    "select code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,lb,sum(kcsl) as kcsl from spda_v "
+                    "where code like :code escape '' and name like :name escape '' "
+                    "and barcode like :barcode escape '' and mainghs=:ghs "
+                    "group by code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,lb",
+                    {"ghs=ghs"},
+                    {"code:商品编码", "name:商品名称", "lb:类别", "jhj:进货价", "kcsl:库存数量", "barcode:条形码",
+                     "mainghs:主供货商", "jldw:单位", "bzgg:包装规格"},
+                    {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "kcsl=kcsl", "js=#0", "ss=#0",
+                     "sl=#0", "sui=suilu", "shsl=#0", "je=#0"},
+                },
+            .changeNumber = {"Txgcgddh", "修改采购订单号"},
+            .findDocument =
+                {
+                    "Tcgddcx",
+                    "查找采购订单",
+                    "select * from cgddcx_v",
+                    {"code:单号", "ghsname:供货商名称", "zje:总金额", "jhrq:交货日期", "jhdz:交货地址", "ywy:业务员",
+                     "kdr:开单人", "kdrq:开单日期", "ghs:供货商编码", "zt:单据状态", "zzzx:中止订单", "bz:备注"},
+                    "\\Software\\server\\cgddcx",
+                },
+            .missingGoods = MissingGoods::MessageThenSelect,
+            .updateOnlyWhenChanged = {"shsl"},
+        },
+        {
+            .className = "Txsdd",
+            .formName = "xsdd",
+            .caption = "销售订货单",
+            .rightsName = "销售订单",
+            .menuCommand = "N27",
+            .printKind = "Tdyxsdd",
+            .headerTable = "XSDD001",
+            .lineTable = "XSDD002",
+            .creatorColumn = "kdr",
+            .initialValues = {"zzzx=0"},
+            .initialState = "正在执行",
+            .finalState = "执行完毕",
+            .editors =
+                {
+                    {"Ed1", "订单号：", E::Number, "code", 20},
+                    {"Ed2", "开单日期：", E::Date, "kdrq"},
+                    {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, kCustomerColumns},
+                    {"Ed4", "业 务 员：", E::LookUp, "ywy", 0, "RYDA", "name", "name", "ywybz = 1", kSalesmanColumns},
+                    {"Ed8", "交货期：", E::Date, "jhrq"},
+                    {"Ed9", "交货地点：", E::Text, "jhdz", 200},
+                    {"CheckBox1", "中止执行订单", E::Check, "zzzx"},
+                    {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
+                },
+            .lineColumns = orderLineColumns("发货数量"),
+            .arithmetic = Arithmetic::GoodsLines,
+            .typedCodeStatement = "select code,barcode,mainghs,name,jldw,pfj,bzgg,sum(kcsl) as kcsl from spda_v "
+                                  "where (code=:code or barcode=:barcode) "
+                                  "group by code,barcode,mainghs,name,jldw,pfj,bzgg "
+                                  "order by case when code=:code then 0 else 1 end, code limit 1",
+            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=pfj", "bzgg=bzgg", "js=#0", "ss=#0",
+                                "sl=#0", "sui=#0", "shsl=#0", "je=#0", "kcsl=kcsl"},
+            .goodsCheckStatement = kGoodsCheck,
+            .totalStatement = "update xsdd001 set zje=(SELECT coalesce(sum(je), 0) from XSDD002 where code=:code) "
+                              "where code=:code",
+            .printHeaderStatement = "select * from xsdd001 where code=:code",
+            .printLinesStatement = "select * from xsdd002 where code=:code order by id",
+            .approveRoute = ApproveRoute::None,
+            .selectGoods =
+                {
+                    "Txsddxzsp",
+                    "选择货品--销售订货单",
+                    "\\Software\\server\\cgddxzsp",
+                    "select code,barcode,mainghs,name,jldw,pfj as lsj,bzgg,lb,sum(kcsl) as kcsl from spda_v "
+                    "where code like :code escape '' and name like :name escape '' "
+                    "and barcode like :barcode escape '' "
+                    "group by code,barcode,mainghs,name,jldw,pfj,bzgg,lb",
+                    {},
+                    {"code:商品编码", "name:商品名称", "lb:类别", "lsj:批发价", "kcsl:库存数量", "barcode:条形码",
+                     "mainghs:主供货商", "jldw:单位", "bzgg:包装规格"},
+                    {"spcode=code", "spname=name", "jldw=jldw", "dj=lsj", "bzgg=bzgg", "kcsl=kcsl", "js=#0", "ss=#0",
+                     "sl=#0", "sui=#0", "shsl=#0", "je=#0"},
+                    true,
+                },
+            .changeNumber = {"Txgxsddh", "修改销售订单号"},
+            .findDocument =
+                {
+                    "Txsddcx",
+                    "查找销售订货单",
+                    "select * from xsddcx_v",
+                    {"code:单号", "kdrq:开单日期", "khname:客户名称", "zje:总金额", "jhrq:交货日期", "jhdz:交货地址",
+                     "kdr:开单人", "ywy:业务员", "kh:客户编码", "zt:单据状态", "zzzx:中止订单", "bz:备注"},
+                    "\\Software\\server\\xsddcx",
+                },
+            .missingGoods = MissingGoods::Select,
+            .updateOnlyWhenChanged = {"shsl"},
+        },
+        {
+            .className = "Tcgthd",
+            .formName = "cgthd",
+            .caption = "采购返厂单",
+            .rightsName = "采购退货",
+            .menuCommand = "N33",
+            .printKind = "Tdycgthd",
+            .headerTable = "CGTH001",
+            .lineTable = "CGTH002",
+            .creatorColumn = "kdr",
+            .initialValues = {"fplx=增值税发票"},
+            .initialState = "未审核",
+            .finalState = "审核入账",
+            .editors =
+                {
+                    {"Ed1", "单 号：", E::Number, "code", 20},
+                    {"Ed2", "开单日期：", E::Date, "kdrq"},
+                    {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, kSupplierColumns},
+                    {"Ed5", "退货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
+                    {"Ed6",
+                     "发票类型：",
+                     E::LookUp,
+                     "fplx",
+                     20,
+                     "FPLX",
+                     "fpname",
+                     "fpname",
+                     nullptr,
+                     {"fpname:发票类型"}},
+                    {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                    {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
+                },
+            .lineColumns = tradeLineColumns(true, false, "采购单号"),
+            .arithmetic = Arithmetic::GoodsLines,
+            .typedCodeStatement = "select * from spda where (code=:code or barcode=:barcode) and mainghs=:ghs "
+                                  "order by case when code=:code then 0 else 1 end, code limit 1",
+            .typedCodeParameters = {"ghs=ghs"},
+            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0",
+                                "sl=#0", "sui=#0", "je=#0"},
+            .goodsCheckStatement = kGoodsCheck,
+            .totalStatement = "update cgth001 set zje=(SELECT coalesce(sum(je), 0) from cgth002 where code=:code) "
+                              "where code=:code",
+            .printHeaderStatement = "select * from cgth001 where code=:code",
+            .printLinesStatement = "select * from cgth002 where code=:code order by id",
+            .approveRoute = ApproveRoute::Dialog,
+            .approveDialog = "Tcgthshrz",
+            .pullDialog = "Tcgthxzrkd",
+            .selectRequirements = {{"ck", "请选择进货仓."}},
+            .pullRequirements = {{"ck", "请选择出货仓."}},
+            .approveRequirements = {{"ghs", "请选择供货商."}, {"ck", "请选择退货仓."}, {"ywy", "请选择业务员."}},
+            .selectGoods =
+                {
+                    "Tcgthxzsp",
+                    "选择货品--采购退货单",
+                    "\\Software\\server\\cgthxzsp",
+                    "select * from spda where sybz = 1 and code like :code escape '' and name like :name escape '' "
+                    "and barcode like :barcode escape '' and mainghs=:ghs",
+                    {"ghs=ghs"},
+                    kArchiveGoodsColumns,
+                    {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0", "sl=#0",
+                     "sui=#0", "je=#0"},
+                },
+            .changeNumber = {"Txgcgthdh", "修改采购退货单号"},
+            .findDocument = {"Tcgthdcx", "查找采购退货单", "select * from cgthcx_v", kTradeFindColumns,
+                             "\\Software\\server\\cgthcx"},
+            .missingGoods = MissingGoods::Message,
+            .pullCaption = "调收货单",
+        },
+        {
+            .className = "Txschd",
+            .formName = "xschd",
+            .caption = "销售出货单",
+            .rightsName = "销售出货",
+            .menuCommand = "N28",
+            .printKind = "Tdyxschd",
+            .headerTable = "XSCH001",
+            .lineTable = "XSCH002",
+            .creatorColumn = "kdr",
+            .initialValues = {"fplx=增值税发票"},
+            .initialState = "未审核",
+            .finalState = "审核入账",
+            .editors =
+                {
+                    {"Ed1", "单  号：", E::Number, "code", 20},
+                    {"Ed2", "开单日期：", E::Date, "kdrq"},
+                    {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, kCustomerColumns},
+                    {"Ed5", "出货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
+                    {"Ed6",
+                     "发票类型：",
+                     E::LookUp,
+                     "fplx",
+                     20,
+                     "FPLX",
+                     "fpname",
+                     "fpname",
+                     nullptr,
+                     {"fpname:发票类型"}},
+                    {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                    {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
+                },
+            .lineColumns = tradeLineColumns(false, true, "订单号"),
+            .arithmetic = Arithmetic::GoodsLines,
+            .typedCodeStatement = "select code,barcode,mainghs,name,jldw,pfj,bzgg,kcsl as kcsl,jhj from spda_v "
+                                  "where (code=:code or barcode=:barcode) and ckcode=:ckcode "
+                                  "order by case when code=:code then 0 else 1 end, code limit 1",
+            .typedCodeParameters = {"ckcode=ck"},
+            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=pfj", "bzgg=bzgg", "js=#0", "ss=#0",
+                                "sl=#0", "sui=#0", "je=#0", "jhj=jhj", "kcsl=kcsl"},
+            .goodsCheckStatement = kGoodsCheck,
+            .totalStatement = "update XSCH001 set zje=(SELECT coalesce(sum(je), 0) from XSCH002 where code=:code) "
+                              "where code=:code",
+            .printHeaderStatement = "select * from xsch001 where code=:code",
+            .printLinesStatement = "select * from xsch002 where code=:code order by id",
+            .approveRoute = ApproveRoute::Dialog,
+            .approveDialog = "Txschshrz",
+            .pullDialog = "Txschxzxsdd",
+            .selectRequirements = {{"ck", "请选择出货仓."}},
+            .pullRequirements = {{"ck", "请选择出货仓."}},
+            .approveRequirements = {{"kh", "请选择客户."}, {"ck", "请选择出货仓."}, {"ywy", "请选择业务员."}},
+            .selectGoods =
+                {
+                    "Txschxzsp",
+                    "选择货品--销售出货单",
+                    "\\Software\\server\\cgddxzsp",
+                    "select code,barcode,mainghs,name,jldw,pfj,jhj,bzgg,lb,kcsl from spda_v "
+                    "where code like :code escape '' and name like :name escape '' "
+                    "and barcode like :barcode escape '' and ckcode=:ckcode",
+                    {"ckcode=ck"},
+                    {"code:商品编码", "name:商品名称", "lb:类别", "pfj:批发价", "kcsl:库存数量", "barcode:条形码",
+                     "mainghs:主供货商", "jldw:单位", "bzgg:包装规格"},
+                    {"spcode=code", "spname=name", "jldw=jldw", "dj=pfj", "bzgg=bzgg", "kcsl=kcsl", "js=#0", "ss=#0",
+                     "sl=#0", "sui=#0", "je=#0", "jhj=jhj"},
+                },
+            .changeNumber = {"Txgxschdh", "修改销售出货单号"},
+            .findDocument = {"Txschdcx", "查找销售出货单", "select * from xschcx_v", kSalesFindColumns,
+                             "\\Software\\server\\xschdcx"},
+            .missingGoods = MissingGoods::Silent,
+            .lastPriceStatement = kLastPrice,
+            // Each line against the stock of its goods in the warehouse, first line first.
+            .approveCheckStatement = "select spname from xsch002 a where sl>(select kcsl from spkcda b "
+                                     "where a.spcode=b.spcode and ckcode=:ckcode) and code=:code order by id limit 1",
+            .approveCheckParameters = {"ckcode=ck"},
+            .approveCheckMessage = "出货量大于库存量.商品：",
+            .priceDialog = "Txschxzdj",
+        },
+        {
+            .className = "Txsthd",
+            .formName = "xsthd",
+            .caption = "销售退货单",
+            .rightsName = "销售退货",
+            .menuCommand = "N29",
+            .printKind = "Tdyxsthd",
+            .headerTable = "XSTH001",
+            .lineTable = "XSTH002",
+            .creatorColumn = "kdr",
+            .initialValues = {"fplx=增值税发票"},
+            .initialState = "未审核",
+            .finalState = "审核入账",
+            .editors =
+                {
+                    {"Ed1", "单  号：", E::Number, "code", 20},
+                    {"Ed2", "开单日期：", E::Date, "kdrq"},
+                    {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, kCustomerColumns},
+                    {"Ed5", "退入仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
+                    {"Ed6",
+                     "发票类型：",
+                     E::LookUp,
+                     "fplx",
+                     20,
+                     "FPLX",
+                     "fpname",
+                     "fpname",
+                     nullptr,
+                     {"fpname:发票类型"}},
+                    {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                    {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
+                },
+            .lineColumns = tradeLineColumns(false, false, "销售单号"),
+            .arithmetic = Arithmetic::GoodsLines,
+            .typedCodeStatement = "select * from spda where code=:code or barcode=:barcode "
+                                  "order by case when code=:code then 0 else 1 end, code limit 1",
+            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=pfj", "bzgg=bzgg", "js=#0", "ss=#0",
+                                "sl=#0", "sui=#0", "je=#0", "jhj=jhj"},
+            .goodsCheckStatement = kGoodsCheck,
+            .totalStatement = "update XSTH001 set zje=(SELECT coalesce(sum(je), 0) from XSTH002 where code=:code) "
+                              "where code=:code",
+            .printHeaderStatement = "select * from xsth001 where code=:code",
+            .printLinesStatement = "select * from xsth002 where code=:code order by id",
+            .approveRoute = ApproveRoute::Dialog,
+            .approveDialog = "Txsthshrz",
+            .pullDialog = "Txsthxzchd",
+            .selectRequirements = {{"ck", "请选择进货仓."}},
+            .pullRequirements = {{"ck", "请选择出货仓."}},
+            .approveRequirements = {{"kh", "请选择客户."}, {"ck", "请选择退入仓."}, {"ywy", "请选择业务员."}},
+            .selectGoods =
+                {
+                    "Txsthxzsp",
+                    "选择货品--销售退货单",
+                    "\\Software\\server\\xsthxzsp",
+                    "select * from spda where sybz = 1 and code like :code escape '' and name like :name escape '' "
+                    "and barcode like :barcode escape ''",
+                    {},
+                    kArchiveGoodsColumns,
+                    {"spcode=code", "spname=name", "jldw=jldw", "dj=lsj", "bzgg=bzgg", "js=#0", "ss=#0", "sl=#0",
+                     "sui=#0", "je=#0", "jhj=jhj"},
+                },
+            .changeNumber = {"Txgxsthdh", "修改销售退货单号"},
+            .findDocument = {"Txsthdcx", "查找销售退货单", "select * from xsthcx_v", kSalesFindColumns,
+                             "\\Software\\server\\xsthdcx"},
+            .missingGoods = MissingGoods::Silent,
+            .lastPriceStatement = kLastPrice,
+            .pullCaption = "调销售单",
+            .priceDialog = "Txsthxzdj",
         },
         // Settlements: purchase payments and sales collections.
         settlementKind({

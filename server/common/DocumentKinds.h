@@ -17,6 +17,7 @@ struct HeaderEditor
         Date,
         LookUp,  // shows a name of a look-up table, stores its key (or the name)
         Text,
+        Check,  // a check box storing 1 or 0
         Money,  // an amount in ",0.00;-,0.00"; Enter leads to the grid
     };
     const char *name;   // objectName ("Ed3")
@@ -84,6 +85,14 @@ enum class ApproveRoute {
     None,        // orders: the database finishes them
 };
 
+// What a typed goods code that names no goods does.
+enum class MissingGoods {
+    Message,            // "没有找到此供货商的商品."
+    MessageThenSelect,  // the message, then the goods dialog positioned on the text
+    Select,             // the goods dialog positioned on the text, no message
+    Silent,             // the line's edit is dropped without a word
+};
+
 // The goods selection dialog of a kind.
 struct SelectGoodsKind
 {
@@ -98,6 +107,7 @@ struct SelectGoodsKind
     // Line columns written from the chosen row: "line=list field", or
     // "line=#value" for a constant.
     QStringList writes;
+    bool accelerators = false;  // buttons "确定&S", "添加到单据&A", "取消&C"
 };
 
 struct ChangeNumberKind
@@ -155,6 +165,23 @@ struct DocumentKind
     bool printOnlyApproved = false;  // printing an unapproved document is refused
     bool newStaysEnabled = false;    // 新开单 stays enabled while the header is edited (it saves first)
     SettlementKind settlement = {};
+
+    // Where a typed code names no goods.
+    MissingGoods missingGoods = MissingGoods::Message;
+    // The customer's last price of goods (:spcode, :kh): the first row's dj
+    // replaces the list price of a typed or picked line.
+    const char *lastPriceStatement = nullptr;
+    // Before the approve dialog: the first row (its spname) stops approval
+    // with the message followed by that name. :code and header fields as in
+    // SelectGoodsKind.
+    const char *approveCheckStatement = nullptr;
+    QStringList approveCheckParameters = {};
+    const char *approveCheckMessage = nullptr;
+    const char *pullCaption = nullptr;  // the pull command's caption, if not "选择订单"
+    const char *priceDialog = nullptr;  // "历史价格" (Ctrl+J): "Txschxzdj"
+    // Line columns an update names only when their value changes (a trigger
+    // fires on any update naming them).
+    QStringList updateOnlyWhenChanged = {};
 
     // Columns a header save never writes: the state and what approval and
     // the database maintain.

@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "platform/Decimal.h"
 #include "platform/Sql.h"
 
 namespace server {
@@ -244,6 +245,24 @@ WriteResult DocumentStore::writeLine(const QString &code, int id, const QVariant
     }
     const QString table = ident(m_kind.lineTable);
     if (id > 0) {
+        // Columns watched by a trigger are named only when their value changes.
+        QVariantMap changed = values;
+        for (const QString &column : m_kind.updateOnlyWhenChanged) {
+            if (!changed.contains(column))
+                continue;
+            Query stored(m_context.db,
+                         QStringLiteral("SELECT %1 FROM %2 WHERE id = :id AND code = :code").arg(column, table));
+            stored.bind(QStringLiteral("id"), id);
+            stored.bind(QStringLiteral("code"), code);
+            if (!stored.exec())
+                return failed(stored.error());
+            if (stored.next() && !stored.value(0).isNull()
+                && Decimal::fromVariant(stored.value(0)) == Decimal::fromVariant(changed.value(column)))
+                changed.remove(column);
+        }
+        if (changed.isEmpty())
+            return transaction.commit() ? WriteResult{} : failed(transaction.error());
+        const QVariantMap &values = changed;
         QStringList sets;
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             sets << QStringLiteral("%1 = :%1").arg(it.key());
@@ -351,6 +370,79 @@ WriteResult DocumentStore::refillSettlementLines(const QString &code, const QStr
     insert.bind(QStringLiteral("party"), party);
     if (!insert.exec())
         return failed(insert.error());
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+std::optional<QVariant> DocumentStore::lastPrice(const QString &spcode, const QString &customer, QSqlError *error) const
+{
+    if (!m_kind.lastPriceStatement)
+        return std::nullopt;
+    Query q(m_context.db, QString::fromUtf8(m_kind.lastPriceStatement));
+    q.bind(QStringLiteral("spcode"), spcode);
+    q.bind(QStringLiteral("kh"), customer);
+    if (!q.exec()) {
+        if (error)
+            *error = q.error();
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0);
+}
+
+QString DocumentStore::approveCheck(const QString &code, const QVariantMap &header, QSqlError *error) const
+{
+    if (!m_kind.approveCheckStatement)
+        return {};
+    Query q(m_context.db, QString::fromUtf8(m_kind.approveCheckStatement));
+    q.bind(QStringLiteral("code"), code);
+    for (const QString &pair : m_kind.approveCheckParameters) {
+        const auto [holder, field] = splitPair(pair);
+        q.bind(holder, header.value(field).toString());
+    }
+    if (!q.exec()) {
+        if (error)
+            *error = q.error();
+        return {};
+    }
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+WriteResult DocumentStore::replaceLines(const QString &code, const QString &partyColumn, const QVariant &party,
+                                        const QString &insertLines, const QString &source) const
+{
+    Transaction transaction(m_context.db);
+    if (!transaction.isActive())
+        return failed(transaction.error());
+    if (WriteResult r = lockHeader(code); !r)
+        return r;
+    // The party column comes from the kind's row, never from input.
+    Q_ASSERT(!DocumentKind::protectedColumns().contains(partyColumn, Qt::CaseInsensitive));
+    Query header(
+        m_context.db,
+        QStringLiteral("UPDATE %1 SET %2 = :party WHERE code = :code").arg(ident(m_kind.headerTable), partyColumn));
+    header.bind(QStringLiteral("party"), party);
+    header.bind(QStringLiteral("code"), code);
+    if (!header.exec())
+        return failed(header.error());
+    Query del(m_context.db, QStringLiteral("DELETE FROM %1 WHERE code = :code").arg(ident(m_kind.lineTable)));
+    del.bind(QStringLiteral("code"), code);
+    if (!del.exec())
+        return failed(del.error());
+    Query insert(m_context.db, insertLines);
+    insert.bind(QStringLiteral("code"), code);
+    insert.bind(QStringLiteral("source"), source);
+    if (!insert.exec())
+        return failed(insert.error());
+    // The total trigger ignores deletes: with nothing pulled it would keep the old total.
+    if (m_kind.totalStatement) {
+        Query total(m_context.db, QString::fromUtf8(m_kind.totalStatement));
+        total.bind(QStringLiteral("code"), code);
+        if (!total.exec())
+            return failed(total.error());
+    }
     if (!transaction.commit())
         return failed(transaction.error());
     return {};

@@ -88,6 +88,21 @@ public:
     // documents of `party`, one transaction conditional on the stored state.
     WriteResult refillSettlementLines(const QString &code, const QString &party) const;
 
+    // The customer's last price of goods through the kind's last-price
+    // statement; nullopt when there is none (or the kind has no statement).
+    std::optional<QVariant> lastPrice(const QString &spcode, const QString &customer, QSqlError *error = nullptr) const;
+    // The approval check of the kind: the goods name of the first line it
+    // stops on, or an empty text when none (`header` gives its parameters).
+    QString approveCheck(const QString &code, const QVariantMap &header, QSqlError *error = nullptr) const;
+
+    // Replaces the lines of a document by those `insertLines` makes (one
+    // statement: :code = this document, :source = the source document) and
+    // sets its party column to `party`, then recomputes the total: one
+    // transaction, conditional on the stored state. Locked when the document
+    // left its initial state; nothing is changed then or on a failure.
+    WriteResult replaceLines(const QString &code, const QString &partyColumn, const QVariant &party,
+                             const QString &insertLines, const QString &source) const;
+
     // The lines of a document in the kind's line order.
     QList<QVariantMap> lines(const QString &code, QSqlError *error = nullptr) const;
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "DialogGrid.h"
+#include "platform/Dataset.h"
 
 namespace server {
 
@@ -48,9 +49,11 @@ SelectGoodsDialog::SelectGoodsDialog(const SelectGoodsKind &kind, DocumentAccess
         buttons->addWidget(b);
         return b;
     };
-    connect(button("BitBtn1", "确定"), &QPushButton::clicked, this, &SelectGoodsDialog::BitBtn1Click);
-    connect(button("BitBtn2", "添加到单据"), &QPushButton::clicked, this, &SelectGoodsDialog::BitBtn2Click);
-    connect(button("BitBtn3", "取消"), &QPushButton::clicked, this, &QDialog::reject);
+    const bool keys = kind.accelerators;
+    connect(button("BitBtn1", keys ? "确定&S" : "确定"), &QPushButton::clicked, this, &SelectGoodsDialog::BitBtn1Click);
+    connect(button("BitBtn2", keys ? "添加到单据&A" : "添加到单据"), &QPushButton::clicked, this,
+            &SelectGoodsDialog::BitBtn2Click);
+    connect(button("BitBtn3", keys ? "取消&C" : "取消"), &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(buttons);
 
     FormCreate();
@@ -70,6 +73,23 @@ void SelectGoodsDialog::Edit1KeyDown()
         values.insert(holder, m_document.headerValue(field).toString());
     }
     m_grid->run(m_document.documentStore().context().db, QString::fromUtf8(m_kind.statement), values);
+}
+
+void SelectGoodsDialog::positionOn(const QString &text)
+{
+    m_code->setText(text);
+    platform::Dataset *rows = m_grid->dataset();
+    if (!rows)
+        return;
+    const int field = rows->fieldIndex(QStringLiteral("code"));
+    if (field < 0)
+        return;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->valueAt(row, field).toString().startsWith(text, Qt::CaseInsensitive)) {
+            rows->moveTo(row);
+            return;
+        }
+    }
 }
 
 void SelectGoodsDialog::BitBtn1Click()

@@ -21,6 +21,9 @@ public:
     SelectGoodsDialog(const SelectGoodsKind &kind, DocumentAccess &document, QWidget *parent = nullptr);
 
     void FormCreate();
+    // The code box shows `text` and the list moves to the first goods whose
+    // code begins with it (the list itself is not run again).
+    void positionOn(const QString &text);
     void Edit1KeyDown();  // Enter in one of the three boxes: the list again
     void BitBtn1Click();  // 确定
     void BitBtn2Click();  // 添加到单据

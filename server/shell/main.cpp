@@ -12,7 +12,7 @@
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
 #include "server/trade/SettlementWindows.h"
-#include "server/trade/Tcgrkd.h"
+#include "server/trade/TradeWindows.h"
 
 int main(int argc, char *argv[])
 {
@@ -37,7 +37,8 @@ int main(int argc, char *argv[])
     // Goods archive, archive queries, price tags and the goods merge.
     registerGoodsWindows();
 
-    MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
+    // The trade documents (orders, receipts, deliveries, returns) and their dialogs.
+    registerTradeWindows();
     // Payments, collections and the approve-and-settle dialogs.
     registerSettlementWindows();
     // The seventeen document queries, cgddcxmx … kcgzdcx.

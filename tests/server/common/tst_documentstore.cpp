@@ -217,7 +217,7 @@ void TestDocumentStore::lines_writtenById()
     QVERIFY(store.deleteLine(QStringLiteral("D1"), first));
     QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).toString(), QStringLiteral("20.00"));
     QVERIFY(store.deleteLine(QStringLiteral("D1"), second));
-    QVERIFY(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).isNull());
+    QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).toString(), QStringLiteral("0.00"));
     QCOMPARE(store.writeLine(QStringLiteral("D1"), 0, {{"spcode", "NOPE"}}).status, WriteResult::NotStored);
     QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM cgsh002")).toInt(), 0);
 }

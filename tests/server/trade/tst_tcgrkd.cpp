@@ -446,7 +446,8 @@ void TestTcgrkd::deleteLine_keepsTotal()
     // The grid's own deletion (Ctrl+Delete) goes the same way.
     grid->setCurrentIndex(cell(form, 0, "spname"));
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-    QVERIFY(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).isNull());
+    // No line left: the total is 0, not empty.
+    QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).toString(), QStringLiteral("0.00"));
     QCOMPARE(form.lineCount(), 0);
     QCOMPARE(form.lineGrid()->footerText(form.lineGrid()->columnOf(QStringLiteral("je"))), QStringLiteral("0.000"));
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+namespace server {
+class DialogGrid;
+class DocumentAccess;
+}  // namespace server
+
+// The price of the current line of a sales delivery or return chosen from the
+// goods' four list prices or the customer's last ten prices of these goods
+// ("选择单价"). The same dialog serves both windows.
+class SelectPriceDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    SelectPriceDialog(const char *className, server::DocumentAccess &document, QWidget *parent = nullptr);
+
+    // Gives the delivery and the return their price dialog.
+    static void registerRunners();
+
+    void FormCreate();
+    void BitBtn1Click();  // 确定; a double-click on the list presses it
+
+    server::DialogGrid *grid() const { return m_grid; }
+
+private:
+    server::DocumentAccess &m_document;
+    server::DialogGrid *m_grid;
+};
