@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaProperty>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlRecord>
@@ -57,11 +59,25 @@ public:
         const LineColumn &column = m_kind.lineColumns.at(index.column());
         if (auto *line = qobject_cast<QLineEdit *>(editor); line && column.type == LineColumn::Type::Text)
             line->setMaxLength(column.length);
+        m_editor = editor;
+        m_index = index;
         return editor;
+    }
+
+    // The cell being typed into and its text, when an editor is open.
+    QWidget *openEditor() const { return m_editor; }
+    QModelIndex openIndex() const { return m_index; }
+    QString openText() const
+    {
+        if (!m_editor)
+            return {};
+        return m_editor->metaObject()->userProperty().read(m_editor).toString();
     }
 
 private:
     const DocumentKind &m_kind;
+    mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_index;
 };
 
 // Menu items of the window: name, caption, shortcut, handler.
@@ -257,6 +273,7 @@ void DocumentForm::buildWindow()
             button->setObjectName(QLatin1String(e.name) + QStringLiteral("Button"));
             button->setText(QStringLiteral("…"));
             connect(button, &QToolButton::clicked, this, &DocumentForm::N13Click);  // Ed1ButtonClick
+            button->setVisible(!m_kind.absentCommands.contains(QStringLiteral("N13")));
             row->addWidget(edit);
             row->addWidget(button);
             m_editors.insert(field, edit);
@@ -314,6 +331,18 @@ void DocumentForm::buildWindow()
             editor = combo;
             break;
         }
+        case HeaderEditor::Type::Pick: {
+            auto *combo = new QComboBox(this);
+            combo->setObjectName(QLatin1String(e.name));
+            combo->setProperty("pick", true);
+            for (const QString &item : e.pickItems)
+                combo->addItem(item, item);
+            connect(combo, &QComboBox::activated, this,
+                    [this, field, combo](int index) { headerEdited(field, combo->itemData(index)); });
+            m_editors.insert(field, combo);
+            editor = combo;
+            break;
+        }
         case HeaderEditor::Type::Text: {
             auto *edit = new QLineEdit(this);
             edit->setObjectName(QLatin1String(e.name));
@@ -349,7 +378,8 @@ void DocumentForm::buildWindow()
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setModel(m_lineModel);
-    m_grid->setItemDelegate(new LineDelegate(m_kind, m_grid));
+    m_delegate = new LineDelegate(m_kind, m_grid);
+    m_grid->setItemDelegate(m_delegate);
     m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                             | QAbstractItemView::SelectedClicked);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -357,7 +387,7 @@ void DocumentForm::buildWindow()
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QTableView::doubleClicked, this, &DocumentForm::N9Click);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { lineGridDoubleClicked(); });
     outer->addWidget(m_grid, 1);
 
     m_footer = new QTableWidget(1, int(m_kind.lineColumns.size()), this);
@@ -430,9 +460,14 @@ void DocumentForm::buildWindow()
         action->setShortcut(item.shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, item.handler);
+        m_actions.insert(QLatin1String(item.name), action);
+        // A command the kind lacks stays hidden: no menu item, no shortcut.
+        if (m_kind.absentCommands.contains(QLatin1String(item.name))) {
+            action->setVisible(false);
+            continue;
+        }
         m_menu->addAction(action);
         addAction(action);
-        m_actions.insert(QLatin1String(item.name), action);
     }
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
@@ -543,6 +578,8 @@ void DocumentForm::showHeader()
             line->setText(value.toString());
         } else if (auto *date = qobject_cast<QDateEdit *>(w)) {
             date->setDate(value.isNull() ? date->minimumDate() : value.toDate());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->property("pick").toBool()) {
+            combo->setCurrentIndex(value.isNull() ? -1 : combo->findData(value.toString()));
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             const int index = value.isNull() ? 0
                                              : combo->findData(value.toString(), Qt::UserRole, Qt::MatchFixedString);
@@ -729,7 +766,14 @@ bool DocumentForm::refuseIfLocked()
 bool DocumentForm::checkRequirements(const QList<Requirement> &requirements, bool warning)
 {
     for (const Requirement &r : requirements) {
-        if (headerValue(QLatin1String(r.field)).toString().trimmed().isEmpty()) {
+        const QString value = headerValue(QLatin1String(r.field)).toString().trimmed();
+        // Keys compare as the database compares them: without regard to case.
+        const bool missing = r.differentFrom
+                                 ? value.compare(headerValue(QLatin1String(r.differentFrom)).toString().trimmed(),
+                                                 Qt::CaseInsensitive)
+                                       == 0
+                                 : value.isEmpty();
+        if (missing) {
             if (warning)
                 MessageBox::warning(this, QString::fromUtf8(r.message));
             else
@@ -862,6 +906,10 @@ void DocumentForm::N3Click()
 {
     if (!hasDocument() || !m_actions.value(QStringLiteral("N3"))->isEnabled())
         return;
+    if (m_kind.approveRoute == ApproveRoute::OwnCommand) {
+        approveDocument();
+        return;
+    }
     if (!checkRequirements(m_kind.approveRequirements, true))
         return;
     if (currentLineValue(QStringLiteral("spname")).toString().isEmpty()) {
@@ -870,6 +918,49 @@ void DocumentForm::N3Click()
     }
     // Lines are stored as they are typed: nothing is pending here.
     runDialog(m_kind.approveDialog);
+}
+
+void DocumentForm::approveDocument()
+{
+    if (!checkRequirements(m_kind.approveRequirements, true))
+        return;
+    // The cell still being typed into is taken over before the question
+    // (whose box would otherwise store it on its own) and stored with the approval.
+    auto *delegate = static_cast<LineDelegate *>(m_delegate);
+    DocumentStore::PendingLine pending;
+    if (QWidget *editor = delegate->openEditor(); editor && delegate->openIndex().isValid()) {
+        const QModelIndex index = delegate->openIndex();
+        const QString text = delegate->openText();
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        TypedOutcome outcome = TypedOutcome::Nothing;
+        const QString field = QLatin1String(m_kind.lineColumns.at(index.column()).field);
+        if (const auto line = typedLine(index.row(), field, text, &outcome))
+            pending = *line;
+        else if (outcome == TypedOutcome::Refused)
+            return;
+    }
+    if (!MessageBox::question(this, QStringLiteral("审核入账后将不能修改单据,是否继续?"))) {
+        if (!pending.values.isEmpty())
+            storeLine(pending.id, pending.values);
+        return;
+    }
+    const QString code = currentCode();
+    const WriteResult r = m_store.approve(code, m_edited, pending);
+    if (!r) {
+        // Nothing was stored: the header edit is cancelled and the document shown as stored.
+        m_headers->cancel();
+        m_edited.clear();
+        if (r.status == WriteResult::Locked)
+            MessageBox::error(this, kLocked);
+        else
+            MessageBox::databaseError(this, r.error);
+        reloadHeaders(code);
+        return;
+    }
+    m_headers->cancel();
+    m_edited.clear();
+    MessageBox::information(this, QStringLiteral("此单据已审核入账成功."));
+    reloadHeaders(code);
 }
 
 void DocumentForm::N4Click()
@@ -920,17 +1011,26 @@ void DocumentForm::N13Click()
 
 void DocumentForm::lineCellTyped(int row, const QString &field, const QString &text)
 {
+    TypedOutcome outcome = TypedOutcome::Nothing;
+    const std::optional<DocumentStore::PendingLine> line = typedLine(row, field, text, &outcome);
+    if (line)
+        storeLine(line->id, line->values);
+    else if (outcome == TypedOutcome::Cancelled)
+        loadLines();
+}
+
+std::optional<DocumentStore::PendingLine> DocumentForm::typedLine(int row, const QString &field, const QString &text,
+                                                                  TypedOutcome *outcome)
+{
     if (!hasDocument())
-        return;
+        return std::nullopt;
     const bool blank = m_lineModel->isBlankRow(row);
     const QVariantMap line = blank ? QVariantMap() : m_lineModel->lines().value(row);
     const int id = line.value(QStringLiteral("id")).toInt();
-    const QVariantMap header{{QStringLiteral("ghs"), headerValue(QStringLiteral("ghs"))},
-                             {QStringLiteral("ck"), headerValue(QStringLiteral("ck"))}};
 
     if (field == u"spcode") {
         if (text.trimmed().isEmpty())
-            return;
+            return std::nullopt;
         QSqlError error;
         QVariantMap h;
         for (const QString &pair : m_kind.typedCodeParameters) {
@@ -940,49 +1040,78 @@ void DocumentForm::lineCellTyped(int row, const QString &field, const QString &t
         const QVariantMap goods = m_store.lookUpTypedCode(text, h, &error);
         if (error.isValid()) {
             MessageBox::databaseError(this, error);
-            return;
+            *outcome = TypedOutcome::Refused;
+            return std::nullopt;
         }
         if (goods.isEmpty()) {
-            MessageBox::error(this, QStringLiteral("没有找到此供货商的商品."));
-            loadLines();
-            return;
+            // The edit of the line is cancelled: a new line is dropped, a stored one keeps its values.
+            if (!m_kind.typedCodeSilent)
+                MessageBox::error(this, QStringLiteral("没有找到此供货商的商品."));
+            *outcome = TypedOutcome::Cancelled;
+            return std::nullopt;
         }
-        storeLine(id, goodsLineValues(m_kind.typedCodeWrites, goods));
-        return;
+        return DocumentStore::PendingLine{id, goodsLineValues(m_kind.typedCodeWrites, goods)};
     }
     if (blank)
-        return;
-    if (field == u"spname") {
-        storeLine(id, {{field, text}});
-        return;
-    }
-    if (m_kind.arithmetic != Arithmetic::GoodsLines)
-        return;
+        return std::nullopt;
+    if (field == u"spname")
+        return DocumentStore::PendingLine{id, {{field, text}}};
     // Each rule does nothing on a line without goods.
     if (line.value(QStringLiteral("spname")).toString().isEmpty())
-        return;
-    static const QHash<QString, lines::TypedField> fields = {{QStringLiteral("js"), lines::TypedField::Js},
-                                                             {QStringLiteral("ss"), lines::TypedField::Ss},
-                                                             {QStringLiteral("sl"), lines::TypedField::Sl},
-                                                             {QStringLiteral("dj"), lines::TypedField::Dj},
-                                                             {QStringLiteral("sui"), lines::TypedField::Sui}};
-    if (!fields.contains(field))
-        return;
+        return std::nullopt;
     auto v = [&line](const char *f) { return Decimal::fromVariant(line.value(QLatin1String(f))); };
-    const lines::LineValues current{v("bzgg"), v("js"), v("ss"), v("sl"), v("dj"), v("sui"), v("je")};
-    const lines::Outcome out = lines::applyTyped(current, fields.value(field), text);
+
+    if (m_kind.arithmetic == Arithmetic::Correction) {
+        if (field != u"gzsl")
+            return std::nullopt;
+        QString message;
+        const std::optional<Decimal> typed = lines::parseTyped(text, {}, &message);
+        const std::optional<Decimal> difference = typed ? typed->checkedSub(v("kcsl")) : std::nullopt;
+        if (!difference) {
+            MessageBox::defaultError(this, message.isEmpty() ? QStringLiteral("数值超出范围，不能保存.") : message);
+            *outcome = TypedOutcome::Refused;
+            return std::nullopt;
+        }
+        return DocumentStore::PendingLine{
+            id, {{QStringLiteral("yksl"), difference->toVariant()}, {QStringLiteral("gzsl"), typed->toVariant()}}};
+    }
+    if (m_kind.arithmetic != Arithmetic::GoodsLines && m_kind.arithmetic != Arithmetic::StockLines)
+        return std::nullopt;
+    // Stock lines are priced at the cost price jhj, without tax.
+    const bool stock = m_kind.arithmetic == Arithmetic::StockLines;
+    const QString price = stock ? QStringLiteral("jhj") : QStringLiteral("dj");
+    static const QHash<QString, lines::TypedField> quantities = {{QStringLiteral("js"), lines::TypedField::Js},
+                                                                 {QStringLiteral("ss"), lines::TypedField::Ss},
+                                                                 {QStringLiteral("sl"), lines::TypedField::Sl}};
+    lines::TypedField typedField;
+    if (quantities.contains(field))
+        typedField = quantities.value(field);
+    else if (field == price)
+        typedField = lines::TypedField::Dj;
+    else if (field == u"sui" && !stock)
+        typedField = lines::TypedField::Sui;
+    else
+        return std::nullopt;
+    const lines::LineValues current{
+        v("bzgg"), v("js"), v("ss"), v("sl"), v(stock ? "jhj" : "dj"), stock ? Decimal() : v("sui"), v("je")};
+    const lines::Outcome out = lines::applyTyped(current, typedField, text);
     if (!out.values) {
         MessageBox::defaultError(this, out.error);
-        return;
+        *outcome = TypedOutcome::Refused;
+        return std::nullopt;
     }
     const lines::LineValues &n = *out.values;
-    storeLine(id, {{QStringLiteral("js"), n.js.toVariant()},
-                   {QStringLiteral("ss"), n.ss.toVariant()},
-                   {QStringLiteral("sl"), n.sl.toVariant()},
-                   {QStringLiteral("dj"), n.dj.toVariant()},
-                   {QStringLiteral("sui"), n.sui.toVariant()},
-                   {QStringLiteral("je"), n.je.toVariant()}});
+    QVariantMap values{{QStringLiteral("js"), n.js.toVariant()},
+                       {QStringLiteral("ss"), n.ss.toVariant()},
+                       {QStringLiteral("sl"), n.sl.toVariant()},
+                       {price, n.dj.toVariant()},
+                       {QStringLiteral("je"), n.je.toVariant()}};
+    if (!stock)
+        values.insert(QStringLiteral("sui"), n.sui.toVariant());
+    return DocumentStore::PendingLine{id, values};
 }
+
+void DocumentForm::lineGridDoubleClicked() { N9Click(); }
 
 // ---- what the dialogs use ---------------------------------------------------------
 
@@ -1050,7 +1179,8 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         const QWidget *w = qobject_cast<QWidget *>(watched);
         // The salesman and the remark lead to the grid; the others to the next control.
-        if (w == m_editors.value(QStringLiteral("ywy")) || w == m_editors.value(QStringLiteral("bz")))
+        if ((w == m_editors.value(QStringLiteral("ywy")) && !m_kind.staffEnterMovesOn)
+            || w == m_editors.value(QStringLiteral("bz")))
             m_grid->setFocus();
         else
             focusNextChild();

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QStyledItemDelegate;
 class QTableView;
 class QTableWidget;
 
@@ -120,6 +121,11 @@ public:
     void lineCellTyped(int row, const QString &field, const QString &text);
 
 protected:
+    // The lock test of the commands: reads the stored state; true (after the
+    // message) when the document is locked.
+    bool refuseIfLocked();
+    // A double-click in the line grid: the goods selection, unless the kind's window says otherwise.
+    virtual void lineGridDoubleClicked();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -137,13 +143,19 @@ private:
     void moveTo(const std::function<bool()> &move);
     void reloadHeaders(const QString &code);
     int rowOfCode(const QString &code) const;
-    // The lock test of the commands: reads the stored state; true (after the
-    // message) when the document is locked.
-    bool refuseIfLocked();
     bool checkRequirements(const QList<Requirement> &requirements, bool warning);
     bool storeLine(int id, const QVariantMap &values);
     void reportWrite(const WriteResult &result);
     void runDialog(const char *className);
+    // The approve command of the kinds that approve without a dialog.
+    void approveDocument();
+    // The line that `text` typed into `field` gives, or nullopt when there is
+    // nothing to store: the input changes nothing, the line's edit is
+    // cancelled (a goods code not found) or the input was refused (the rule
+    // has said why).
+    enum class TypedOutcome { Nothing, Cancelled, Refused };
+    std::optional<DocumentStore::PendingLine> typedLine(int row, const QString &field, const QString &text,
+                                                        TypedOutcome *outcome);
     bool currentLocked() const;
 
     const DocumentKind &m_kind;
@@ -152,6 +164,7 @@ private:
     platform::NavigatorBar *m_navigator = nullptr;
     DocumentLineModel *m_lineModel = nullptr;
     QTableView *m_grid = nullptr;
+    QStyledItemDelegate *m_delegate = nullptr;
     QTableWidget *m_footer = nullptr;
     QLabel *m_state = nullptr;
     QMenu *m_menu = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "platform/Decimal.h"
 #include "platform/Sql.h"
 
 namespace server {
@@ -121,10 +122,8 @@ WriteResult DocumentStore::createDocument(QString *code) const
     return {};
 }
 
-WriteResult DocumentStore::saveHeader(const QString &code, const QVariantMap &changes) const
+WriteResult DocumentStore::putHeader(const QString &code, const QVariantMap &changes) const
 {
-    if (changes.isEmpty())
-        return {};
     QStringList sets;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         // Names come from the kind's editors, never from input.
@@ -138,15 +137,45 @@ WriteResult DocumentStore::saveHeader(const QString &code, const QVariantMap &ch
         update.bind(it.key(), it.value());
     update.bind(QStringLiteral("old_code"), code);
     update.bind(QStringLiteral("old_zt"), QString::fromUtf8(m_kind.initialState));
-    Transaction transaction(m_context.db);
-    return commitConditional(update, transaction);
+    if (!update.exec())
+        return failed(update.error());
+    if (update.numRowsAffected() != 1)
+        return locked();
+    return {};
 }
 
-WriteResult DocumentStore::approve(const QString &code) const
+WriteResult DocumentStore::saveHeader(const QString &code, const QVariantMap &changes) const
+{
+    if (changes.isEmpty())
+        return {};
+    Transaction transaction(m_context.db);
+    if (WriteResult r = putHeader(code, changes); !r)
+        return r;
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+WriteResult DocumentStore::approve(const QString &code) const { return approve(code, {}, {}); }
+
+WriteResult DocumentStore::approve(const QString &code, const QVariantMap &headerChanges, const PendingLine &line) const
 {
     Transaction transaction(m_context.db);
     if (!transaction.isActive())
         return failed(transaction.error());
+    if (!headerChanges.isEmpty() || !line.values.isEmpty()) {
+        if (WriteResult r = lockHeader(code); !r)
+            return r;
+    }
+    if (!headerChanges.isEmpty()) {
+        if (WriteResult r = putHeader(code, headerChanges); !r)
+            return r;
+    }
+    if (!line.values.isEmpty()) {
+        const WriteResult r = putLine(code, line.id, line.values, nullptr);
+        if (!r && r.status != WriteResult::NotStored)
+            return r;
+    }
     // The posting trigger adds up zje: recompute it first, since deleting a
     // line does not (some path may have missed the window's recomputation).
     if (m_kind.totalStatement) {
@@ -218,6 +247,15 @@ WriteResult DocumentStore::writeLine(const QString &code, int id, const QVariant
         return failed(transaction.error());
     if (WriteResult r = lockHeader(code); !r)
         return r;
+    if (WriteResult r = putLine(code, id, values, newId); !r)
+        return r;
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+WriteResult DocumentStore::putLine(const QString &code, int id, const QVariantMap &values, int *newId) const
+{
     const QString spcode = values.value(QStringLiteral("spcode")).toString();
     if (m_kind.goodsCheckStatement && values.contains(QStringLiteral("spcode"))) {
         Query check(m_context.db, QString::fromUtf8(m_kind.goodsCheckStatement));
@@ -261,8 +299,6 @@ WriteResult DocumentStore::writeLine(const QString &code, int id, const QVariant
         if (newId)
             *newId = insert.value(0).toInt();
     }
-    if (!transaction.commit())
-        return failed(transaction.error());
     return {};
 }
 
@@ -312,7 +348,11 @@ QVariantMap DocumentStore::lookUpTypedCode(const QString &typed, const QVariantM
     }
     if (!q.next())
         return {};
-    return recordOf(q, q.raw().record());
+    const QVariantMap goods = recordOf(q, q.raw().record());
+    // Where the text must name exactly one goods, a second row cancels it too.
+    if (m_kind.typedCodeUnique && q.next())
+        return {};
+    return goods;
 }
 
 QList<QVariantMap> DocumentStore::lines(const QString &code, QSqlError *error) const
@@ -339,6 +379,8 @@ QVariantMap goodsLineValues(const QStringList &writes, const QVariantMap &goods)
         const auto [column, source] = splitPair(pair);
         if (source.startsWith(u'#'))
             values.insert(column, source.mid(1));
+        else if (source.startsWith(u'-'))  // the negated value of a number
+            values.insert(column, (-Decimal::fromVariant(goods.value(source.mid(1)))).toVariant());
         else
             values.insert(column, goods.value(source));
     }

@@ -8,6 +8,7 @@
 #include "server/master/TreeForms.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
+#include "server/stock/StockWindows.h"
 #include "server/trade/Tcgrkd.h"
 
 int main(int argc, char *argv[])
@@ -34,6 +35,9 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
     // The seventeen document queries, cgddcxmx … kcgzdcx.
     server::DocumentQueryForm::registerAll();
+
+    // The stock documents, the count and the stock correction.
+    registerStockWindows();
 
     // Operators and rights, the SQL query window and the data carry-over.
     registerShellWindows();
