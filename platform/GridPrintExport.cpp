@@ -442,7 +442,8 @@ bool GridPrintExport::exportRows(const QAbstractItemView *view, Format format, c
         MessageBox::defaultError(parent, error);
         return false;
     }
-    MessageBox::information(parent, QStringLiteral("文件已成功导出."), QStringLiteral("提示"));
+    if (options.announce)
+        MessageBox::information(parent, QStringLiteral("文件已成功导出."), QStringLiteral("提示"));
     return true;
 }
 

@@ -20,6 +20,7 @@ struct GridPrintOptions
     QString headerLeft = QStringLiteral("【Quorin软件】");  // empty: only the page numbers
     // The footer text of a column (by the model's column), empty for none.
     std::function<QString(int logicalColumn)> footer;
+    bool announce = true;  // an export ends with "文件已成功导出."
 };
 
 // What the grid shows: visible columns in their shown order.

@@ -6,6 +6,7 @@
 #include "server/master/ArchiveListForm.h"
 #include "server/master/Tbmda.h"
 #include "server/master/TreeForms.h"
+#include "server/reports/ReportWindows.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
 #include "server/stock/StockWindows.h"
@@ -41,6 +42,8 @@ int main(int argc, char *argv[])
 
     // Operators and rights, the SQL query window and the data carry-over.
     registerShellWindows();
+    // Stock, purchase and wholesale reports, balances, order execution, goods checks.
+    server::registerReportWindows();
 
     BackOffice office;
     office.start();

@@ -1,5 +1,6 @@
 #include "StockWindows.h"
 
+#include "CountReports.h"
 #include "TCKDD.h"
 #include "Tkcgz.h"
 #include "Tlld.h"
@@ -26,4 +27,7 @@ void registerStockWindows()
     MenuCommands::setWindowFactory(QStringLiteral("pdqd"), MenuCommands::windowOf<Tpdqd>());
     MenuCommands::setWindowFactory(QStringLiteral("pdlr"), MenuCommands::windowOf<Tpdlr>());
     MenuCommands::setWindowFactory(QStringLiteral("pdgx"), MenuCommands::windowOf<Tpdgx>());
+    // The count sheet and the gain and loss query are report windows.
+    for (const server::ReportKind &kind : server::stock::countReportKinds())
+        MenuCommands::setWindowFactory(kind.className.mid(1).toLower(), server::ReportFrame::factory(kind));
 }

@@ -10,9 +10,11 @@
 
 #include "StockFixture.h"
 #include "WindowFixture.h"
+#include "platform/Dataset.h"
 #include "platform/Decimal.h"
 #include "platform/report/ReportRenderer.h"
 #include "server/common/DocumentQueryForm.h"
+#include "server/common/ReportFrame.h"
 #include "server/common/ReportTemplateForm.h"
 #include "server/stock/StockCount.h"
 #include "server/stock/StockWindows.h"
@@ -113,6 +115,8 @@ private slots:
     void posting_sameInEveryChunkSize();
     void posting_withoutListOrFailingChangesNothing();
     void buildList_failureKeepsTheLastCount();
+    void countReports_figuresAndFilters_data();
+    void countReports_figuresAndFilters();
     void correction_figuresAndApproval();
     void correction_doubleClickOpensQueryModally();
 };
@@ -256,6 +260,60 @@ void TestStockCount::buildList_failureKeepsTheLastCount()
     QCOMPARE(f.set().scalar(QStringLiteral("SELECT count(*) FROM spsj001")).toInt(), 1);
     QCOMPARE(f.set().scalar(QStringLiteral("SELECT count(*) FROM pdykb")).toInt(), 1);
     QCOMPARE(f.set().scalar(QStringLiteral("SELECT count(*) FROM pdzcb")).toInt(), 1);
+}
+
+void TestStockCount::countReports_figuresAndFilters_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QVariantMap>("typed");  // filter editor → text
+    QTest::addColumn<QStringList>("rows");   // spcode and the figure column, per row
+    QTest::addColumn<QString>("footer");     // footer of the gain and loss quantity ("" : none)
+
+    // Snapshot: 1201 book 12, 1202 book 5 in C01; counted 10 of 1201 (two
+    // documents of 4 and 6) and 7 of 1202, an open document ignored.
+    QTest::newRow("sheet: every snapshot row")
+        << "N42" << QVariantMap{{"Edit3", "C01"}} << QStringList{"1201:12", "1202:5", "1301:0", "1401:0", "Z1:0"} << "";
+    QTest::newRow("sheet: goods name") << "N42" << QVariantMap{{"Edit1", "梨%"}} << QStringList{"1202:5", "1202:0"}
+                                       << "";
+    QTest::newRow("gains: every counted goods") << "N45" << QVariantMap{} << QStringList{"1201:-2", "1202:2"} << "0.00";
+    QTest::newRow("gains: barcode only") << "N45" << QVariantMap{{"Edit4", "6902"}} << QStringList{"1202:2"} << "2.00";
+}
+
+// 盘点报表 lists the snapshot, 盘点盈亏查询 book against counted quantities
+// with their values at the cost price; the filters narrow both.
+void TestStockCount::countReports_figuresAndFilters()
+{
+    QFETCH(QString, item);
+    QFETCH(QVariantMap, typed);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, footer);
+    WindowFixture f;
+    buildList(f);
+    f.set().exec(QStringLiteral(
+        "INSERT INTO spsj001 (code, ck, zt) VALUES ('P1', 'C01', '审核入账'), ('P2', 'C01', '审核入账'),"
+        " ('P3', 'C01', '未审核');"
+        "INSERT INTO spsj002 (code, spcode, sl) VALUES ('P1', '1201', 4), ('P2', '1201', 6), ('P2', '1202', 7),"
+        " ('P3', '1202', 50);"));
+    auto *window = f.open<server::ReportFrame>(item);
+    QVERIFY(window);
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+        window->findChild<QLineEdit *>(it.key())->setText(it.value().toString());
+    click(*window, "BitBtn5");
+    const platform::Dataset *d = window->summaryGrid()->dataset();
+    QVERIFY(d);
+    const QString figure = item == u"N42" ? QStringLiteral("zcsl") : QStringLiteral("yksl");
+    QStringList shown;
+    for (int row = 0; row < d->rowCount(); ++row)
+        shown << d->valueAt(row, d->fieldIndex(QStringLiteral("spcode"))).toString() + u':'
+                     + Decimal::fromVariant(d->valueAt(row, d->fieldIndex(figure))).toString(0);
+    QCOMPARE(shown, rows);
+    if (!footer.isEmpty()) {
+        auto *grid = window->summaryGrid();
+        QCOMPARE(grid->footerText(grid->columnOf(QStringLiteral("yksl"))), footer);
+        // Gains and losses valued at the cost price: −2 × 10 + 2 × 2.5.
+        if (typed.isEmpty())
+            QCOMPARE(grid->footerText(grid->columnOf(QStringLiteral("ykje"))), QStringLiteral("-15.00"));
+    }
 }
 
 // Book 12 corrected to 9: the line shows −12, then −3; approved after the

@@ -1,0 +1,187 @@
+#include "ReportFrame.h"
+
+namespace server {
+
+using platform::FooterKind;
+using platform::GridColumn;
+
+namespace {
+
+const QString kMoney = QStringLiteral("0.00");
+const QString kDay = QStringLiteral("yyyy-MM-dd");
+
+GridColumn col(const char *field, const char *label, int width = 80)
+{
+    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(label), width);
+}
+GridColumn num(const char *field, const char *label, bool sum = false)
+{
+    GridColumn c = col(field, label, 90).withFormat(kMoney);
+    if (sum)
+        c.withFooter(FooterKind::Sum);
+    return c;
+}
+GridColumn day(const char *field, const char *label) { return col(field, label, 90).withFormat(kDay); }
+
+ReportFilter filter(const char *label, const char *column, FilterPattern pattern = FilterPattern::AsTyped)
+{
+    return {QString::fromUtf8(label), {QString::fromLatin1(column)}, pattern};
+}
+// The goods code or the barcode, one pattern for both.
+ReportFilter codeOrBarcode(const char *code, FilterPattern pattern = FilterPattern::AsTyped)
+{
+    return {QStringLiteral("商品编码："), {QString::fromLatin1(code), QStringLiteral("barcode")}, pattern};
+}
+
+QList<platform::SortKey> by(std::initializer_list<const char *> fields)
+{
+    QList<platform::SortKey> keys;
+    for (const char *f : fields)
+        keys.append({QString::fromLatin1(f)});
+    return keys;
+}
+
+QList<ReportKind> buildKinds()
+{
+    QList<ReportKind> kinds;
+
+    {
+        ReportKind k;
+        k.className = QStringLiteral("Tkcda");
+        k.filters = {filter("商品名称：", "spname"), codeOrBarcode("spcode"), filter("仓库编码：", "ckcode")};
+        k.summary.from = QStringLiteral("spkcda_v");
+        k.summary.sort = by({"spcode", "ckcode"});
+        k.summary.columns = {col("ckname", "仓库名称", 100), col("spcode", "编码", 100),
+                             col("spname", "名称", 160),     col("lb", "类别"),
+                             col("jldw", "计量单位", 60),    col("bzgg", "包装规格"),
+                             col("barcode", "条形码", 110),  num("kcsl", "库存数", true),
+                             num("kcsx", "库存上限"),        num("kcxx", "库存下限"),
+                             col("bz", "备注", 120)};
+        k.summary.printTitle = QStringLiteral("货品库存数量表");
+        k.summary.layout = QStringLiteral("kcda");
+        k.openAtOnce = true;
+        k.buttons = ReportButtons::StockList;
+        k.popup = ReportPopup::Outputs;
+        kinds.append(k);
+    }
+    {
+        ReportKind k;
+        k.className = QStringLiteral("Tcgshmx");
+        k.filters = {filter("商品名称：", "spname"), codeOrBarcode("spcode")};
+        k.periodColumn = QStringLiteral("kdrq");
+        k.summary.from = QStringLiteral("cgshmx_v");
+        k.summary.sort = by({"kdrq", "spcode"});
+        // 销售日期 heads the receipt date, as the window has always shown it.
+        k.summary.columns = {day("kdrq", "销售日期"),
+                             col("spcode", "商品编码", 100),
+                             col("spname", "商品名称", 160),
+                             col("jldw", "单位", 50),
+                             col("bzgg", "包装", 60),
+                             num("js", "件数", true),
+                             num("ss", "散数", true),
+                             num("sl", "数量", true),
+                             num("dj", "单价"),
+                             num("sui", "税率"),
+                             num("je", "金额", true),
+                             col("lb", "类别"),
+                             col("barcode", "条形码", 110),
+                             col("mainghs", "主供货商"),
+                             col("bz", "备注", 120)};
+        k.summary.printTitle = QStringLiteral("货品采购明细表");
+        k.summary.layout = QStringLiteral("cgshmx");
+        kinds.append(k);
+    }
+    {
+        ReportKind k;
+        k.className = QStringLiteral("Tkhxshz");
+        k.filters = {filter("商品编码：", "spcode", FilterPattern::Prefix),
+                     filter("商品名称：", "spname", FilterPattern::Prefix),
+                     filter("客户编码：", "khcode", FilterPattern::Prefix)};
+        k.periodColumn = QStringLiteral("kdrq");
+        k.summary.select = QStringLiteral("spcode, spname, sum(sl) AS sl, sum(je) AS je");
+        k.summary.from = QStringLiteral("khxshz_v");
+        k.summary.groupBy = QStringLiteral("spcode, spname");
+        k.summary.sort = by({"spcode"});
+        k.summary.columns = {col("spcode", "商品编码", 100), col("spname", "商品名称", 160), num("sl", "数量", true),
+                             num("je", "金额", true)};
+        k.summary.printTitle = QStringLiteral("客户销售汇总表");
+        k.summary.layout = QStringLiteral("pfskhxscx_M");
+        k.summary.tabCaption = QStringLiteral("汇总");
+        k.detail.select = QStringLiteral("kdrq, khcode, khname, spcode, spname, dj, sum(sl) AS sl, sum(je) AS je");
+        k.detail.from = QStringLiteral("khxshz_v");
+        k.detail.groupBy = QStringLiteral("kdrq, khcode, khname, spcode, spname, dj");
+        k.detail.sort = by({"kdrq", "khcode"});
+        k.detail.columns = {day("kdrq", "日期"),
+                            col("khcode", "客户编码"),
+                            col("khname", "客户名称", 140),
+                            col("spcode", "商品编码", 100),
+                            col("spname", "商品名称", 160),
+                            num("sl", "数量", true),
+                            num("dj", "单价"),
+                            num("je", "金额", true)};
+        k.detail.printTitle = QStringLiteral("客户销售明细表");
+        k.detail.layout = QStringLiteral("pfskhxscx_s");
+        k.detail.tabCaption = QStringLiteral("明细");
+        k.detailColumn = QStringLiteral("spcode");
+        k.carriedFilters = {2};  // the customer, as a prefix
+        kinds.append(k);
+    }
+    {
+        ReportKind k;
+        k.className = QStringLiteral("Tlbxscx");
+        k.periodColumn = QStringLiteral("xsrq");
+        k.tree = ReportTree::Category;
+        k.treeColumn = QStringLiteral("lb");
+        k.summary.select = QStringLiteral("lb, sum(sl) AS sl, sum(je) AS je, sum(zkje) AS zkje, sum(jjje) AS jjje");
+        k.summary.from = QStringLiteral("lbxshz_v");
+        k.summary.groupBy = QStringLiteral("lb");
+        k.summary.sort = by({"lb"});
+        k.summary.columns = {col("lb", "类别", 120), num("sl", "数量", true), num("je", "金额", true),
+                             num("zkje", "折扣金额", true), num("jjje", "进价金额", true)};
+        k.summary.printTitle = QStringLiteral("类别销售汇总表");
+        k.summary.tabCaption = QStringLiteral("汇总");
+        k.detail.select = QStringLiteral("xsrq, sl, je, zkje, jjje, jhj");
+        k.detail.from = QStringLiteral("lbxshz_v");
+        k.detail.sort = by({"xsrq", "jhj"});
+        k.detail.columns = {num("sl", "数量", true),       num("je", "金额", true), num("zkje", "折扣金额", true),
+                            num("jjje", "进价金额", true), day("xsrq", "销售日期"), num("jhj", "进货价")};
+        k.detail.printTitle = QStringLiteral("类别销售明细表");
+        k.detail.tabCaption = QStringLiteral("明细");
+        k.detailColumn = QStringLiteral("lb");
+        kinds.append(k);
+    }
+    {
+        ReportKind k;
+        k.className = QStringLiteral("Tkhdqxscx");
+        k.periodColumn = QStringLiteral("kdrq");
+        k.tree = ReportTree::Region;
+        k.treeColumn = QStringLiteral("dq");
+        k.summary.select = QStringLiteral("code, name, dq, sum(je) AS je");
+        k.summary.from = QStringLiteral("khdqxs_v");
+        k.summary.groupBy = QStringLiteral("code, name, dq");
+        k.summary.sort = by({"code"});
+        k.summary.columns = {col("code", "客户编码"), col("name", "客户名称", 160), col("dq", "地区", 100),
+                             num("je", "金额", true)};
+        k.summary.printTitle = QStringLiteral("地区销售表");
+        kinds.append(k);
+    }
+    return kinds;
+}
+
+}  // namespace
+
+const QList<ReportKind> &reportKinds()
+{
+    static const QList<ReportKind> kinds = buildKinds();
+    return kinds;
+}
+
+const ReportKind *findReportKind(const QString &className)
+{
+    for (const ReportKind &kind : reportKinds())
+        if (kind.className.compare(className, Qt::CaseInsensitive) == 0)
+            return &kind;
+    return nullptr;
+}
+
+}  // namespace server
