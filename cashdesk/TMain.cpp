@@ -19,6 +19,7 @@
 #include "Till.h"
 #include "TillDatabase.h"
 #include "Tpnt.h"
+#include "Tsjcs.h"
 #include "Tsyjk.h"
 #include "platform/MessageBox.h"
 
@@ -98,8 +99,6 @@ TMain::TMain(const QString &folder, ReceiptPrinter *printer, QWidget *parent)
         connect(action, &QAction::triggered, this, row.handler);
     }
     menus.value(QStringLiteral("系统[&S]"))->setObjectName(QStringLiteral("N1"));
-    // The data exchange is not part of this program yet.
-    findChild<QAction *>(QStringLiteral("N13"))->setEnabled(false);
     findChild<QAction *>(QStringLiteral("N21"))->setCheckable(true);
 
     // Fields.
@@ -386,7 +385,11 @@ bool TMain::supervisorCheck()
 
 // ---- menu items ----
 
-void TMain::N13Click() {}
+void TMain::N13Click()
+{
+    Tsjcs dialog(m_folder, this);
+    dialog.exec();
+}
 
 void TMain::N12Click()
 {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "LinkSettings.h"
@@ -90,6 +91,18 @@ Tcssz::Tcssz(const QString &folder, QWidget *parent) : QDialog(parent), m_folder
     m_mdda->bind(DBEdit3, QStringLiteral("code"), true);
     m_mdda->bind(DBEdit4, QStringLiteral("name"), true);
     wwDBNavigator1->setDataset(m_posid);
+    // The account set keeps a till id of up to 5 characters, and the sale number
+    // made from it must be a number: 1 to 5 digits, or the old id stays.
+    m_posid->setPostCheck([this] {
+        const QString id = m_posid->text(QStringLiteral("posid")).trimmed();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        if (!digits.match(id).hasMatch()) {
+            MessageBox::error(this, QStringLiteral("POS机ID号必须是1至5位数字."), TillText::kErrorCaption);
+            m_posid->cancel();
+            return false;
+        }
+        return m_posid->setValue(QStringLiteral("posid"), id);
+    });
 
     connect(BitBtn1, &QPushButton::clicked, this, &Tcssz::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tcssz::BitBtn2Click);

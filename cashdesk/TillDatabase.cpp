@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
 
 #include "common/PasswordHash.h"
 #include "common/ResToFile.h"
@@ -87,12 +89,91 @@ bool hashPassCodes(const QSqlDatabase &db, QSqlError *error)
     return true;
 }
 
+bool run(const QSqlDatabase &db, const QStringList &statements, QSqlError *error)
+{
+    for (const QString &statement : statements) {
+        platform::sql::Query q(db, statement);
+        if (!q.exec()) {
+            *error = q.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The data exchange uploads each finished sale row exactly once: the till file
+// gets an identity of its own (random, kept with the file), and heads and member
+// purchases get ids that are never reused, as lines and payments have. Parts
+// already there are kept (the step may meet a file that has them).
+bool exchangeKeys(const QSqlDatabase &db, QSqlError *error)
+{
+    platform::sql::Query has(db,
+                             QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'till_identity'),"
+                                            " (SELECT count(*) FROM pragma_table_info('spxs_m') WHERE name = 'id'),"
+                                            " (SELECT count(*) FROM pragma_table_info('HYXF') WHERE name = 'id')"));
+    if (!has.exec() || !has.next()) {
+        *error = has.error();
+        return false;
+    }
+    const bool hasIdentity = has.value(0).toInt() > 0, headsHaveIds = has.value(1).toInt() > 0,
+               purchasesHaveIds = has.value(2).toInt() > 0;
+    has.raw().finish();
+    if (!hasIdentity) {
+        if (!run(db, {QStringLiteral("CREATE TABLE till_identity (id varchar(36) NOT NULL)")}, error))
+            return false;
+        platform::sql::Query mark(db, QStringLiteral("INSERT INTO till_identity (id) VALUES (:id)"));
+        mark.bind(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (!mark.exec()) {
+            *error = mark.error();
+            return false;
+        }
+    }
+    QStringList rebuild;
+    if (!headsHaveIds)
+        rebuild << QStringLiteral(
+            "CREATE TABLE spxs_m_new (\n"
+            "    mdid varchar(10) COLLATE NOCASE,\n"
+            "    posid varchar(10) COLLATE NOCASE,\n"
+            "    xsid varchar(15) COLLATE NOCASE NOT NULL,\n"
+            "    xsrq datetime,\n"
+            "    skyid varchar(10) COLLATE NOCASE,\n"
+            "    xsje money,\n"
+            "    zkje money,\n"
+            "    xssd varchar(5),\n"
+            "    id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,\n"
+            "    CONSTRAINT PK_spxs_m UNIQUE (xsid)\n"
+            ")")
+                << QStringLiteral(
+                       "INSERT INTO spxs_m_new (mdid, posid, xsid, xsrq, skyid, xsje, zkje, xssd) "
+                       "SELECT mdid, posid, xsid, xsrq, skyid, xsje, zkje, xssd FROM spxs_m ORDER BY rowid")
+                << QStringLiteral("DROP TABLE spxs_m") << QStringLiteral("ALTER TABLE spxs_m_new RENAME TO spxs_m");
+    if (!purchasesHaveIds)
+        rebuild << QStringLiteral(
+            "CREATE TABLE HYXF_new (\n"
+            "    hyid varchar(20) COLLATE NOCASE NOT NULL,\n"
+            "    xsid varchar(20) COLLATE NOCASE NOT NULL,\n"
+            "    id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL\n"
+            ")") << QStringLiteral("INSERT INTO HYXF_new (hyid, xsid) SELECT hyid, xsid FROM HYXF ORDER BY rowid")
+                << QStringLiteral("DROP TABLE HYXF") << QStringLiteral("ALTER TABLE HYXF_new RENAME TO HYXF")
+                << QStringLiteral("CREATE INDEX IX_HYXF ON HYXF (hyid, xsid)");
+    if (rebuild.isEmpty())
+        return true;
+    // The views and triggers naming these tables keep naming them (legacy rename
+    // leaves them as they are instead of checking them against the dropped table).
+    rebuild.prepend(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    const bool ok = run(db, rebuild, error);
+    QSqlError ignored;
+    run(db, {QStringLiteral("PRAGMA legacy_alter_table = OFF")}, &ignored);
+    return ok;
+}
+
 using Step = bool (*)(const QSqlDatabase &, QSqlError *);
 // The numbered upgrade steps: step n brings version n - 1 to n. Never edit a
 // released step; add a new one.
 const Step kSteps[] = {
     createGoodsIndexes,  // 1: goods indexes on code and barcode
     hashPassCodes,       // 2: the supervisor pass code as a hash
+    exchangeKeys,        // 3: till identity; ids of heads and member purchases
 };
 
 QVariant tillValue(const QVariant &value)
@@ -211,18 +292,18 @@ bool create(const QString &folder, QString *error)
     return true;
 }
 
-bool open(const QString &folder, QSqlError *error)
+bool openConnection(const QString &folder, const QString &connectionName, QSqlError *error)
 {
-    if (!exists(folder))
-        create(folder);  // a failure shows as the failing open or check below
-    if (QSqlDatabase::contains(kConnection)) {
-        QSqlDatabase::database(kConnection, false).close();
-        QSqlDatabase::removeDatabase(kConnection);
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase::database(connectionName, false).close();
+        QSqlDatabase::removeDatabase(connectionName);
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path(folder));
-    // Never create an empty file: a missing database must show as missing.
+    // Another connection (the sale screen, the data exchange) may be writing:
+    // wait for it rather than fail.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    // Never create an empty file: a missing database must show as missing.
     if (!QFileInfo::exists(path(folder))) {
         if (error)
             *error = plainError(QStringLiteral("no till database at ") + path(folder));
@@ -233,6 +314,27 @@ bool open(const QString &folder, QSqlError *error)
             *error = db.lastError();
         return false;
     }
+    // Durable and quick to commit: every sale line is on disk when its insert
+    // returns, and readers never wait for a writer (the sale screen sells while
+    // the data exchange writes).
+    QSqlError pragmaError;
+    if (!platform::sql::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), {}, &pragmaError)
+        || !platform::sql::exec(db, QStringLiteral("PRAGMA synchronous = FULL"), {}, &pragmaError)) {
+        if (error)
+            *error = pragmaError;
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+bool open(const QString &folder, QSqlError *error)
+{
+    if (!exists(folder))
+        create(folder);  // a failure shows as the failing open or check below
+    if (!openConnection(folder, kConnection, error))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(kConnection, false);
     {
         platform::sql::Query q(
             db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'posid'"));
@@ -244,15 +346,6 @@ bool open(const QString &folder, QSqlError *error)
             return false;
         }
     }
-    // Durable and quick to commit: every sale line is on disk when its insert returns.
-    QSqlError pragmaError;
-    if (!platform::sql::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), {}, &pragmaError)
-        || !platform::sql::exec(db, QStringLiteral("PRAGMA synchronous = FULL"), {}, &pragmaError)) {
-        if (error)
-            *error = pragmaError;
-        db.close();
-        return false;
-    }
     QSqlError upgradeError;
     if (!upgrade(db, &upgradeError)) {
         if (error)
@@ -261,6 +354,12 @@ bool open(const QString &folder, QSqlError *error)
         return false;
     }
     return true;
+}
+
+QString identity(const QSqlDatabase &db)
+{
+    platform::sql::Query q(db, QStringLiteral("SELECT id FROM till_identity"));
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 
 int schemaVersion() { return int(std::size(kSteps)); }
@@ -275,6 +374,7 @@ bool upgrade(const QSqlDatabase &db, QSqlError *error)
         return false;
     }
     const int current = version.value(0).toInt();
+    version.raw().finish();  // an open statement would keep a step from dropping a table
     if (current > schemaVersion()) {
         e = plainError(QStringLiteral("the till database is of a newer program (version %1)").arg(current));
         return false;
@@ -302,7 +402,7 @@ bool upgrade(const QSqlDatabase &db, QSqlError *error)
 }
 
 bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const QSqlDatabase &till,
-                  const QString &tillTable, QSqlError *error)
+                  const QString &tillTable, QSqlError *error, const SourceRows &rows)
 {
     auto fail = [error](const QSqlError &e) {
         if (error)
@@ -313,9 +413,11 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
     const QSqlRecord structure = source.record(sourceTable.toLower());
     if (structure.isEmpty())
         return fail(QSqlError(QStringLiteral("no table ") + sourceTable, QString(), QSqlError::StatementError));
-    platform::sql::Query read(source, QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower()));
-    if (!read.exec())
-        return fail(read.error());
+    QString select = QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower());
+    if (!rows.condition.isEmpty())
+        select += QStringLiteral(" WHERE ") + rows.condition;
+    if (!rows.order.isEmpty())
+        select += QStringLiteral(" ORDER BY ") + rows.order;
     QStringList columns, names, placeholders;
     for (int i = 0; i < structure.count(); ++i) {
         const QSqlField field = structure.field(i);
@@ -325,27 +427,59 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
         placeholders.append(QStringLiteral(":c%1").arg(i));
     }
 
+    // The rows are staged in a temporary table of the till connection (a
+    // database of its own, not the till file), so the till file is not locked
+    // while the source is read: the sale screen keeps selling.
+    const QString stage = QStringLiteral("temp.copy_stage");
+    for (const QString &statement :
+         {QStringLiteral("DROP TABLE IF EXISTS ") + stage,
+          QStringLiteral("CREATE TABLE %1 (%2)").arg(stage, columns.join(QStringLiteral(", ")))}) {
+        platform::sql::Query q(till, statement);
+        if (!q.exec())
+            return fail(q.error());
+    }
+    struct DropStage
+    {
+        const QSqlDatabase &db;
+        ~DropStage() { QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS temp.copy_stage")); }
+    } dropStage{till};
+    {
+        platform::sql::Query read(source, select);
+        read.raw().setForwardOnly(true);
+        if (!read.exec())
+            return fail(read.error());
+        platform::sql::Transaction staging(till);
+        if (!staging.isActive())
+            return fail(staging.error());
+        platform::sql::Query write(
+            till, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(stage, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+        while (read.next()) {
+            for (int i = 0; i < structure.count(); ++i)
+                write.bind(QStringLiteral("c%1").arg(i), tillValue(read.value(i)));
+            if (!write.exec())
+                return fail(write.error());
+        }
+        if (read.raw().lastError().isValid())
+            return fail(read.raw().lastError());
+        if (!staging.commit())
+            return fail(staging.error());
+    }
+
+    // The till table is replaced whole in one transaction: a failure leaves the
+    // previous copy as it was.
     platform::sql::Transaction transaction(till);
     if (!transaction.isActive())
         return fail(transaction.error());
-    platform::sql::Query drop(till, QStringLiteral("DROP TABLE IF EXISTS ") + quoted(tillTable));
-    if (!drop.exec())
-        return fail(drop.error());
-    platform::sql::Query make(
-        till, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tillTable), columns.join(QStringLiteral(", "))));
-    if (!make.exec())
-        return fail(make.error());
-    platform::sql::Query write(
-        till, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(tillTable), names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
-    while (read.next()) {
-        for (int i = 0; i < structure.count(); ++i)
-            write.bind(QStringLiteral("c%1").arg(i), tillValue(read.value(structure.field(i).name())));
-        if (!write.exec())
-            return fail(write.error());
+    for (const QString &statement :
+         {QStringLiteral("DROP TABLE IF EXISTS main.") + quoted(tillTable),
+          QStringLiteral("CREATE TABLE main.%1 (%2)").arg(quoted(tillTable), columns.join(QStringLiteral(", "))),
+          QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3")
+              .arg(quoted(tillTable), names.join(QStringLiteral(", ")), stage)}) {
+        platform::sql::Query q(till, statement);
+        if (!q.exec())
+            return fail(q.error());
     }
-    if (read.raw().lastError().isValid())
-        return fail(read.raw().lastError());
     // The goods keep their look-up indexes; a clear pass code is stored as its hash.
     QSqlError kept;
     if (tillTable.compare(QLatin1String("spda"), Qt::CaseInsensitive) == 0 && !createGoodsIndexes(till, &kept))

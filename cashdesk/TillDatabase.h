@@ -20,6 +20,11 @@ bool create(const QString &folder, QString *error = nullptr);
 // Opens the connection "pos" on the till database file (creating the file first
 // when there is none) and checks that it is a till database.
 bool open(const QString &folder, QSqlError *error);
+// Opens another connection to an existing till database file (the data
+// exchange's own), in WAL mode with full sync and a busy time-out.
+bool openConnection(const QString &folder, const QString &connectionName, QSqlError *error);
+// The till file's own identity: random, made with the file, never edited.
+QString identity(const QSqlDatabase &db);
 
 // The schema version of a till database this program works with (PRAGMA user_version).
 int schemaVersion();
@@ -31,10 +36,19 @@ bool upgrade(const QSqlDatabase &db, QSqlError *error);
 // ends with the line "END;"), in one transaction.
 bool runScript(const QSqlDatabase &db, const QString &script, QSqlError *error);
 
+// Which rows of the source a copy takes, in which order: fixed SQL of the
+// caller (no user input), empty for all rows in the source's order.
+struct SourceRows
+{
+    QString condition;
+    QString order;
+};
+
 // Replaces the till table `tillTable` by the structure and rows of `sourceTable`
-// of another database, in one transaction of the till database. The goods keep
-// their look-up indexes and a clear supervisor pass code is stored as its hash.
+// of another database, in one transaction of the till database (the rows are
+// read first, without locking the till file). The goods keep their look-up
+// indexes and a clear supervisor pass code is stored as its hash.
 bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const QSqlDatabase &till,
-                  const QString &tillTable, QSqlError *error);
+                  const QString &tillTable, QSqlError *error, const SourceRows &rows = {});
 
 }  // namespace TillDatabase

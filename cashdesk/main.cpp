@@ -3,6 +3,7 @@
 
 #include "ReceiptPrinter.h"
 #include "TMain.h"
+#include "TillExchange.h"
 #include "Tlogin.h"
 #include "platform/Translations.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
     // hidden, ends the program.
     login.show();
     const int result = app.exec();
+    // A data exchange still running ends its work first.
+    TillExchange::waitForEnd();
     sale.reset();
     return result;
 }

@@ -113,6 +113,9 @@ bool FieldLink::store(const QVariant &value)
         refresh();
         return false;
     }
+    // Starting the edit showed the row again: show what is stored now.
+    refresh();
+    emit stored();
     return true;
 }
 
@@ -287,6 +290,12 @@ bool DbPickList::commit()
     }
     if (typed == shownText(current))
         return true;  // the stored value itself, though no longer listed
+    if (m_freeText) {
+        if (m_link.store(typed))
+            return true;
+        m_link.refuse(QStringLiteral("%1的值“%2”无效.").arg(m_link.label(), typed));
+        return false;
+    }
     m_link.refuse(QStringLiteral("%1中没有“%2”，请从列表中选择.").arg(m_link.label(), typed));
     return false;
 }

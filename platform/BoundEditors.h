@@ -47,6 +47,10 @@ public:
     std::function<void()> show;             // editor: show value()
     std::function<void(bool)> setWritable;  // editor: read-only or not
 
+signals:
+    // The user's input changed the field (after the row took it).
+    void stored();
+
 private:
     QWidget *m_editor;
     QPointer<Dataset> m_dataset;
@@ -117,6 +121,8 @@ public:
     void setItems(const QList<std::pair<QString, QVariant>> &items);
     // An emptied editor stores NULL; otherwise empty text is refused.
     void setEmptyIsNull(bool on) { m_emptyIsNull = on; }
+    // Typed text outside the items is stored as it stands (the field checks it).
+    void setFreeText(bool on) { m_freeText = on; }
 
     FieldLink &link() { return m_link; }
     bool commit();
@@ -135,6 +141,7 @@ private:
     void showValue();
     int findText(const QString &text) const;
     bool m_emptyIsNull = false;
+    bool m_freeText = false;
 };
 
 // A look-up: a drop-down grid of rows read by a statement, showing one field and

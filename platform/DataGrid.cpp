@@ -311,6 +311,13 @@ void DataGrid::applyColumns()
     m_footerWidget->update();
 }
 
+void DataGrid::setColumnReadOnly(const QString &field, bool readOnly)
+{
+    const auto it = m_byField.constFind(field.toLower());
+    if (it != m_byField.cend())
+        m_columns[it.value()].readOnly = readOnly;
+}
+
 void DataGrid::setColumnVisible(const QString &field, bool visible)
 {
     const int logical = columnOf(field);

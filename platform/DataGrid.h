@@ -78,6 +78,9 @@ public:
     // The description of a model column, or null for a field without one.
     const GridColumn *columnAt(int column) const;
 
+    // Makes a described column read-only or writable again (a window's rule
+    // that changes with its state).
+    void setColumnReadOnly(const QString &field, bool readOnly);
     void setColumnVisible(const QString &field, bool visible);
     bool isColumnVisible(const QString &field) const;
 

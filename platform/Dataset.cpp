@@ -63,7 +63,10 @@ class DatasetModel : public QAbstractTableModel
 public:
     explicit DatasetModel(Dataset *dataset) : QAbstractTableModel(dataset), m_dataset(dataset) {}
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_dataset->rowCount(); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_dataset->rowCount() + (m_dataset->showsBlankRow() ? 1 : 0);
+    }
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : m_dataset->m_fields.count();
@@ -83,7 +86,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags f = QAbstractTableModel::flags(index);
-        if (index.isValid()
+        if (index.isValid() && !m_dataset->isLookupField(m_dataset->m_fields.fieldName(index.column()))
             && (m_dataset->mayEdit(index.row())
                 || (m_dataset->m_state == Dataset::State::Insert && index.row() == m_dataset->m_row)))
             f |= Qt::ItemIsEditable;
@@ -98,6 +101,16 @@ public:
             return false;
         const QString field = d.m_fields.fieldName(index.column());
         d.m_valueProblem = Dataset::ValueProblem::None;
+        if (const Dataset::TextHandler handler = d.m_textHandlers.value(field.toLower())) {
+            // The field's rule takes the text as typed.
+            const bool started = !d.isEditing();
+            if (started && !d.edit())
+                return false;
+            const bool took = handler(value.toString());
+            if (!took && started && d.m_state == Dataset::State::Edit && !d.m_set.contains(true))
+                d.cancel();  // nothing taken: the row stays browsed
+            return took;
+        }
         if (!d.isEditing()) {
             QVariant normal = value;
             d.m_valueProblem = d.checkValue(field, normal);
@@ -196,26 +209,62 @@ QString Dataset::source() const
 {
     if (!m_statement.isEmpty())
         return u'(' + m_statement + QStringLiteral(") AS ds_q");
-    if (m_excluded.isEmpty() || m_fields.isEmpty())
+    if ((m_excluded.isEmpty() && m_lookups.isEmpty()) || m_fields.isEmpty())
         return m_table;
     return QStringLiteral("(SELECT %1 FROM %2) AS ds_t").arg(selectList(), m_table);
 }
 
-// The fields read back: every field, or the listed ones when some are excluded.
+// The fields read back: every field, or the listed ones when some are
+// excluded, then the look-up fields.
 QString Dataset::selectList() const
 {
-    if (m_excluded.isEmpty())
+    if (m_excluded.isEmpty() && m_lookups.isEmpty())
         return QStringLiteral("*");
     QStringList names;
-    for (int i = 0; i < m_fields.count(); ++i)
-        names << ident(m_fields.fieldName(i));
+    if (m_excluded.isEmpty()) {
+        names << m_table + QStringLiteral(".*");
+    } else {
+        for (int i = 0; i < m_fields.count(); ++i)
+            if (!isLookupField(m_fields.fieldName(i)))
+                names << ident(m_fields.fieldName(i));
+    }
+    for (const Lookup &l : m_lookups)
+        names << l.expression + QStringLiteral(" AS ") + ident(l.name);
     return names.join(QStringLiteral(", "));
+}
+
+void Dataset::addLookupField(const QString &name, const QString &table, const QString &keyField,
+                             const QString &resultField, const QString &localField)
+{
+    m_lookups.append({name, QStringLiteral("(SELECT ds_l.%1 FROM %2 ds_l WHERE ds_l.%3 = %4.%5 LIMIT 1)")
+                                .arg(ident(resultField), table, ident(keyField), m_table, ident(localField))});
+}
+
+bool Dataset::isLookupField(const QString &field) const
+{
+    for (const Lookup &l : m_lookups)
+        if (l.name.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 bool Dataset::isExcluded(const QString &field) const { return m_excluded.contains(field, Qt::CaseInsensitive); }
 
-// Reads the fields of the table or query, its key and what each field holds.
+// The fields of the table or query, then the look-up fields (text, unlimited).
 bool Dataset::readStructure()
+{
+    if (!readTableStructure())
+        return false;
+    for (const Lookup &l : m_lookups) {
+        m_fields.append(QSqlField(l.name, QMetaType(QMetaType::QString), m_table));
+        m_maxLength.append(0);
+        m_digits.append(0);
+    }
+    return true;
+}
+
+// Reads the fields of the table or query, its key and what each field holds.
+bool Dataset::readTableStructure()
 {
     if (!m_statement.isEmpty()) {
         sql::Query q(m_db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(source()));
@@ -464,6 +513,10 @@ bool Dataset::load(bool structure, bool countAgain)
     m_set.clear();
     m_row = -1;
     bool ok = !structure || readStructure();
+    if (ok && structure && m_keys.isEmpty())
+        for (const QString &field : std::as_const(m_keyFields))
+            if (const int f = m_fields.indexOf(field); f >= 0)
+                m_keys.append(f);
     if (ok && !structure && !countAgain && filterKey() == m_countedFilter) {
         m_rows = QList<QVariantList>(previousCount);  // another order of the same rows
     } else if (ok) {
@@ -563,6 +616,30 @@ bool Dataset::ensureLoaded(int row) const
     return true;
 }
 
+bool Dataset::readAll(const std::function<void(const QVariantList &)> &visit) const
+{
+    if (!isActive())
+        return false;
+    QVariantMap values;
+    const QString statement = QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy();
+    sql::Query q(m_db, statement);
+    q.raw().setForwardOnly(true);
+    if (!run(q, values)) {
+        m_error = q.error();
+        return false;
+    }
+    const int n = m_fields.count();
+    QVariantList row;
+    while (q.next()) {
+        row.clear();
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(q.value(i));
+        visit(row);
+    }
+    return true;
+}
+
 QVariant Dataset::valueAt(int row, int fieldIndex) const
 {
     if (!isActive() || row < 0 || row >= m_rows.size())
@@ -575,7 +652,17 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const
 
 bool Dataset::moveTo(int row)
 {
-    if (!isActive() || rowCount() == 0)
+    if (m_dropping)
+        return true;
+    if (!isActive())
+        return false;
+    if (showsBlankRow() && row >= rowCount()) {
+        // Onto the blank row: a new row, unless the current one is a new row still blank.
+        if (m_state == State::Insert && !m_set.contains(true) && m_pending == rowCount() - 1)
+            return true;
+        return mayEdit(rowCount()) && append();
+    }
+    if (rowCount() == 0)
         return false;
     row = qBound(0, row, rowCount() - 1);
     if (row == m_row)
@@ -683,6 +770,10 @@ bool Dataset::setValue(const QString &field, const QVariant &value)
         m_valueProblem = ValueProblem::NotEditing;
         return false;
     }
+    if (isLookupField(field)) {
+        m_valueProblem = ValueProblem::NotEditing;
+        return false;
+    }
     QVariant normal = value;
     m_valueProblem = checkValue(field, normal);
     if (m_valueProblem != ValueProblem::None)
@@ -769,6 +860,8 @@ bool Dataset::post()
         if (!m_postCheck())
             return false;
     }
+    if (m_postHandler)
+        return postThroughOwner();
     const QList<int> order = orderFields();
     QVariantMap values;
     QString statement;
@@ -812,12 +905,53 @@ bool Dataset::post()
     if (!q.next())
         return fail(QStringLiteral("该记录已被其他用户修改或删除，请刷新后再试。"));
     // The row as stored: defaults, generated numbers and triggers' changes included.
-    const bool wasInsert = m_state == State::Insert;
     const QSqlRecord stored = q.raw().record();
     QVariantList row;
     for (int i = 0; i < m_fields.count(); ++i)
         row.append(q.value(stored.indexOf(m_fields.fieldName(i))));
     q.raw().finish();
+    finishPost(row, positionMayChange);
+    return true;
+}
+
+// The owner stores the row; the dataset reads it back by the key it names.
+bool Dataset::postThroughOwner()
+{
+    PostRequest request;
+    request.inserting = m_state == State::Insert;
+    bool positionMayChange = request.inserting;
+    const QList<int> order = orderFields();
+    for (int i = 0; i < m_fields.count(); ++i) {
+        if (!m_set.at(i))
+            continue;
+        request.changes.insert(m_fields.fieldName(i), m_buffer.at(i));
+        positionMayChange = positionMayChange || order.contains(i);
+    }
+    if (request.changes.isEmpty()) {
+        // Nothing typed: nothing for the owner to store (a new row is dropped).
+        cancel();
+        return true;
+    }
+    if (!request.inserting)
+        request.originalKey = keyOf(m_rows.at(m_row));
+    const PostResult result = m_postHandler(request);
+    if (!result.stored) {
+        m_error = result.error;
+        return false;
+    }
+    QVariantList row;
+    if (!readRow(result.key.isEmpty() ? request.originalKey : result.key, &row)) {
+        // Stored, but not found again (the owner changed its key): shown as typed.
+        row = m_buffer;
+    }
+    finishPost(row, positionMayChange);
+    return true;
+}
+
+// A row was stored: it takes its place among the rows and the summary follows it.
+void Dataset::finishPost(const QVariantList &row, bool positionMayChange)
+{
+    const bool wasInsert = m_state == State::Insert;
     m_pending = -1;
     m_buffer.clear();
     m_set.clear();
@@ -831,7 +965,75 @@ bool Dataset::post()
     emit currentChanged(m_row);
     emit rowsWritten();
     showBindings();
+}
+
+// The key of a row by field name: its key fields, or all its fields when it has none.
+QVariantMap Dataset::keyOf(const QVariantList &row) const
+{
+    QVariantMap key;
+    if (m_keys.isEmpty())
+        for (int i = 0; i < m_fields.count(); ++i)
+            key.insert(m_fields.fieldName(i), row.value(i));
+    for (int f : m_keys)
+        key.insert(m_fields.fieldName(f), row.value(f));
+    return key;
+}
+
+// Reads one row of the table by its key, whatever the filter.
+bool Dataset::readRow(const QVariantMap &key, QVariantList *row)
+{
+    if (key.isEmpty())
+        return false;
+    QStringList parts;
+    QVariantMap values;
+    for (auto it = key.cbegin(); it != key.cend(); ++it) {
+        const int f = m_fields.indexOf(it.key());
+        if (f < 0)
+            return false;
+        if (it.value().isNull()) {
+            parts << ident(m_fields.fieldName(f)) + QStringLiteral(" IS NULL");
+            continue;
+        }
+        const QString name = QStringLiteral("ds_r%1").arg(f);
+        parts << ident(m_fields.fieldName(f)) + QStringLiteral(" = :") + name;
+        values.insert(name, it.value());
+    }
+    sql::Query q(
+        m_db,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selectList(), m_table, parts.join(QStringLiteral(" AND "))));
+    if (!run(q, values) || !q.next())
+        return false;
+    const QSqlRecord stored = q.raw().record();
+    row->clear();
+    for (int i = 0; i < m_fields.count(); ++i)
+        row->append(q.value(stored.indexOf(m_fields.fieldName(i))));
     return true;
+}
+
+void Dataset::setTextHandler(const QString &field, TextHandler handler)
+{
+    if (handler)
+        m_textHandlers.insert(field.toLower(), std::move(handler));
+    else
+        m_textHandlers.remove(field.toLower());
+}
+
+void Dataset::setBlankRow(bool on)
+{
+    if (on == m_blankRow)
+        return;
+    const bool shownBefore = showsBlankRow();
+    const bool shownAfter = on && !m_readOnly && !m_fields.isEmpty();
+    const int at = int(m_rows.size());
+    if (shownAfter)
+        m_model->insertBegin(at);
+    else if (shownBefore)
+        m_model->removeBegin(at);
+    m_blankRow = on;
+    if (shownAfter)
+        m_model->insertEnd();
+    else if (shownBefore)
+        m_model->removeEnd();
 }
 
 // Puts a stored row where the sort order places it among the other rows, or
@@ -907,6 +1109,9 @@ void Dataset::dropPending()
     const int row = m_pending;
     if (row < 0)
         return;
+    // A view moving its cursor off the row being removed must not store the
+    // dropped row: moves wait until the row is gone.
+    m_dropping = true;
     m_model->removeBegin(row);
     m_rows.removeAt(row);
     m_pending = -1;
@@ -915,6 +1120,7 @@ void Dataset::dropPending()
     m_state = State::Browse;
     m_row = qMin(row, int(m_rows.size()) - 1);
     m_model->removeEnd();
+    m_dropping = false;
     emit stateChanged(m_state);
     emit currentChanged(m_row);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -67,11 +68,23 @@ public:
     void setSort(const QString &column, Qt::SortOrder order = Qt::AscendingOrder);
     void setSort(const QList<SortKey> &keys);
     QList<SortKey> sort() const { return m_sort; }
+    // Every row of the current filter and order, as stored, read by one
+    // forward-only statement and handed to `visit` one at a time (an export of
+    // the whole table, without paging through it). False, with lastError(),
+    // when the statement fails; nothing has been visited then.
+    bool readAll(const std::function<void(const QVariantList &)> &visit) const;
     // Rows read per statement while scrolling.
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
     // Fields never read from the table (a secret such as a password hash); a new
     // row leaves them to the table's defaults. Set before open.
     void setExcludedFields(const QStringList &fields) { m_excluded = fields; }
+    // A read-only field showing `resultField` of the row of `table` whose
+    // `keyField` equals this row's `localField` (a supplier's name beside its
+    // code); it sorts and filters like the others and follows a stored row.
+    // Set before open.
+    void addLookupField(const QString &name, const QString &table, const QString &keyField, const QString &resultField,
+                        const QString &localField);
+    bool isLookupField(const QString &field) const;
     // A window's own rules over its rows. Rows the edit guard refuses never go
     // into edit, and their cells are not editable. The post check runs before
     // a pending row is stored; when it refuses (having said why itself) the
@@ -79,6 +92,40 @@ public:
     void setEditGuard(std::function<bool(int row)> guard) { m_editGuard = std::move(guard); }
     void setPostCheck(std::function<bool()> check) { m_postCheck = std::move(check); }
     bool mayEdit(int row) const { return !m_readOnly && (!m_editGuard || m_editGuard(row)); }
+    // Fields that identify a row of a table that declares no key (a line
+    // table's id): rows are found, ordered and read back by them. Set before open.
+    void setKeyFields(const QStringList &fields) { m_keyFields = fields; }
+
+    // An owner that stores rows itself (its own statements, numbering, locks)
+    // takes over post: the handler receives the fields given a value and the
+    // row's original key (empty for a new row) and says whether it stored the
+    // row, with the row's key (read back by the dataset; for an edited row the
+    // original key when empty) or an error. A refusal without an error means
+    // the owner has said why itself. A refused row stays pending.
+    struct PostRequest
+    {
+        bool inserting = false;
+        QVariantMap changes;      // by field name
+        QVariantMap originalKey;  // by field name
+    };
+    struct PostResult
+    {
+        bool stored = false;
+        QVariantMap key;
+        QSqlError error;
+    };
+    using PostHandler = std::function<PostResult(const PostRequest &)>;
+    void setPostHandler(PostHandler handler) { m_postHandler = std::move(handler); }
+    // A field's own rule for text typed into its cell: it replaces the field's
+    // assignment and gives values to whatever fields it will through setValue
+    // (the row is being edited when it runs); false when it took nothing.
+    using TextHandler = std::function<bool(const QString &text)>;
+    void setTextHandler(const QString &field, TextHandler handler);
+
+    // A blank row shown after the last for typing a new row: moving onto it
+    // appends a row, which is dropped again when left with nothing typed.
+    void setBlankRow(bool on);
+    bool hasBlankRow() const { return m_blankRow; }
 
     bool open();
     // Drops a pending change and closes.
@@ -188,6 +235,7 @@ private:
     bool fail(const QSqlError &error);
     bool fail(const QString &text);
     bool readStructure();
+    bool readTableStructure();
     bool readPostgresStructure();
     bool load(bool structure, bool countAgain);
     QString ident(const QString &field) const;
@@ -206,14 +254,29 @@ private:
     QString filterKey() const;
     bool insertAt(int row);
     void dropPending();
+    bool postThroughOwner();
+    void finishPost(const QVariantList &row, bool positionMayChange);
+    QVariantMap keyOf(const QVariantList &row) const;
+    bool readRow(const QVariantMap &key, QVariantList *row);
+    bool showsBlankRow() const { return m_blankRow && !m_readOnly && !m_fields.isEmpty(); }
 
     QSqlDatabase m_db;
     QString m_table;
     QString m_statement;
     QVariantMap m_statementValues;
     QStringList m_excluded;
+    struct Lookup
+    {
+        QString name;
+        QString expression;
+    };
+    QList<Lookup> m_lookups;
     std::function<bool(int)> m_editGuard;
     std::function<bool()> m_postCheck;
+    PostHandler m_postHandler;
+    QHash<QString, TextHandler> m_textHandlers;  // by lower-case field name
+    QStringList m_keyFields;
+    bool m_blankRow = false;
     bool m_readOnly = false;
     bool m_editOnTyping = false;
     bool m_sqlite = false;
@@ -231,6 +294,7 @@ private:
 
     mutable QList<QVariantList> m_rows;  // empty lists are rows not read yet
     int m_pending = -1;                  // the inserted row not yet stored
+    bool m_dropping = false;             // the pending row is being removed
     State m_state = State::Inactive;
     int m_row = -1;
     QVariantList m_buffer;  // the row being edited or inserted

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -365,29 +366,36 @@ void DbDecimalEdit::focusOutEvent(QFocusEvent *event)
     showValue();
 }
 
-std::optional<Decimal> DbDecimalEdit::check(const QString &text, QString *message) const
+std::optional<Decimal> checkDecimalText(const QString &text, const QString &label, int places,
+                                        std::optional<Decimal> minimum, std::optional<Decimal> maximum,
+                                        const QString &format, QString *message)
 {
     const QString t = text.trimmed();
     const std::optional<Decimal> parsed = Decimal::parse(t);
     if (!parsed) {
         static const QRegularExpression numberShape(QStringLiteral("^[+-]?[0-9,]*\\.?[0-9]*$"));
         if (numberShape.match(t).hasMatch() && t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-            *message = QStringLiteral("%1的数值“%2”太大.").arg(m_link.label(), t);
+            *message = QStringLiteral("%1的数值“%2”太大.").arg(label, t);
         else
-            *message = QStringLiteral("%1必须是数字，“%2”不是有效的数值.").arg(m_link.label(), t);
+            *message = QStringLiteral("%1必须是数字，“%2”不是有效的数值.").arg(label, t);
         return std::nullopt;
     }
-    const Decimal v = parsed->rounded(m_decimals);
-    const QString fmt = m_format.isEmpty() ? QString() : m_format.section(u';', 0, 0);
-    if (m_min && v < *m_min) {
-        *message = QStringLiteral("%1不能小于%2.").arg(m_link.label(), formatDecimal(*m_min, fmt));
+    const Decimal v = parsed->rounded(places);
+    const QString fmt = format.isEmpty() ? QString() : format.section(u';', 0, 0);
+    if (minimum && v < *minimum) {
+        *message = QStringLiteral("%1不能小于%2.").arg(label, formatDecimal(*minimum, fmt));
         return std::nullopt;
     }
-    if (m_max && v > *m_max) {
-        *message = QStringLiteral("%1不能大于%2.").arg(m_link.label(), formatDecimal(*m_max, fmt));
+    if (maximum && v > *maximum) {
+        *message = QStringLiteral("%1不能大于%2.").arg(label, formatDecimal(*maximum, fmt));
         return std::nullopt;
     }
     return v;
+}
+
+std::optional<Decimal> DbDecimalEdit::check(const QString &text, QString *message) const
+{
+    return checkDecimalText(text, m_link.label(), m_decimals, m_min, m_max, m_format, message);
 }
 
 bool DbDecimalEdit::commit()
@@ -459,6 +467,76 @@ void DbCalcEdit::keyPressEvent(QKeyEvent *event)
 void DbCalcEdit::resizeEvent(QResizeEvent *event)
 {
     DbDecimalEdit::resizeEvent(event);
+    m_button->setGeometry(width() - 22, 2, 20, qMax(height() - 4, 10));
+}
+
+// --- CalcEdit
+
+CalcEdit::CalcEdit(QWidget *parent)
+    : QLineEdit(parent), m_button(new QToolButton(this)), m_popup(new CalculatorPopup(this))
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_button->setObjectName(QStringLiteral("button"));
+    m_button->setText(QStringLiteral("…"));
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    setTextMargins(0, 0, 22, 0);
+    updateValidator();
+    connect(m_button, &QToolButton::clicked, this, &CalcEdit::showCalculator);
+    connect(m_popup, &CalculatorPopup::accepted, this, [this](const Decimal &v) {
+        setValue(v);
+        setFocus();
+    });
+}
+
+void CalcEdit::setDecimals(int places)
+{
+    m_decimals = qBound(0, places, int(Decimal::kScale));
+    updateValidator();
+}
+
+void CalcEdit::setNonNegative(bool on)
+{
+    m_nonNegative = on;
+    updateValidator();
+}
+
+void CalcEdit::updateValidator()
+{
+    // Fifteen digits before the point keep every value inside a decimal.
+    const QString sign = m_nonNegative ? QString() : QStringLiteral("-?");
+    const QString places = m_decimals > 0 ? QStringLiteral("(\\.[0-9]{0,%1})?").arg(m_decimals) : QString();
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^%1[0-9]{0,15}%2$").arg(sign, places)), this));
+}
+
+Decimal CalcEdit::value() const { return Decimal::parse(text().trimmed()).value_or(Decimal()).rounded(m_decimals); }
+
+void CalcEdit::setValue(const Decimal &value) { setText(value.rounded(m_decimals).toString(m_decimals)); }
+
+void CalcEdit::showCalculator()
+{
+    if (isReadOnly())
+        return;
+    m_popup->start(value());
+    m_popup->adjustSize();
+    m_popup->move(mapToGlobal(QPoint(width() - m_popup->width(), height())));
+    m_popup->show();
+    m_popup->setFocus();
+}
+
+void CalcEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4) {
+        showCalculator();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CalcEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
     m_button->setGeometry(width() - 22, 2, 20, qMax(height() - 4, 10));
 }
 

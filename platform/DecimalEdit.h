@@ -18,6 +18,13 @@ namespace platform {
 // away from zero. An empty format gives the shortest plain text.
 QString formatDecimal(const Decimal &value, const QString &format);
 
+// A typed decimal checked as the editors store it: rounded to `places`, within
+// the bounds. Nullopt with `message` (naming the field by `label`) when the
+// text is no number, too large for a decimal or outside the bounds.
+std::optional<Decimal> checkDecimalText(const QString &text, const QString &label, int places,
+                                        std::optional<Decimal> minimum, std::optional<Decimal> maximum,
+                                        const QString &format, QString *message);
+
 // The arithmetic of the calculator pop-up, on exact decimals: keys are digits,
 // ".", "+", "-", "*", "/", "=", "C" (clear) and "\b" (erase the last digit).
 // Products and quotients keep four decimals; a division by zero or a result too
@@ -126,6 +133,39 @@ protected:
 private:
     QToolButton *m_button;
     CalculatorPopup *m_popup;
+};
+
+// A decimal typed before any row holds it (a price, a bound of a query): takes
+// digits, one point and a leading minus only, with the calculator pop-up on its
+// button and on F4. An empty editor counts as 0.
+class CalcEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit CalcEdit(QWidget *parent = nullptr);
+
+    void setDecimals(int places);  // 0..4, default 2
+    int decimals() const { return m_decimals; }
+    // Only values of 0 and above are typed.
+    void setNonNegative(bool on);
+    Decimal value() const;
+    void setValue(const Decimal &value);
+
+    QToolButton *button() const { return m_button; }
+    CalculatorPopup *popup() const { return m_popup; }
+    void showCalculator();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateValidator();
+
+    QToolButton *m_button;
+    CalculatorPopup *m_popup;
+    int m_decimals = 2;
+    bool m_nonNegative = false;
 };
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include "platform/DataGrid.h"
+#include "platform/Dataset.h"
 #include "platform/Decimal.h"
 #include "platform/MessageBox.h"
 #include "platform/report/GridReport.h"
@@ -293,10 +295,10 @@ report::PreparedReport GridPrintExport::prepare(const QAbstractItemView *view, c
 {
     using namespace report;
     const GridSnapshot g = snapshot(view, options);
-    QList<GridColumn> columns;
+    QList<report::GridColumn> columns;
     DataTable table;
     for (int i = 0; i < g.columns.size(); ++i) {
-        GridColumn c;
+        report::GridColumn c;
         c.field = QStringLiteral("c%1").arg(i);
         c.label = literal(g.labels.at(i));
         c.width = g.widths.at(i) * 25.4 / 96;  // screen pixels to millimetres
@@ -387,6 +389,21 @@ bool GridPrintExport::writeFile(const QAbstractItemView *view, Format format, co
     const GridSnapshot layout = layoutOf(view, options);
     QAbstractItemModel *model = view->model();
     const RowWalk rows = [&](const RowVisitor &visit) {
+        // A data grid over a table at rest: its rows in one statement, shown as
+        // the grid shows them, instead of page by page through the model.
+        const auto *grid = qobject_cast<const DataGrid *>(view);
+        const Dataset *data = grid ? grid->dataset() : nullptr;
+        if (data && !data->isEditing()) {
+            QStringList row;
+            const bool read = data->readAll([&](const QVariantList &values) {
+                row.clear();
+                for (int c : layout.columns)
+                    row.append(grid->displayText(c, values.value(c)));
+                visit(row);
+            });
+            if (read)
+                return;
+        }
         if (model)
             walkRows(model, QModelIndex(), layout.columns, 0, visit);
     };

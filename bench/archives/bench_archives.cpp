@@ -16,10 +16,10 @@
 #include "bench/support/BenchCluster.h"
 #include "bench/support/LargeSet.h"
 #include "platform/GridPrintExport.h"
+#include "server/common/AppContext.h"
 #include "server/master/ArchiveEditDialog.h"
 #include "server/master/ArchiveListForm.h"
 #include "server/master/Modal.h"
-#include "server/common/AppContext.h"
 
 namespace {
 
@@ -56,6 +56,7 @@ void figure(const char *what, double s, double target)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
     try {
         QTemporaryDir settings;
         qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
@@ -102,7 +103,11 @@ int main(int argc, char **argv)
         master::setModalRunner([&](QDialog &d) {
             auto &editor = static_cast<master::ArchiveEditDialog &>(d);
             editor.wwDBNavigator1InsertClick();
-            form->table()->setValue(QStringLiteral("name"), QStringLiteral("基准新客户"));
+            // Typed into its editor, as a user does: saving takes the editors' texts.
+            auto *name = qobject_cast<QLineEdit *>(editor.editorOf(QStringLiteral("name")));
+            if (!name)
+                bench::fail("the customer editor has no name field");
+            name->setText(QStringLiteral("基准新客户"));
             form->table()->setValue(QStringLiteral("dq"), dq);
             editor.wwDBNavigator1PostClick();
             return 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/BenchCluster.h"
+#include "platform/DataGrid.h"
 #include "server/common/DialogGrid.h"
 #include "server/common/SelectGoodsDialog.h"
 #include "server/trade/Tcgrkd.h"
@@ -84,7 +85,7 @@ void benchmark()
         for (int run = 0; run < kRuns; ++run) {
             open.push_back(milliseconds([&] {
                 Tcgrkd form(context);
-                if (form.currentCode() != newest || form.lineModel()->lines().size() != kLines)
+                if (form.currentCode() != newest || form.lineCount() != kLines)
                     fail("the window did not open on the newest receipt");
             }));
             openBare.push_back(milliseconds([&] {
@@ -104,7 +105,14 @@ void benchmark()
         for (int run = 0; run < kRuns; ++run) {
             const int goods = 20 * (3000 + run);  // goods of supplier S01: i % 20 == 0
             const QString barcode = QStringLiteral("69%1").arg(goods, 11, 10, QLatin1Char('0'));
-            typed.push_back(milliseconds([&] { form.lineCellTyped(kLines + run, QStringLiteral("spcode"), barcode); }));
+            typed.push_back(milliseconds([&] {
+                // Typed into the blank row, as the grid's editor hands it over.
+                QAbstractItemModel *model = form.lineGrid()->model();
+                const QModelIndex cell = model->index(form.lineCount(),
+                                                      form.lineGrid()->columnOf(QStringLiteral("spcode")));
+                form.lineGrid()->setCurrentIndex(cell);
+                model->setData(cell, barcode, Qt::EditRole);
+            }));
             typedBare.push_back(milliseconds([&] {
                 exec(db, "BEGIN");
                 exec(db, "SELECT zt FROM cgsh001 WHERE code = '" + newest + "' FOR UPDATE");
@@ -119,8 +127,8 @@ void benchmark()
                 readAll(db, "SELECT * FROM cgsh002 WHERE code = '" + newest + "' ORDER BY id", Cursor::ForwardOnly);
             }));
         }
-        if (form.lineModel()->lines().size() != kLines + kRuns)
-            fail(QStringLiteral("typed codes stored %1 lines").arg(form.lineModel()->lines().size() - kLines));
+        if (form.lineCount() != kLines + kRuns)
+            fail(QStringLiteral("typed codes stored %1 lines").arg(form.lineCount() - kLines));
         figures.push_back({"a typed barcode stored as a line", median(typed), median(typedBare), 50});
 
         // The goods selection list of the receipt's supplier and warehouse, and a filtered rerun.

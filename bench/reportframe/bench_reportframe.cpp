@@ -49,10 +49,10 @@ void addReceipts(const bench::Cluster &cluster)
             "interval '7 minutes', (SELECT min(code) FROM ghsda), '审核入账' FROM generate_series(1, %1) i;"
             "INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) SELECT 'B' || i, g.code, g.name, 1, 2, 2"
             " FROM generate_series(1, %1) i CROSS JOIN generate_series(1, 25) j"
-            " JOIN g ON g.n = 1 + (i * 25 + j) * 7919 % 200000;"
+            " JOIN g ON g.n = 1 + (i::bigint * 25 + j) * 7919 % 200000;"
             "INSERT INTO cgsh002bak (code, spcode, spname, sl, dj, je, id) SELECT 'A' || i, g.code, g.name, 1, "
             "2, 2, 10000000 + i * 25 + j FROM generate_series(1, %1) i CROSS JOIN generate_series(1, 25) j"
-            " JOIN g ON g.n = 1 + (i * 25 + j) * 7919 % 200000;"
+            " JOIN g ON g.n = 1 + (i::bigint * 25 + j) * 7919 % 200000;"
             "ALTER TABLE cgsh001 ENABLE TRIGGER USER; ALTER TABLE cgsh002 ENABLE TRIGGER USER;"
             "ALTER TABLE cgsh001bak ENABLE TRIGGER USER; ALTER TABLE cgsh002bak ENABLE TRIGGER USER;"
             "ANALYZE;")

@@ -59,6 +59,7 @@ void ChangeNumberDialog::BitBtn1Click()
     case WriteResult::Duplicate: MessageBox::error(this, QStringLiteral("您输入的单号已经存在，不能保存.")); return;
     case WriteResult::Locked: MessageBox::error(this, QStringLiteral("单据已经入账,不能再做修改.")); return;
     case WriteResult::NotStored:
+    case WriteResult::OverSettled:
     case WriteResult::Failed: MessageBox::databaseError(this, r.error); return;
     }
 }

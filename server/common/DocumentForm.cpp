@@ -15,21 +15,22 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
-#include <QTableView>
-#include <QTableWidget>
 #include <QToolButton>
+#include <span>
 
 #include "ChangeNumberDialog.h"
 #include "FindDocumentDialog.h"
 #include "LineArithmetic.h"
 #include "ReportTemplateForm.h"
 #include "SelectGoodsDialog.h"
+#include "Settlement.h"
 #include "platform/BoundEditors.h"
+#include "platform/DataGrid.h"
 #include "platform/Dataset.h"
+#include "platform/DecimalEdit.h"
 #include "platform/MessageBox.h"
+#include "platform/MoneyEdit.h"
 #include "platform/NavigatorBar.h"
 #include "platform/Sql.h"
 
@@ -46,39 +47,6 @@ QHash<QString, DocumentForm::DialogRunner> &dialogRunners()
     static QHash<QString, DocumentForm::DialogRunner> runners;
     return runners;
 }
-
-// Text cells take no more characters than their column holds.
-class LineDelegate : public QStyledItemDelegate
-{
-public:
-    LineDelegate(const DocumentKind &kind, QObject *parent) : QStyledItemDelegate(parent), m_kind(kind) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        const LineColumn &column = m_kind.lineColumns.at(index.column());
-        if (auto *line = qobject_cast<QLineEdit *>(editor); line && column.type == LineColumn::Type::Text)
-            line->setMaxLength(column.length);
-        m_editor = editor;
-        m_index = index;
-        return editor;
-    }
-
-    // The cell being typed into and its text, when an editor is open.
-    QWidget *openEditor() const { return m_editor; }
-    QModelIndex openIndex() const { return m_index; }
-    QString openText() const
-    {
-        if (!m_editor)
-            return {};
-        return m_editor->metaObject()->userProperty().read(m_editor).toString();
-    }
-
-private:
-    const DocumentKind &m_kind;
-    mutable QPointer<QWidget> m_editor;
-    mutable QPersistentModelIndex m_index;
-};
 
 // Menu items of the window: name, caption, shortcut, handler.
 struct MenuItem
@@ -101,6 +69,16 @@ const MenuItem kMenu[] = {
     {"N13", "单据查找", QKeySequence(Qt::Key_F3), &DocumentForm::N13Click},
 };
 
+// Payments and collections: no goods, pull or price command.
+const MenuItem kSettlementMenu[] = {
+    {"N2", "修改单号", QKeySequence(Qt::Key_F5), &DocumentForm::N2Click},
+    {"Bit1", "第 一 单", QKeySequence(Qt::CTRL | Qt::Key_F), &DocumentForm::Bit1Click},
+    {"Bit4", "最后一单", QKeySequence(Qt::CTRL | Qt::Key_L), &DocumentForm::Bit4Click},
+    {"N13", "单据查找", QKeySequence(Qt::Key_F3), &DocumentForm::N13Click},
+    {"N4", "删除记录", QKeySequence(Qt::CTRL | Qt::Key_D), &DocumentForm::N4DeleteRecordClick},
+    {"N3", "审核入账", QKeySequence(Qt::Key_F10), &DocumentForm::N3Click},
+};
+
 // The buttons of the window: name, caption, handler.
 struct ButtonItem
 {
@@ -116,105 +94,7 @@ const ButtonItem kButtons[] = {
     {"BitBtn6", "打印&P", &DocumentForm::BitBtn6Click}, {"BitBtn3", "退出&X", &DocumentForm::BitBtn3Click},
 };
 
-QString displayNumber(const QVariant &value, int places)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    return Decimal::fromVariant(value).toString(places);
-}
-
 }  // namespace
-
-// ---- the line model -------------------------------------------------------
-
-DocumentLineModel::DocumentLineModel(DocumentForm *form, const DocumentKind &kind)
-    : QAbstractTableModel(form), m_form(form), m_kind(kind)
-{}
-
-void DocumentLineModel::setLines(QList<QVariantMap> lines)
-{
-    beginResetModel();
-    m_lines = std::move(lines);
-    endResetModel();
-}
-
-void DocumentLineModel::setBlankRow(bool blank)
-{
-    if (blank == m_blank)
-        return;
-    const int row = int(m_lines.size());
-    if (blank) {
-        beginInsertRows({}, row, row);
-        m_blank = true;
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, row, row);
-        m_blank = false;
-        endRemoveRows();
-    }
-}
-
-void DocumentLineModel::setWritable(const QSet<QString> &fields)
-{
-    m_writable = fields;
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {});
-}
-
-int DocumentLineModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_lines.size()) + (m_blank ? 1 : 0);
-}
-
-int DocumentLineModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_kind.lineColumns.size());
-}
-
-QVariant DocumentLineModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || isBlankRow(index.row()))
-        return {};
-    const LineColumn &column = m_kind.lineColumns.at(index.column());
-    const QVariant value = m_lines.at(index.row()).value(QLatin1String(column.field));
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        if (column.type == LineColumn::Type::Number)
-            return displayNumber(value, column.length);
-        return value.toString();
-    }
-    if (role == Qt::TextAlignmentRole && column.type == LineColumn::Type::Number)
-        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-}
-
-QVariant DocumentLineModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columnCount())
-        return QString::fromUtf8(m_kind.lineColumns.at(section).label);
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-Qt::ItemFlags DocumentLineModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (!index.isValid())
-        return f;
-    const QString field = QLatin1String(m_kind.lineColumns.at(index.column()).field);
-    // A new line starts with its goods code.
-    const bool allowed = isBlankRow(index.row()) ? field == u"spcode" : true;
-    if (allowed && m_writable.contains(field))
-        f |= Qt::ItemIsEditable;
-    return f;
-}
-
-bool DocumentLineModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::EditRole || !index.isValid())
-        return false;
-    // The typed text reaches the line only through the window's rules.
-    m_form->lineCellTyped(index.row(), QLatin1String(m_kind.lineColumns.at(index.column()).field), value.toString());
-    return false;
-}
 
 // ---- the window -------------------------------------------------------------
 
@@ -225,13 +105,13 @@ DocumentForm::DocumentForm(const DocumentKind &kind, DocumentContext context, QW
     setWindowTitle(QString::fromUtf8(kind.caption));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(567, 350);
-    resize(900, 560);
+    resize(960, 560);
 
     m_headers = new platform::Dataset(m_store.context().db, QString::fromLatin1(kind.headerTable).toLower(), this);
     m_headers->setObjectName(QStringLiteral("ADOTable1"));
     m_headers->setSort(QStringLiteral("id"));
-    m_lineModel = new DocumentLineModel(this, kind);
-    m_lineModel->setObjectName(QStringLiteral("ADOTable2"));
+    m_lines = new platform::Dataset(m_store.context().db, QString::fromLatin1(kind.lineTable).toLower(), this);
+    m_lines->setObjectName(QStringLiteral("ADOTable2"));
     buildWindow();
     FormCreate();
 }
@@ -303,13 +183,26 @@ void DocumentForm::buildWindow()
             combo->link().show = nullptr;
             combo->link().setWritable = nullptr;
             combo->setEnabled(true);
-            connect(combo, &QComboBox::activated, this, [this, field, combo](int index) {
+            const QString label = QString::fromUtf8(e.label).chopped(1);
+            const int maxLength = e.maxLength;
+            connect(combo, &QComboBox::activated, this, [this, field, combo, label, maxLength](int index) {
                 const QVariant key = combo->itemData(index);
+                // A value longer than the header column holds is refused before anything is written.
+                if (maxLength > 0 && key.toString().size() > maxLength) {
+                    showHeader();
+                    MessageBox::warning(this, QStringLiteral("%1不能超过%2个字符.").arg(label).arg(maxLength));
+                    return;
+                }
+                const QVariant before = headerValue(field);
                 headerEdited(field, key.isNull() ? QVariant() : key);
+                // Ed3CloseUp: another party lists its open documents as the lines.
+                if (m_kind.settlement.partyField
+                    && field.compare(QLatin1String(m_kind.settlement.partyField), Qt::CaseInsensitive) == 0
+                    && before.toString() != key.toString())
+                    Ed3CloseUp(key);
             });
             // A typed name takes its row; a name not in the list is refused
             // and the editor shows the stored value again.
-            const QString label = QString::fromUtf8(e.label).chopped(1);
             connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, field, combo, label] {
                 if (m_showing || combo->view()->isVisible())
                     return;
@@ -343,6 +236,29 @@ void DocumentForm::buildWindow()
             editor = combo;
             break;
         }
+        case HeaderEditor::Type::Money: {
+            auto *money = new platform::MoneyEdit(this);
+            money->setObjectName(QLatin1String(e.name));
+            // "金 额：" names the field "金额" in messages.
+            money->setLabel(QString::fromUtf8(e.label).chopped(1).remove(u' '));
+            connect(money, &QLineEdit::editingFinished, this, [this, field, money] {
+                if (m_showing || !money->isEnabled() || !hasDocument())
+                    return;
+                QString message;
+                const std::optional<Decimal> amount = money->amount(&message);
+                if (!amount) {
+                    // The header keeps its amount; nothing is written.
+                    money->setValue(Decimal::readVariant(headerValue(field)));
+                    MessageBox::warning(this, message);
+                    return;
+                }
+                if (Decimal::readVariant(headerValue(field)) != amount)
+                    headerEdited(field, amount->toVariant());
+            });
+            m_editors.insert(field, money);
+            editor = money;
+            break;
+        }
         case HeaderEditor::Type::Text: {
             auto *edit = new QLineEdit(this);
             edit->setObjectName(QLatin1String(e.name));
@@ -374,48 +290,8 @@ void DocumentForm::buildWindow()
     grid->addWidget(m_state, 0, 6, 2, 1);
     outer->addWidget(panel1);
 
-    // The line grid and its footer.
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->setModel(m_lineModel);
-    m_delegate = new LineDelegate(m_kind, m_grid);
-    m_grid->setItemDelegate(m_delegate);
-    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                            | QAbstractItemView::SelectedClicked);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setSectionsMovable(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->installEventFilter(this);
-    connect(m_grid, &QTableView::doubleClicked, this, [this] { lineGridDoubleClicked(); });
+    buildLineGrid();
     outer->addWidget(m_grid, 1);
-
-    m_footer = new QTableWidget(1, int(m_kind.lineColumns.size()), this);
-    m_footer->setObjectName(QStringLiteral("DBGridEh1Footer"));
-    m_footer->horizontalHeader()->hide();
-    m_footer->verticalHeader()->hide();
-    m_footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_footer->setFocusPolicy(Qt::NoFocus);
-    m_footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_footer->setFixedHeight(m_grid->verticalHeader()->defaultSectionSize() + 4);
-    for (int c = 0; c < m_footer->columnCount(); ++c) {
-        auto *item = new QTableWidgetItem;
-        item->setForeground(Qt::red);
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_footer->setItem(0, c, item);
-    }
-    m_footer->item(0, 0)->setText(QStringLiteral("合计"));
-    m_footer->item(0, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int logical, int, int size) { m_footer->setColumnWidth(logical, size); });
-    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer->horizontalScrollBar(),
-            &QScrollBar::setValue);
-    auto *footerRow = new QHBoxLayout;
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addSpacing(m_grid->verticalHeader()->sizeHint().width());
-    footerRow->addWidget(m_footer);
-    outer->addLayout(footerRow);
 
     // Bottom panel: the remark and the buttons.
     auto *panel2 = new QWidget(this);
@@ -454,7 +330,10 @@ void DocumentForm::buildWindow()
     // The pop-up menu; its shortcuts work anywhere in the window.
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const MenuItem &item : kMenu) {
+    const bool settlementMenu = m_kind.menu == MenuFamily::Settlement;
+    const std::span<const MenuItem> menuItems = settlementMenu ? std::span<const MenuItem>(kSettlementMenu)
+                                                               : std::span<const MenuItem>(kMenu);
+    for (const MenuItem &item : menuItems) {
         auto *action = new QAction(QString::fromUtf8(item.caption), this);
         action->setObjectName(QLatin1String(item.name));
         action->setShortcut(item.shortcut);
@@ -475,6 +354,76 @@ void DocumentForm::buildWindow()
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(m_grid->viewport()->mapToGlobal(pos)); });
+}
+
+// The line grid: the kind's line columns over the document's lines, "合计" and
+// the red sums in the footer, a blank row for a new line while the document is
+// writable. Lines are written through the document store, typed cells through
+// the set-text rules.
+void DocumentForm::buildLineGrid()
+{
+    using platform::GridColumn;
+    m_lines->setKeyFields({QStringLiteral("id")});
+    // The kind's order of its lines ("cgdh DESC"), the line id last for ties.
+    QList<platform::SortKey> order;
+    for (const QString &part : QString::fromLatin1(m_kind.lineOrder).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(u' ');
+        const bool descending = words.size() > 1 && words.at(1).compare(u"DESC", Qt::CaseInsensitive) == 0;
+        order.append({words.first(), descending ? Qt::DescendingOrder : Qt::AscendingOrder});
+    }
+    if (order.isEmpty() || order.last().field != u"id")
+        order.append({QStringLiteral("id"), Qt::AscendingOrder});
+    m_lines->setSort(order);
+    m_lines->setEditGuard([this](int) { return hasDocument() && !currentLocked(); });
+    m_lines->setPostHandler([this](const platform::Dataset::PostRequest &request) {
+        platform::Dataset::PostResult result;
+        int id = request.inserting ? 0 : request.originalKey.value(QStringLiteral("id")).toInt();
+        m_lineWrite = m_store.writeLine(currentCode(), id, request.changes, request.inserting ? &id : nullptr);
+        result.stored = bool(m_lineWrite);
+        if (result.stored)
+            result.key.insert(QStringLiteral("id"), id);
+        return result;
+    });
+
+    QList<GridColumn> columns;
+    bool sums = false;
+    for (const LineColumn &c : m_kind.lineColumns) {
+        const QString field = QLatin1String(c.field);
+        const bool number = c.type == LineColumn::Type::Number;
+        // Narrow enough that the amount shows in the window's first size, wide
+        // enough for its footer sum.
+        const int width = !number ? qBound(40, c.length * 6, 150) : c.footerSum ? 84 : 68;
+        GridColumn column(field, QString::fromUtf8(c.label), width);
+        if (number)
+            column.withFormat(c.length > 0 ? QStringLiteral("0.") + QString(c.length, u'0') : QStringLiteral("0"));
+        if (!c.editable)
+            column.readOnlyColumn();
+        if (c.footerSum) {
+            column.withFooter(platform::FooterKind::Sum);
+            sums = true;
+        }
+        columns.append(column);
+        m_lines->setTextHandler(field, [this, field](const QString &text) { return lineTextTyped(field, text); });
+    }
+    if (sums && !columns.isEmpty() && columns.first().footer == platform::FooterKind::None)
+        columns.first().withFooterText(QStringLiteral("合计"));
+
+    m_grid = new platform::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setColumns(columns);
+    m_grid->setDataset(m_lines);
+    m_grid->setFooterColor(Qt::red);
+    // The blank row stands for a new line; a double click selects goods.
+    m_grid->setAppendAllowed(false);
+    m_grid->setMultiSelect(false);
+    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                            | QAbstractItemView::SelectedClicked);
+    // Lines stay in the order they were entered, unfiltered.
+    m_grid->horizontalHeader()->setSectionsClickable(false);
+    m_grid->horizontalHeader()->setContextMenuPolicy(Qt::NoContextMenu);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { lineGridDoubleClicked(); });
+    connect(m_grid, &platform::DataGrid::deleteRequested, this, &DocumentForm::N10Click);
 }
 
 void DocumentForm::readLookUps()
@@ -530,6 +479,8 @@ void DocumentForm::FormCreate()
     m_reloading = false;
     ADOTable1AfterScroll();
     b1UpdateState();
+    // The stored layout, once the grid has its columns.
+    m_grid->setLayoutPath(QStringLiteral("\\Software\\server\\%1\\DBGridEh1").arg(QLatin1String(m_kind.formName)));
 }
 
 bool DocumentForm::hasDocument() const { return m_headers->isActive() && !m_headers->isEmpty(); }
@@ -550,16 +501,15 @@ QVariant DocumentForm::headerValue(const QString &field) const
     return m_headers->value(field);
 }
 
-int DocumentForm::currentLineRow() const
-{
-    const int row = m_grid->currentIndex().row();
-    return row >= 0 && row < m_lineModel->lines().size() ? row : -1;
-}
+bool DocumentForm::lineIsNew() const { return m_lines->state() == platform::Dataset::State::Insert; }
+
+int DocumentForm::lineCount() const { return m_lines->rowCount() - (lineIsNew() ? 1 : 0); }
 
 QVariant DocumentForm::currentLineValue(const QString &field) const
 {
-    const int row = currentLineRow();
-    return row < 0 ? QVariant() : m_lineModel->lines().at(row).value(field);
+    if (lineIsNew() || m_lines->currentRow() < 0)
+        return {};
+    return m_lines->value(field);
 }
 
 bool DocumentForm::currentLocked() const
@@ -574,7 +524,9 @@ void DocumentForm::showHeader()
         const QString field = QLatin1String(e.field);
         const QVariant value = headerValue(field);
         QWidget *w = m_editors.value(field);
-        if (auto *line = qobject_cast<QLineEdit *>(w)) {
+        if (auto *money = qobject_cast<platform::MoneyEdit *>(w)) {
+            money->setValue(value.isNull() ? std::nullopt : Decimal::readVariant(value));
+        } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
             line->setText(value.toString());
         } else if (auto *date = qobject_cast<QDateEdit *>(w)) {
             date->setDate(value.isNull() ? date->minimumDate() : value.toDate());
@@ -592,42 +544,38 @@ void DocumentForm::showHeader()
 
 void DocumentForm::loadLines()
 {
-    QSqlError error;
-    const int row = m_grid->currentIndex().row();
-    const int column = qMax(0, m_grid->currentIndex().column());
-    m_lineModel->setLines(hasDocument() ? m_store.lines(currentCode(), &error) : QList<QVariantMap>());
-    if (error.isValid())
-        MessageBox::databaseError(this, error);
-    if (row >= 0 && m_lineModel->rowCount() > 0)
-        m_grid->setCurrentIndex(m_lineModel->index(qMin(row, m_lineModel->rowCount() - 1), column));
-    updateFooter();
-}
-
-void DocumentForm::updateFooter()
-{
-    for (int c = 0; c < m_kind.lineColumns.size(); ++c) {
-        const LineColumn &column = m_kind.lineColumns.at(c);
-        if (!column.footerSum)
-            continue;
-        Decimal sum;
-        for (const QVariantMap &line : m_lineModel->lines())
-            sum += Decimal::fromVariant(line.value(QLatin1String(column.field)));
-        m_footer->item(0, c)->setText(sum.toString(column.length));
+    // Lines are stored as they are typed: only a blank new line can be pending.
+    m_lines->cancel();
+    const QString code = currentCode();
+    const bool same = m_lines->isActive() && m_lines->rowCount() > 0 && hasDocument()
+                      && m_lines->text(QStringLiteral("code")) == code;
+    const int row = same ? m_lines->currentRow() : 0;
+    if (hasDocument())
+        m_lines->setFilter(QStringLiteral("code = :code"), {{QStringLiteral("code"), code}});
+    else
+        m_lines->setFilter(QStringLiteral("1 = 0"));
+    if (!(m_lines->isActive() ? m_lines->refresh() : m_lines->open())) {
+        MessageBox::databaseError(this, m_lines->lastError());
+        return;
     }
+    if (m_lines->rowCount() > 0)
+        m_lines->moveTo(qMin(row, m_lines->rowCount() - 1));
 }
 
 void DocumentForm::applyLineRules()
 {
     const bool locked = currentLocked();
     const bool dirty = isHeaderDirty();
-    QSet<QString> writable;
-    if (hasDocument() && !locked) {
-        for (const LineColumn &c : m_kind.lineColumns)
-            if (c.editable && !(dirty && c.lockedWhileHeaderDirty))
-                writable.insert(QLatin1String(c.field));
+    bool newLines = false;
+    for (const LineColumn &c : m_kind.lineColumns) {
+        const bool writable = hasDocument() && !locked && c.editable && !(dirty && c.lockedWhileHeaderDirty);
+        m_grid->setColumnReadOnly(QLatin1String(c.field), !writable);
+        if (QLatin1String(c.field) == u"spcode")
+            newLines = writable;  // a new line starts with its goods code
     }
-    m_lineModel->setWritable(writable);
-    m_lineModel->setBlankRow(writable.contains(QStringLiteral("spcode")));
+    if (!newLines && lineIsNew())
+        m_lines->cancel();
+    m_lines->setBlankRow(newLines);
 }
 
 void DocumentForm::ADOTable1AfterScroll()
@@ -654,7 +602,9 @@ void DocumentForm::b1UpdateState()
     m_buttons.value(QStringLiteral("Bit2"))->setEnabled(enabled(B::Prior));
     m_buttons.value(QStringLiteral("Bit3"))->setEnabled(enabled(B::Next));
     m_actions.value(QStringLiteral("Bit4"))->setEnabled(enabled(B::Last));
-    m_buttons.value(QStringLiteral("Bit5"))->setEnabled(enabled(B::Insert));
+    // Settlements: 新开单 stays enabled (it stores a pending edit first).
+    m_buttons.value(QStringLiteral("Bit5"))
+        ->setEnabled(enabled(B::Insert) || (m_kind.newStaysEnabled && m_headers->isActive()));
     m_buttons.value(QStringLiteral("Bit6"))->setEnabled(enabled(B::Post));
     m_buttons.value(QStringLiteral("Bit7"))->setEnabled(enabled(B::Cancel));
     m_buttons.value(QStringLiteral("Bit8"))->setEnabled(enabled(B::Delete));
@@ -793,18 +743,27 @@ void DocumentForm::reportWrite(const WriteResult &result)
         MessageBox::error(this, kLocked);
         reloadCurrent();
         break;
+    case WriteResult::OverSettled: MessageBox::error(this, overSettledMessage(result.document)); break;
     case WriteResult::Duplicate:
     case WriteResult::Failed: MessageBox::databaseError(this, result.error); break;
     }
 }
 
-bool DocumentForm::storeLine(int id, const QVariantMap &values)
+bool DocumentForm::postLine()
 {
-    const WriteResult r = m_store.writeLine(currentCode(), id, values);
-    reportWrite(r);
-    if (r.status != WriteResult::Locked)
-        loadLines();
-    return bool(r);
+    m_lineWrite = {};
+    if (m_lines->post())
+        return true;
+    const WriteResult r = m_lineWrite;
+    const QSqlError error = m_lines->lastError();
+    // The line keeps what it had; a line whose goods are not in the archive is
+    // dropped without a word.
+    m_lines->cancel();
+    if (r.status == WriteResult::Ok)
+        MessageBox::databaseError(this, error);
+    else
+        reportWrite(r);
+    return false;
 }
 
 void DocumentForm::runDialog(const char *className)
@@ -837,7 +796,7 @@ void DocumentForm::Bit4Click()
 
 void DocumentForm::Bit5Click()
 {
-    if (isHeaderDirty())
+    if (isHeaderDirty() && (!m_kind.newStaysEnabled || !saveHeader()))
         return;
     QString code;
     const WriteResult r = m_store.createDocument(&code);
@@ -877,6 +836,10 @@ void DocumentForm::BitBtn6Click()
 {
     if (!hasDocument())
         return;
+    if (m_kind.printOnlyApproved && m_headers->text(QStringLiteral("zt")) == u"未审核") {
+        MessageBox::error(this, QStringLiteral("单据未审核,不能打印."));
+        return;
+    }
     if (m_headers->text(QStringLiteral("zt")) == u"未审核"
         && !MessageBox::question(this, QStringLiteral("单据未审核,是否继续打印?")))
         return;
@@ -907,7 +870,10 @@ void DocumentForm::N3Click()
     if (!hasDocument() || !m_actions.value(QStringLiteral("N3"))->isEnabled())
         return;
     if (m_kind.approveRoute == ApproveRoute::OwnCommand) {
-        approveDocument();
+        if (m_kind.arithmetic == Arithmetic::SettlementLines)
+            approveSettlement();
+        else
+            approveDocument();
         return;
     }
     if (!checkRequirements(m_kind.approveRequirements, true))
@@ -916,7 +882,9 @@ void DocumentForm::N3Click()
         MessageBox::warning(this, QStringLiteral("请录入货品明细."));
         return;
     }
-    // Lines are stored as they are typed: nothing is pending here.
+    // A pending line edit is stored (and checked) first.
+    if (m_lines->isEditing() && !postLine())
+        return;
     runDialog(m_kind.approveDialog);
 }
 
@@ -924,28 +892,15 @@ void DocumentForm::approveDocument()
 {
     if (!checkRequirements(m_kind.approveRequirements, true))
         return;
-    // The cell still being typed into is taken over before the question
-    // (whose box would otherwise store it on its own) and stored with the approval.
-    auto *delegate = static_cast<LineDelegate *>(m_delegate);
-    DocumentStore::PendingLine pending;
-    if (QWidget *editor = delegate->openEditor(); editor && delegate->openIndex().isValid()) {
-        const QModelIndex index = delegate->openIndex();
-        const QString text = delegate->openText();
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-        TypedOutcome outcome = TypedOutcome::Nothing;
-        const QString field = QLatin1String(m_kind.lineColumns.at(index.column()).field);
-        if (const auto line = typedLine(index.row(), field, text, &outcome))
-            pending = *line;
-        else if (outcome == TypedOutcome::Refused)
-            return;
-    }
-    if (!MessageBox::question(this, QStringLiteral("审核入账后将不能修改单据,是否继续?"))) {
-        if (!pending.values.isEmpty())
-            storeLine(pending.id, pending.values);
+    // The cell still being typed into is stored before the question (whose
+    // box would otherwise take the focus from it); a refused value stops here.
+    m_grid->commitEditor();
+    if (m_lines->isEditing() && !lineIsNew() && !postLine())
         return;
-    }
+    if (!MessageBox::question(this, QStringLiteral("审核入账后将不能修改单据,是否继续?")))
+        return;
     const QString code = currentCode();
-    const WriteResult r = m_store.approve(code, m_edited, pending);
+    const WriteResult r = m_store.approve(code, m_edited, {});
     if (!r) {
         // Nothing was stored: the header edit is cancelled and the document shown as stored.
         m_headers->cancel();
@@ -982,22 +937,71 @@ void DocumentForm::N10Click()
 {
     if (refuseIfLocked())
         return;
-    const int row = currentLineRow();
-    if (row < 0)
+    const QString name = currentLineValue(QStringLiteral("spname")).toString();
+    if (name.isEmpty() || currentLineValue(QStringLiteral("spcode")).toString().isEmpty())
         return;
-    const QVariantMap &line = m_lineModel->lines().at(row);
-    const QString name = line.value(QStringLiteral("spname")).toString();
-    if (name.isEmpty() || line.value(QStringLiteral("spcode")).toString().isEmpty())
-        return;
+    const int id = currentLineValue(QStringLiteral("id")).toInt();
     if (!MessageBox::question(this, QStringLiteral("是否要删除当前货品? 品名：") + name))
         return;
-    const WriteResult r = m_store.deleteLine(currentCode(), line.value(QStringLiteral("id")).toInt());
+    const WriteResult r = m_store.deleteLine(currentCode(), id);
     reportWrite(r);
     if (r.status != WriteResult::Locked)
         loadLines();
 }
 
 void DocumentForm::N11Click() {}
+
+void DocumentForm::approveSettlement()
+{
+    if (!checkRequirements(m_kind.approveRequirements, true))
+        return;
+    // Lines are stored as they are typed: no line edit is pending here.
+    Decimal settled;
+    const int amount = m_lines->fieldIndex(QStringLiteral("fkje"));
+    for (int row = 0; row < lineCount(); ++row)
+        settled += Decimal::fromVariant(m_lines->valueAt(row, amount));
+    // A document whose lines settle nothing may carry any amount.
+    if (!settled.isZero() && Decimal::fromVariant(headerValue(QStringLiteral("fkje"))) < settled) {
+        MessageBox::warning(this, QStringLiteral("付款金额不能小于明细金额."));
+        return;
+    }
+    if (!MessageBox::question(this, QStringLiteral("审核入账后将不能修改单据,是否继续?")))
+        return;
+    if (!saveHeader())
+        return;
+    const WriteResult r = SettlementService(m_kind, m_store.context()).approve(currentCode());
+    if (!r) {
+        reportWrite(r);
+        return;
+    }
+    MessageBox::information(this, QStringLiteral("此单据已审核入账成功."));
+    // The approved document is read-only at once.
+    reloadCurrent();
+}
+
+void DocumentForm::N4DeleteRecordClick()
+{
+    if (!hasDocument() || refuseIfLocked())
+        return;
+    const int id = currentLineValue(QStringLiteral("id")).toInt();
+    if (id <= 0 || !MessageBox::question(this, QStringLiteral("是否要删除当前记录?")))
+        return;
+    // The header amount stays as the operator entered it.
+    const WriteResult r = m_store.deleteLine(currentCode(), id);
+    reportWrite(r);
+    if (r.status != WriteResult::Locked)
+        loadLines();
+}
+
+void DocumentForm::Ed3CloseUp(const QVariant &party)
+{
+    if (!hasDocument())
+        return;
+    const WriteResult r = m_store.refillSettlementLines(currentCode(), party.toString());
+    reportWrite(r);
+    if (r.status != WriteResult::Locked)
+        loadLines();
+}
 
 void DocumentForm::N13Click()
 {
@@ -1009,106 +1013,127 @@ void DocumentForm::N13Click()
 
 // ---- the lines ------------------------------------------------------------------
 
-void DocumentForm::lineCellTyped(int row, const QString &field, const QString &text)
+bool DocumentForm::lineTextTyped(const QString &field, const QString &text)
 {
-    TypedOutcome outcome = TypedOutcome::Nothing;
-    const std::optional<DocumentStore::PendingLine> line = typedLine(row, field, text, &outcome);
-    if (line)
-        storeLine(line->id, line->values);
-    else if (outcome == TypedOutcome::Cancelled)
-        loadLines();
-}
-
-std::optional<DocumentStore::PendingLine> DocumentForm::typedLine(int row, const QString &field, const QString &text,
-                                                                  TypedOutcome *outcome)
-{
-    if (!hasDocument())
-        return std::nullopt;
-    const bool blank = m_lineModel->isBlankRow(row);
-    const QVariantMap line = blank ? QVariantMap() : m_lineModel->lines().value(row);
-    const int id = line.value(QStringLiteral("id")).toInt();
-
+    if (!hasDocument() || !m_lines->isEditing())
+        return false;
+    if (m_kind.arithmetic == Arithmetic::SettlementLines)
+        return settlementLineTyped(field, text);
     if (field == u"spcode") {
         if (text.trimmed().isEmpty())
-            return std::nullopt;
+            return false;
         QSqlError error;
-        QVariantMap h;
+        QVariantMap header;
         for (const QString &pair : m_kind.typedCodeParameters) {
             const QString f = splitPair(pair).second;
-            h.insert(f, headerValue(f));
+            header.insert(f, headerValue(f));
         }
-        const QVariantMap goods = m_store.lookUpTypedCode(text, h, &error);
+        const QVariantMap goods = m_store.lookUpTypedCode(text, header, &error);
         if (error.isValid()) {
             MessageBox::databaseError(this, error);
-            *outcome = TypedOutcome::Refused;
-            return std::nullopt;
+            return false;
         }
         if (goods.isEmpty()) {
-            // The edit of the line is cancelled: a new line is dropped, a stored one keeps its values.
             if (!m_kind.typedCodeSilent)
                 MessageBox::error(this, QStringLiteral("没有找到此供货商的商品."));
-            *outcome = TypedOutcome::Cancelled;
-            return std::nullopt;
+            // The line's edit is cancelled; a new line stays blank for another try.
+            if (!lineIsNew())
+                m_lines->cancel();
+            return false;
         }
-        return DocumentStore::PendingLine{id, goodsLineValues(m_kind.typedCodeWrites, goods)};
+        const QVariantMap values = goodsLineValues(m_kind.typedCodeWrites, goods);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_lines->setValue(it.key(), it.value());
+        return postLine();
     }
-    if (blank)
-        return std::nullopt;
+    // The other cells of a new line wait for its goods code.
+    if (lineIsNew())
+        return false;
     if (field == u"spname")
-        return DocumentStore::PendingLine{id, {{field, text}}};
+        return m_lines->setValue(field, text) && postLine();
     // Each rule does nothing on a line without goods.
-    if (line.value(QStringLiteral("spname")).toString().isEmpty())
-        return std::nullopt;
-    auto v = [&line](const char *f) { return Decimal::fromVariant(line.value(QLatin1String(f))); };
-
+    if (m_lines->text(QStringLiteral("spname")).isEmpty())
+        return false;
+    auto v = [this](const char *f) { return Decimal::fromVariant(m_lines->value(QLatin1String(f))); };
+    QVariantMap values;
     if (m_kind.arithmetic == Arithmetic::Correction) {
+        // The corrected quantity; the difference against the book stock follows.
         if (field != u"gzsl")
-            return std::nullopt;
+            return false;
         QString message;
         const std::optional<Decimal> typed = lines::parseTyped(text, {}, &message);
         const std::optional<Decimal> difference = typed ? typed->checkedSub(v("kcsl")) : std::nullopt;
         if (!difference) {
             MessageBox::defaultError(this, message.isEmpty() ? QStringLiteral("数值超出范围，不能保存.") : message);
-            *outcome = TypedOutcome::Refused;
-            return std::nullopt;
+            return false;
         }
-        return DocumentStore::PendingLine{
-            id, {{QStringLiteral("yksl"), difference->toVariant()}, {QStringLiteral("gzsl"), typed->toVariant()}}};
+        values = {{QStringLiteral("gzsl"), typed->toVariant()}, {QStringLiteral("yksl"), difference->toVariant()}};
+    } else {
+        if (m_kind.arithmetic != Arithmetic::GoodsLines && m_kind.arithmetic != Arithmetic::StockLines)
+            return false;
+        // Stock lines are priced at the cost price jhj, without tax.
+        const bool stock = m_kind.arithmetic == Arithmetic::StockLines;
+        const QString price = stock ? QStringLiteral("jhj") : QStringLiteral("dj");
+        static const QHash<QString, lines::TypedField> quantities = {{QStringLiteral("js"), lines::TypedField::Js},
+                                                                     {QStringLiteral("ss"), lines::TypedField::Ss},
+                                                                     {QStringLiteral("sl"), lines::TypedField::Sl}};
+        lines::TypedField typedField;
+        if (quantities.contains(field))
+            typedField = quantities.value(field);
+        else if (field == price)
+            typedField = lines::TypedField::Dj;
+        else if (field == u"sui" && !stock)
+            typedField = lines::TypedField::Sui;
+        else
+            return false;
+        const lines::LineValues current{
+            v("bzgg"), v("js"), v("ss"), v("sl"), v(stock ? "jhj" : "dj"), stock ? Decimal() : v("sui"), v("je")};
+        const lines::Outcome out = lines::applyTyped(current, typedField, text);
+        if (!out.values) {
+            MessageBox::defaultError(this, out.error);
+            return false;
+        }
+        const lines::LineValues &n = *out.values;
+        values = {{QStringLiteral("js"), n.js.toVariant()},
+                  {QStringLiteral("ss"), n.ss.toVariant()},
+                  {QStringLiteral("sl"), n.sl.toVariant()},
+                  {price, n.dj.toVariant()},
+                  {QStringLiteral("je"), n.je.toVariant()}};
+        if (!stock)
+            values.insert(QStringLiteral("sui"), n.sui.toVariant());
     }
-    if (m_kind.arithmetic != Arithmetic::GoodsLines && m_kind.arithmetic != Arithmetic::StockLines)
-        return std::nullopt;
-    // Stock lines are priced at the cost price jhj, without tax.
-    const bool stock = m_kind.arithmetic == Arithmetic::StockLines;
-    const QString price = stock ? QStringLiteral("jhj") : QStringLiteral("dj");
-    static const QHash<QString, lines::TypedField> quantities = {{QStringLiteral("js"), lines::TypedField::Js},
-                                                                 {QStringLiteral("ss"), lines::TypedField::Ss},
-                                                                 {QStringLiteral("sl"), lines::TypedField::Sl}};
-    lines::TypedField typedField;
-    if (quantities.contains(field))
-        typedField = quantities.value(field);
-    else if (field == price)
-        typedField = lines::TypedField::Dj;
-    else if (field == u"sui" && !stock)
-        typedField = lines::TypedField::Sui;
-    else
-        return std::nullopt;
-    const lines::LineValues current{
-        v("bzgg"), v("js"), v("ss"), v("sl"), v(stock ? "jhj" : "dj"), stock ? Decimal() : v("sui"), v("je")};
-    const lines::Outcome out = lines::applyTyped(current, typedField, text);
-    if (!out.values) {
-        MessageBox::defaultError(this, out.error);
-        *outcome = TypedOutcome::Refused;
-        return std::nullopt;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        // The rule keeps to the columns; a refusal here leaves the line whole.
+        if (!m_lines->setValue(it.key(), it.value())) {
+            m_lines->cancel();
+            MessageBox::defaultError(this, QStringLiteral("数值超出范围，不能保存."));
+            return false;
+        }
     }
-    const lines::LineValues &n = *out.values;
-    QVariantMap values{{QStringLiteral("js"), n.js.toVariant()},
-                       {QStringLiteral("ss"), n.ss.toVariant()},
-                       {QStringLiteral("sl"), n.sl.toVariant()},
-                       {price, n.dj.toVariant()},
-                       {QStringLiteral("je"), n.je.toVariant()}};
-    if (!stock)
-        values.insert(QStringLiteral("sui"), n.sui.toVariant());
-    return DocumentStore::PendingLine{id, values};
+    return postLine();
+}
+
+bool DocumentForm::settlementLineTyped(const QString &field, const QString &text)
+{
+    // Settlement lines come from the party's open documents, never typed anew.
+    if (lineIsNew())
+        return false;
+    if (field == u"bz")
+        return m_lines->setValue(field, text) && postLine();
+    if (field != u"fkje")
+        return false;
+    // The amount settled now lies between 0 and what the document has open.
+    const Decimal open = Decimal::fromVariant(m_lines->value(QStringLiteral("djje")))
+                         - Decimal::fromVariant(m_lines->value(QStringLiteral("yfje")));
+    QString message;
+    const std::optional<Decimal> amount = platform::checkDecimalText(
+        text, QString::fromUtf8(m_kind.lineColumn(field)->label), 2, Decimal(0), std::max(open, Decimal(0)),
+        QStringLiteral(",0.00"), &message);
+    if (!amount) {
+        MessageBox::warning(this, message);
+        return false;
+    }
+    return m_lines->setValue(field, amount->toVariant()) && postLine();
 }
 
 void DocumentForm::lineGridDoubleClicked() { N9Click(); }
@@ -1128,8 +1153,8 @@ bool DocumentForm::addGoods(const QVariantMap &goods, bool replaceCurrent)
     if (r.status == WriteResult::Locked)
         return false;
     loadLines();
-    if (r && id == 0 && !m_lineModel->lines().isEmpty())
-        m_grid->setCurrentIndex(m_lineModel->index(int(m_lineModel->lines().size()) - 1, 0));
+    if (r && id == 0 && lineCount() > 0)
+        m_lines->moveTo(lineCount() - 1);
     return bool(r);
 }
 
@@ -1161,17 +1186,9 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (watched == m_grid) {
-        if (key->key() == Qt::Key_Minus) {  // an open cell editor has the keys itself
+        // "-" deletes a goods line; an open cell editor has the keys itself.
+        if (key->key() == Qt::Key_Minus && m_kind.menu == MenuFamily::Goods) {
             N10Click();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter acts as Tab in the grid.
-            const QModelIndex current = m_grid->currentIndex();
-            if (current.isValid() && current.column() + 1 < m_lineModel->columnCount())
-                m_grid->setCurrentIndex(m_lineModel->index(current.row(), current.column() + 1));
-            else if (current.isValid() && current.row() + 1 < m_lineModel->rowCount())
-                m_grid->setCurrentIndex(m_lineModel->index(current.row() + 1, 0));
             return true;
         }
         return QWidget::eventFilter(watched, event);
@@ -1180,7 +1197,7 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         const QWidget *w = qobject_cast<QWidget *>(watched);
         // The salesman and the remark lead to the grid; the others to the next control.
         if ((w == m_editors.value(QStringLiteral("ywy")) && !m_kind.staffEnterMovesOn)
-            || w == m_editors.value(QStringLiteral("bz")))
+            || w == m_editors.value(QStringLiteral("bz")) || qobject_cast<const platform::MoneyEdit *>(w))
             m_grid->setFocus();
         else
             focusNextChild();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QWidget>
 #include <functional>
@@ -16,47 +15,15 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QStyledItemDelegate;
-class QTableView;
-class QTableWidget;
+class AppContext;
 
 namespace platform {
+class DataGrid;
 class Dataset;
 class NavigatorBar;
 }  // namespace platform
 
 namespace server {
-
-class DocumentForm;
-
-// The lines of the current document as the grid shows them, with a blank row at
-// the end for typing a new line while the document is writable.
-class DocumentLineModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    DocumentLineModel(DocumentForm *form, const DocumentKind &kind);
-
-    void setLines(QList<QVariantMap> lines);
-    const QList<QVariantMap> &lines() const { return m_lines; }
-    void setBlankRow(bool blank);
-    void setWritable(const QSet<QString> &fields);
-    bool isBlankRow(int row) const { return row == m_lines.size(); }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-
-private:
-    DocumentForm *m_form;
-    const DocumentKind &m_kind;
-    QList<QVariantMap> m_lines;
-    QSet<QString> m_writable;
-    bool m_blank = false;
-};
 
 // The document window shared by every document kind, configured by the kind's
 // row: header editors over the header table, the line grid with its footer,
@@ -86,39 +53,55 @@ public:
     WriteResult renumberDocument(const QString &newCode) override;
     bool locateDocument(const QString &code) override;
 
+    // The application the window runs in (rights, other windows); null in
+    // windows built on a bare document context.
+    AppContext *appContext() const { return m_app; }
+    void setAppContext(AppContext *context) { m_app = context; }
+
     QString currentCode() const;
     bool isHeaderDirty() const;
+    // Stores the pending header edits (保存 when enabled); false (after the
+    // window's message) when they could not be stored.
+    bool savePendingHeader() { return saveHeader(); }
+    // Re-reads the headers and shows document `code` (as after a write elsewhere).
+    void showDocument(const QString &code) { reloadHeaders(code); }
     platform::Dataset *headers() const { return m_headers; }
-    DocumentLineModel *lineModel() const { return m_lineModel; }
-    // The line the grid's cursor is on (-1: none or the blank row).
-    int currentLineRow() const;
+    // The lines of the shown document (`ADOTable2`) and their grid.
+    platform::Dataset *lines() const { return m_lines; }
+    platform::DataGrid *lineGrid() const { return m_grid; }
+    // The stored lines shown (a new line being typed not counted).
+    int lineCount() const;
     // Re-reads the current document's header (as after an approval) and applies the lock rule.
     void reloadCurrent();
 
     // Handlers, as the window's components call them.
     void FormCreate();
-    void Bit1Click();     // 第 一 单
-    void Bit2Click();     // 上单
-    void Bit3Click();     // 下单
-    void Bit4Click();     // 最后一单
-    void Bit5Click();     // 新开单
-    void Bit6Click();     // 保存
-    void Bit7Click();     // 取消
-    void Bit8Click();     // 删除
-    void BitBtn6Click();  // 打印
-    void BitBtn3Click();  // 退出
-    void N2Click();       // 修改单号
-    void N3Click();       // 审核入账
-    void N4Click();       // 选择订单
-    void N9Click();       // 选择货品
-    void N10Click();      // 删除货品
-    void N11Click();      // 历史价格
-    void N13Click();      // 单据查找
+    void Bit1Click();                        // 第 一 单
+    void Bit2Click();                        // 上单
+    void Bit3Click();                        // 下单
+    void Bit4Click();                        // 最后一单
+    void Bit5Click();                        // 新开单
+    void Bit6Click();                        // 保存
+    void Bit7Click();                        // 取消
+    void Bit8Click();                        // 删除
+    void BitBtn6Click();                     // 打印
+    void BitBtn3Click();                     // 退出
+    void N2Click();                          // 修改单号
+    void N3Click();                          // 审核入账
+    void N4Click();                          // 选择订单
+    void N9Click();                          // 选择货品
+    void N10Click();                         // 删除货品
+    void N11Click();                         // 历史价格
+    void N13Click();                         // 单据查找
+    void N4DeleteRecordClick();              // settlements: 删除记录
+    void Ed3CloseUp(const QVariant &party);  // settlements: the party's open documents as lines
     void ADOTable1AfterScroll();
     void b1UpdateState();
 
-    // A text typed into a line cell (the set-text rules); used by the grid.
-    void lineCellTyped(int row, const QString &field, const QString &text);
+    // The set-text rules of the line fields (ADOTable2spcodeSetText, …): the
+    // text typed into a cell of the current line reaches the line only through
+    // them, and a line they change is stored at once.
+    bool lineTextTyped(const QString &field, const QString &text);
 
 protected:
     // The lock test of the commands: reads the stored state; true (after the
@@ -132,8 +115,8 @@ private:
     void buildWindow();
     void readLookUps();
     void showHeader();
+    void buildLineGrid();
     void loadLines();
-    void updateFooter();
     void applyLineRules();
     void headerEdited(const QString &field, const QVariant &value);
     bool saveHeader();
@@ -144,7 +127,10 @@ private:
     void reloadHeaders(const QString &code);
     int rowOfCode(const QString &code) const;
     bool checkRequirements(const QList<Requirement> &requirements, bool warning);
-    bool storeLine(int id, const QVariantMap &values);
+    // Stores the line being edited through the document store; on a refusal
+    // says why, drops the edit (re-reading a locked document) and is false.
+    bool postLine();
+    bool lineIsNew() const;
     void reportWrite(const WriteResult &result);
     void runDialog(const char *className);
     // The approve command of the kinds that approve without a dialog.
@@ -153,19 +139,17 @@ private:
     // nothing to store: the input changes nothing, the line's edit is
     // cancelled (a goods code not found) or the input was refused (the rule
     // has said why).
-    enum class TypedOutcome { Nothing, Cancelled, Refused };
-    std::optional<DocumentStore::PendingLine> typedLine(int row, const QString &field, const QString &text,
-                                                        TypedOutcome *outcome);
     bool currentLocked() const;
+    void approveSettlement();
+    bool settlementLineTyped(const QString &field, const QString &text);
 
     const DocumentKind &m_kind;
     DocumentStore m_store;
     platform::Dataset *m_headers = nullptr;
     platform::NavigatorBar *m_navigator = nullptr;
-    DocumentLineModel *m_lineModel = nullptr;
-    QTableView *m_grid = nullptr;
-    QStyledItemDelegate *m_delegate = nullptr;
-    QTableWidget *m_footer = nullptr;
+    platform::Dataset *m_lines = nullptr;
+    platform::DataGrid *m_grid = nullptr;
+    WriteResult m_lineWrite;  // the outcome of the last line post
     QLabel *m_state = nullptr;
     QMenu *m_menu = nullptr;
     QHash<QString, QWidget *> m_editors;      // by header field
@@ -174,6 +158,7 @@ private:
     QVariantMap m_edited;                     // header columns changed since the last save
     bool m_showing = false;
     bool m_reloading = false;
+    AppContext *m_app = nullptr;
 };
 
 }  // namespace server

@@ -29,7 +29,77 @@ const QStringList kSupplierColumns = {"code:编码",     "name:名称", "dq:所�
                                       "lxdh:联系电话", "cz:传真",   "lxdz:联系地址"};
 const QStringList kSalesmanColumns = {"code:编码",     "name:名称", "bm:部门", "xb:性别",
                                       "csrq:出生日期", "dh:电话",   "zz:住址"};
+const QStringList kCustomerColumns = {"code:编码",     "name:名称", "dq:所属地区",  "lxr:联系人",
+                                      "lxdh:联系电话", "cz:传真",   "lxdz:联系地址"};
 const QStringList kWarehouseColumns = {"code:代码", "name:名称", "dz:地址", "dh:联系电话", "cz:传真", "lxr:联系人"};
+
+// The lines of a payment or collection: one settled document each.
+QList<LineColumn> settlementLineColumns(const char *numberLabel)
+{
+    return {
+        {"cgdh", numberLabel, L::Text, 20},
+        {"djje", "总金额", L::Number, 2, 2, false, false, true},
+        {"yfje", "已结金额", L::Number, 2, 2, false, false, true},
+        {"fkje", "本次结算", L::Number, 2, 2, true, true, true},
+        {"bz", "备注", L::Text, 200, 0, true, true},
+    };
+}
+
+// A payment (party "ghs", the receipts) or a collection (party "KH", the
+// deliveries): the same window on other tables.
+struct SettlementNames
+{
+    const char *className, *formName, *caption, *menuCommand, *printKind, *headerTable, *lineTable;
+    const char *numberLabel, *partyField, *partyLabel, *partyTable;
+    const QStringList &partyColumns;
+    const char *partyMessage, *numberLabelOfLines;
+    const char *openDocuments, *settledTable, *archivedTable;
+    const char *printHeader, *printLines;
+    ChangeNumberKind changeNumber;
+    FindDocumentKind findDocument;
+};
+
+DocumentKind settlementKind(const SettlementNames &n)
+{
+    return {
+        .className = n.className,
+        .formName = n.formName,
+        .caption = n.caption,
+        .rightsName = n.caption,
+        .menuCommand = n.menuCommand,
+        .printKind = n.printKind,
+        .headerTable = n.headerTable,
+        .lineTable = n.lineTable,
+        .creatorColumn = "kdr",
+        .initialValues = {"fkfs=现金"},
+        .initialState = "未审核",
+        .finalState = "审核入账",
+        .editors =
+            {
+                {"Ed1", n.numberLabel, E::Number, "code", 20},
+                {"Ed2", "开单日期：", E::Date, "kdrq"},
+                {"Ed3", n.partyLabel, E::LookUp, n.partyField, 0, n.partyTable, "code", "name", nullptr,
+                 n.partyColumns},
+                {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                {"Ed6", "付款方式：", E::LookUp, "fkfs", 8, "FKFS", "fkfs", "fkfs", nullptr, {"fkfs:付款方式"}},
+                {"ED5", "金 额：", E::Money, "fkje"},
+                {"Ed7", "备注：", E::Text, "bz", 200},
+            },
+        .lineColumns = settlementLineColumns(n.numberLabelOfLines),
+        .arithmetic = Arithmetic::SettlementLines,
+        .printHeaderStatement = n.printHeader,
+        .printLinesStatement = n.printLines,
+        .approveRoute = ApproveRoute::OwnCommand,
+        .approveRequirements = {{n.partyField, n.partyMessage}, {"ywy", "请选择业务员."}},
+        .changeNumber = n.changeNumber,
+        .findDocument = n.findDocument,
+        .lineOrder = "cgdh DESC",
+        .menu = MenuFamily::Settlement,
+        .printOnlyApproved = true,
+        .newStaysEnabled = true,
+        .settlement = {n.partyField, n.openDocuments, n.settledTable, n.archivedTable},
+    };
+}
 
 }  // namespace
 
@@ -127,6 +197,66 @@ const QList<DocumentKind> &documentKinds()
                     "\\Software\\server\\cgshcx",
                 },
         },
+        // Settlements: purchase payments and sales collections.
+        settlementKind({
+            "Tcgfkd",
+            "cgfkd",
+            "采购付款单",
+            "N55",
+            "Tdycgfkd",
+            "CGFK001",
+            "CGFK002",
+            "单  号：",
+            "ghs",
+            "供货商：",
+            "GHSDA",
+            kSupplierColumns,
+            "请选择供货商.",
+            "采购单号",
+            "select code, zje, yfje from cgshcx_v where ghs = :party and zt = '审核入账' "
+            "and zje > coalesce(yfje, 0) order by code",
+            "CGSH001",
+            "CGSH001bak",
+            "select * from cgfk001 where code=:code",
+            "select * from cgfk002 where code=:code order by id",
+            {"Txgcgfkdh", "修改付款单号"},
+            {"Tcgfkdcx",
+             "查找采购付款单",
+             "select * from CGFKCX_V",
+             {"code:单号", "ghsname:供货商", "fkfs:付款方式", "fkje:付款金额", "ryname:业务员", "kdrq:开单日期",
+              "czyname:开单人", "zt:单据状态", "bz:备注"},
+             ""},
+        }),
+        settlementKind({
+            "Txsskd",
+            "xsskd",
+            "销售收款单",
+            "N53",
+            "Tdyxsskd",
+            "XSSK001",
+            "XSSK002",
+            "单 号：",
+            "kh",
+            "客 户：",
+            "KHDA",
+            kCustomerColumns,
+            "请选择客户.",
+            "销售单号",
+            "select code, zje, yfje from xschcx_v where kh = :party and zt = '审核入账' "
+            "and zje > coalesce(yfje, 0) order by code",
+            "XSCH001",
+            "XSCH001bak",
+            "select * from xssk001 where code=:code",
+            "select * from xssk002 where code=:code order by id",
+            {"Txgxsskdh", "修改收款单号"},
+            // The view names the salesman's name ywy (there is no ryname).
+            {"Txsskdcx",
+             "查找销售收款单",
+             "select * from xsskcx_v",
+             {"code:单号", "khname:客户名称", "fkfs:付款方式", "fkje:付款金额", "ysk:预收款", "ywy:业务员",
+              "kdrq:开单日期", "czyname:开单人", "zt:单据状态", "bz:备注"},
+             ""},
+        }),
     };
     return kinds;
 }

@@ -17,7 +17,8 @@ struct HeaderEditor
         Date,
         LookUp,  // shows a name of a look-up table, stores its key (or the name)
         Text,
-        Pick,  // a fixed list of texts (pickItems), stores the text
+        Pick,   // a fixed list of texts (pickItems), stores the text
+        Money,  // an amount in ",0.00;-,0.00"; Enter leads to the grid
     };
     const char *name;   // objectName ("Ed3")
     const char *label;  // "供货商："
@@ -59,10 +60,28 @@ struct Requirement
 };
 
 enum class Arithmetic {
-    GoodsLines,  // packages, loose units, quantity, price, tax rate, amount
-    StockLines,  // packages, loose units, quantity, cost price jhj, amount sl × jhj (no tax)
-    Correction,  // corrected quantity gzsl; difference yksl = gzsl − book stock kcsl
+    GoodsLines,       // packages, loose units, quantity, price, tax rate, amount
+    StockLines,       // packages, loose units, quantity, cost price jhj, amount sl × jhj (no tax)
+    Correction,       // corrected quantity gzsl; difference yksl = gzsl − book stock kcsl
+    SettlementLines,  // the amount settled now (0 … total less settled before) and a remark
     None,
+};
+
+// The pop-up menu of a kind's window.
+enum class MenuFamily {
+    Goods,       // change number, first/last, pull, select and delete goods, prices, approve, find
+    Settlement,  // change number, first/last, find, delete the current line, approve
+};
+
+// What a settlement kind (payment, collection) needs beyond the document rows:
+// the party whose open documents its lines list and the documents it settles.
+struct SettlementKind
+{
+    const char *partyField = nullptr;  // header column of the party ("ghs")
+    // The party's open documents, :party bound: code, zje and yfje in the order listed.
+    const char *openDocumentsStatement = nullptr;
+    const char *settledTable = nullptr;   // live headers of the settled documents ("CGSH001")
+    const char *archivedTable = nullptr;  // their archive ("CGSH001bak")
 };
 
 enum class ApproveRoute {
@@ -143,6 +162,11 @@ struct DocumentKind
     SelectGoodsKind selectGoods = {};
     ChangeNumberKind changeNumber = {};
     FindDocumentKind findDocument = {};
+    const char *lineOrder = "id";  // ORDER BY of the lines
+    MenuFamily menu = MenuFamily::Goods;
+    bool printOnlyApproved = false;  // printing an unapproved document is refused
+    bool newStaysEnabled = false;    // 新开单 stays enabled while the header is edited (it saves first)
+    SettlementKind settlement = {};
 
     // Columns a header save never writes: the state and what approval and
     // the database maintain.

@@ -26,7 +26,7 @@ WriteResult failed(const QSqlError &error)
     return r;
 }
 
-WriteResult locked() { return {WriteResult::Locked, {}}; }
+WriteResult locked() { return {WriteResult::Locked, {}, {}}; }
 
 // Runs a write that depends on the stored state and commits it: no row written
 // means another workstation changed the document first.
@@ -50,6 +50,8 @@ QVariantMap recordOf(const Query &q, const QSqlRecord &record)
 }
 
 }  // namespace
+
+WriteResult failedWrite(const QSqlError &error) { return failed(error); }
 
 DocumentStore::DocumentStore(const DocumentKind &kind, DocumentContext context)
     : m_kind(kind), m_context(std::move(context))
@@ -176,6 +178,15 @@ WriteResult DocumentStore::approve(const QString &code, const QVariantMap &heade
         if (!r && r.status != WriteResult::NotStored)
             return r;
     }
+    if (WriteResult r = approveIn(code); !r)
+        return r;
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+WriteResult DocumentStore::approveIn(const QString &code) const
+{
     // The posting trigger adds up zje: recompute it first, since deleting a
     // line does not (some path may have missed the window's recomputation).
     if (m_kind.totalStatement) {
@@ -192,7 +203,11 @@ WriteResult DocumentStore::approve(const QString &code, const QVariantMap &heade
     update.bind(QStringLiteral("zt"), QString::fromUtf8(m_kind.finalState));
     update.bind(QStringLiteral("code"), code);
     update.bind(QStringLiteral("initial"), QString::fromUtf8(m_kind.initialState));
-    return commitConditional(update, transaction);
+    if (!update.exec())
+        return failed(update.error());
+    if (update.numRowsAffected() != 1)
+        return locked();
+    return {};
 }
 
 WriteResult DocumentStore::deleteDocument(const QString &code) const
@@ -263,7 +278,7 @@ WriteResult DocumentStore::putLine(const QString &code, int id, const QVariantMa
         if (!check.exec())
             return failed(check.error());
         if (!check.next())
-            return {WriteResult::NotStored, {}};
+            return {WriteResult::NotStored, {}, {}};
     }
     const QString table = ident(m_kind.lineTable);
     if (id > 0) {
@@ -355,11 +370,37 @@ QVariantMap DocumentStore::lookUpTypedCode(const QString &typed, const QVariantM
     return goods;
 }
 
+WriteResult DocumentStore::refillSettlementLines(const QString &code, const QString &party) const
+{
+    Q_ASSERT(m_kind.settlement.openDocumentsStatement);
+    Transaction transaction(m_context.db);
+    if (!transaction.isActive())
+        return failed(transaction.error());
+    if (WriteResult r = lockHeader(code); !r)
+        return r;
+    Query del(m_context.db, QStringLiteral("DELETE FROM %1 WHERE code = :code").arg(ident(m_kind.lineTable)));
+    del.bind(QStringLiteral("code"), code);
+    if (!del.exec())
+        return failed(del.error());
+    // One line per open document, settled now 0, in the listing's order.
+    Query insert(m_context.db,
+                 QStringLiteral("INSERT INTO %1 (code, cgdh, djje, yfje, fkje) "
+                                "SELECT :code, o.code, o.zje, o.yfje, 0 FROM (%2) o")
+                     .arg(ident(m_kind.lineTable), QString::fromUtf8(m_kind.settlement.openDocumentsStatement)));
+    insert.bind(QStringLiteral("code"), code);
+    insert.bind(QStringLiteral("party"), party);
+    if (!insert.exec())
+        return failed(insert.error());
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
 QList<QVariantMap> DocumentStore::lines(const QString &code, QSqlError *error) const
 {
     QList<QVariantMap> rows;
-    Query q(m_context.db,
-            QStringLiteral("SELECT * FROM %1 WHERE code = :code ORDER BY id").arg(ident(m_kind.lineTable)));
+    Query q(m_context.db, QStringLiteral("SELECT * FROM %1 WHERE code = :code ORDER BY %2")
+                              .arg(ident(m_kind.lineTable), QLatin1String(m_kind.lineOrder)));
     q.bind(QStringLiteral("code"), code);
     if (!q.exec()) {
         if (error)

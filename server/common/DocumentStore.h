@@ -25,13 +25,15 @@ struct WriteResult
 {
     enum Status {
         Ok,
-        Locked,     // the stored document is no longer in its initial state (or gone)
-        Duplicate,  // a unique key refused the value
-        NotStored,  // a line whose goods are not in the goods archive (silently skipped)
-        Failed,     // any other database error
+        Locked,       // the stored document is no longer in its initial state (or gone)
+        Duplicate,    // a unique key refused the value
+        NotStored,    // a line whose goods are not in the goods archive (silently skipped)
+        Failed,       // any other database error
+        OverSettled,  // a settlement line exceeds the open amount of the document it names
     };
     Status status = Ok;
     QSqlError error;
+    QString document;  // OverSettled: the number of that document
     explicit operator bool() const { return status == Ok; }
 };
 
@@ -72,6 +74,8 @@ public:
         QVariantMap values;
     };
     WriteResult approve(const QString &code, const QVariantMap &headerChanges, const PendingLine &line) const;
+    // The same inside the caller's transaction (nothing committed here).
+    WriteResult approveIn(const QString &code) const;
     WriteResult deleteDocument(const QString &code) const;
     WriteResult renumber(const QString &code, const QString &newCode) const;
 
@@ -91,19 +95,28 @@ public:
     // an empty map when there are none.
     QVariantMap lookUpTypedCode(const QString &typed, const QVariantMap &header, QSqlError *error = nullptr) const;
 
-    // The lines of a document in id order.
+    // Settlement kinds: replaces the lines of document `code` by the open
+    // documents of `party`, one transaction conditional on the stored state.
+    WriteResult refillSettlementLines(const QString &code, const QString &party) const;
+
+    // The lines of a document in the kind's line order.
     QList<QVariantMap> lines(const QString &code, QSqlError *error = nullptr) const;
 
-private:
+    // Locks the header row of `code` (inside the caller's transaction); Locked
+    // when it is gone or no longer in its initial state.
     WriteResult lockHeader(const QString &code) const;
     // The writes inside the caller's transaction.
     // Runs the conditional header update; Locked when no row was written.
     WriteResult putHeader(const QString &code, const QVariantMap &changes) const;
     WriteResult putLine(const QString &code, int id, const QVariantMap &values, int *newId) const;
 
+private:
     const DocumentKind &m_kind;
     DocumentContext m_context;
 };
+
+// A failed write classified by its SQLSTATE (a duplicate key or anything else).
+WriteResult failedWrite(const QSqlError &error);
 
 // Line column values from a chosen goods row through a kind's "line=field"
 // or "line=#constant" list.

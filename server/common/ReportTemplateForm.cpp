@@ -124,8 +124,8 @@ void ReportTemplateForm::FormCreate()
     m_system = m_context.operatorCode == kSystem;
     m_new->setEnabled(m_system);
     m_design->setEnabled(m_system);
-    GridColumn type(QStringLiteral("rplx"), QStringLiteral("报表类型"), 160);
-    GridColumn name(QStringLiteral("rpname"), QStringLiteral("报表名称"), 300);
+    GridColumn type(QStringLiteral("rplx"), QStringLiteral("报表类型"), 140);
+    GridColumn name(QStringLiteral("rpname"), QStringLiteral("报表名称"), 200);
     if (!m_system) {
         type.readOnlyColumn();
         name.readOnlyColumn();

@@ -8,13 +8,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "Modal.h"
 #include "Tbmda.h"
 #include "TreeForms.h"
+#include "Tzhspda.h"
 #include "platform/Assert.h"
 #include "platform/BoundEditors.h"
 #include "platform/DecimalEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
+#include "server/common/PinyinInitials.h"
 
 using platform::MessageBox;
 using platform::NavigatorBar;
@@ -22,6 +25,24 @@ using platform::NavigatorBar;
 namespace master {
 
 namespace {
+
+using platform::FieldLink;
+
+FieldLink *linkOf(QWidget *w)
+{
+    if (auto *e = qobject_cast<platform::DbTextEdit *>(w))
+        return &e->link();
+    if (auto *e = qobject_cast<platform::DbDecimalEdit *>(w))
+        return &e->link();
+    if (auto *e = qobject_cast<platform::DbDateEdit *>(w))
+        return &e->link();
+    if (auto *e = qobject_cast<platform::DbPickList *>(w))
+        return &e->link();
+    if (auto *e = qobject_cast<platform::DbCheckBox *>(w))
+        return &e->link();
+    return nullptr;
+}
+
 const ArchiveEditKind &kindOf(const QString &className)
 {
     const ArchiveEditKind *kind = findArchiveEditKind(className);
@@ -53,8 +74,14 @@ ArchiveEditDialog::ArchiveEditDialog(const QString &className, platform::Dataset
     m_navigator->setCaption(NavigatorBar::Cancel, QStringLiteral("取消&C"));
     m_navigator->setCaption(NavigatorBar::Refresh, QStringLiteral("刷新&R"));
     if (m_kind.copyButton)
-        m_copy = m_navigator->addButton(QStringLiteral("Button1"), QStringLiteral("复制&V"));
+        m_copy = m_navigator->addButton(QStringLiteral("Button1"), m_kind.copyCaption);
     m_exit = m_navigator->addButton(QStringLiteral("Button"), QStringLiteral("退出&X"));
+    if (m_copy && m_kind.codeOnInsert) {
+        // Goods: 复制 stands before 增加.
+        auto *box = static_cast<QBoxLayout *>(m_navigator->layout());
+        box->removeWidget(m_copy);
+        box->insertWidget(box->indexOf(m_navigator->button(NavigatorBar::Insert)), m_copy);
+    }
     m_navigator->setHandler(NavigatorBar::Insert, [this] { wwDBNavigator1InsertClick(); });
     m_navigator->setHandler(NavigatorBar::Post, [this] { wwDBNavigator1PostClick(); });
     m_navigator->setDataset(m_table);
@@ -63,6 +90,14 @@ ArchiveEditDialog::ArchiveEditDialog(const QString &className, platform::Dataset
     m_table->setEditOnTyping(true);
     buildEditors();
     layout->addWidget(m_navigator);
+    if (m_kind.combinedGoods) {
+        m_combined = new QToolButton(this);
+        m_combined->setObjectName(QStringLiteral("SpeedButton1"));
+        m_combined->setText(QStringLiteral("组合货品…"));
+        m_combined->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(m_combined, 0, Qt::AlignLeft);
+        connect(m_combined, &QToolButton::clicked, this, &ArchiveEditDialog::SpeedButton1Click);
+    }
     platform::installEnterNavigation(this);
     setFixedSize(sizeHint());
 
@@ -121,12 +156,33 @@ void ArchiveEditDialog::buildEditors()
             editor = e;
             break;
         }
-        case FieldKind::Currency:
-        case FieldKind::Calculator: {
-            auto *e = f.kind == FieldKind::Calculator ? new platform::DbCalcEdit(this)
-                                                      : new platform::DbDecimalEdit(this);
+        case FieldKind::CategoryText: {
+            auto *e = new platform::DbButtonEdit(this);
             e->bind(m_table, f.field);
             e->setLabel(f.label);
+            connect(e, &platform::DbButtonEdit::buttonClicked, this, [this] { pick(QStringLiteral("lb")); });
+            editor = e;
+            break;
+        }
+        case FieldKind::Currency:
+        case FieldKind::Calculator:
+        case FieldKind::Whole: {
+            auto *e = f.kind == FieldKind::Calculator ? new platform::DbCalcEdit(this)
+                                                      : new platform::DbDecimalEdit(this);
+            if (f.kind == FieldKind::Whole)
+                e->setDecimals(0);
+            e->bind(m_table, f.field);
+            e->setLabel(f.label);
+            editor = e;
+            break;
+        }
+        case FieldKind::Lookup: {
+            // The rows are read afresh each time the editor opens.
+            auto *e = new platform::DbLookupEdit(this);
+            e->setEmptyIsNull(true);
+            e->bind(m_table, f.field);
+            e->setLabel(f.label);
+            e->setQuery(m_db, f.statement, {}, QStringLiteral("code"), QStringLiteral("name"));
             editor = e;
             break;
         }
@@ -139,7 +195,15 @@ void ArchiveEditDialog::buildEditors()
         }
         case FieldKind::PickList: {
             auto *e = new platform::DbPickList(this);
-            e->setItems(f.items);
+            if (f.values.isEmpty()) {
+                e->setItems(f.items);
+            } else {
+                QList<std::pair<QString, QVariant>> items;
+                for (int i = 0; i < f.items.size(); ++i)
+                    items.append({f.items.at(i), f.values.value(i)});
+                e->setItems(items);
+            }
+            e->setFreeText(f.freeText);
             e->setEmptyIsNull(true);
             e->bind(m_table, f.field);
             e->setLabel(f.label);
@@ -155,6 +219,8 @@ void ArchiveEditDialog::buildEditors()
         }
         editor->setObjectName(f.editor);
         m_editors.insert(f.field, editor);
+        if (FieldLink *link = linkOf(editor); link && f.kind != FieldKind::Category)
+            connect(link, &platform::FieldLink::stored, this, [this, field = f.field] { userChanged(field); });
         if (f.kind == FieldKind::Check) {
             // The flags share one row below the other editors.
             grid->addWidget(editor, 100, 1 + checkColumn++);
@@ -162,10 +228,56 @@ void ArchiveEditDialog::buildEditors()
         }
         auto *label = new QLabel(f.label, this);
         label->setBuddy(editor);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(editor, row, 1, 1, qMax(1, checks));
+        m_labels.insert(f.field, label);
+        if (m_kind.columns > 1) {
+            // Editors fill the columns in turn, left to right.
+            const int column = row % m_kind.columns;
+            grid->addWidget(label, row / m_kind.columns, column * 2);
+            grid->addWidget(editor, row / m_kind.columns, column * 2 + 1);
+        } else {
+            grid->addWidget(label, row, 0);
+            grid->addWidget(editor, row, 1, 1, qMax(1, checks));
+        }
         ++row;
     }
+}
+
+void ArchiveEditDialog::userChanged(const QString &field)
+{
+    if (m_kind.pinyin && field == QLatin1String("name"))
+        keepPinyin();
+    if (m_kind.taxArithmetic)
+        taxChanged(field);
+}
+
+void ArchiveEditDialog::keepPinyin()
+{
+    if (m_table->isEditing())
+        m_table->setValue(QStringLiteral("pybm"), PinyinInitials(m_table->text(QStringLiteral("name"))).left(50));
+}
+
+void ArchiveEditDialog::taxChanged(const QString &field)
+{
+    const bool fromTaxed = field == QLatin1String("jhj") || field == QLatin1String("suilu");
+    if ((!fromTaxed && field != QLatin1String("wsjj")) || !m_table->isEditing())
+        return;
+    const Decimal rate = Decimal::fromVariant(m_table->value(QStringLiteral("suilu")));
+    const Decimal factor = Decimal(100) + rate;
+    if (factor.isZero())
+        return;  // a rate of -100: nothing follows
+    const QString from = fromTaxed ? QStringLiteral("jhj") : QStringLiteral("wsjj");
+    ExactProduct p(Decimal::fromVariant(m_table->value(from)));
+    if (fromTaxed)
+        p.times(Decimal(100)).dividedBy(factor);
+    else
+        p.times(factor).dividedBy(Decimal(100));
+    const std::optional<Decimal> four = p.rounded(4);
+    if (!four)
+        return;
+    const QString to = fromTaxed ? QStringLiteral("wsjj") : QStringLiteral("jhj");
+    m_table->setValue(to, four->rounded(2).toVariant());
+    if (auto *e = qobject_cast<platform::DbDecimalEdit *>(m_editors.value(to)))
+        e->link().refresh();
 }
 
 void ArchiveEditDialog::updateOwnButtons()
@@ -177,24 +289,23 @@ void ArchiveEditDialog::updateOwnButtons()
     if (m_kind.code == CodeRule::Generated)
         if (auto *code = qobject_cast<QLineEdit *>(m_editors.value(QStringLiteral("code"))))
             code->setReadOnly(m_table->state() != platform::Dataset::State::Insert);
+    // The opening stock is entered with a new row only.
+    if (!m_kind.openingStockField.isEmpty()) {
+        const bool adding = m_table->state() == platform::Dataset::State::Insert;
+        if (QWidget *e = m_editors.value(m_kind.openingStockField))
+            e->setVisible(adding);
+        if (QLabel *l = m_labels.value(m_kind.openingStockField))
+            l->setVisible(adding);
+    }
 }
 
 void ArchiveEditDialog::showValues()
 {
     // Values written by the dialog itself (a code, a copy, a pick) show at once,
     // so that no editor stores its old text over them.
-    for (QWidget *w : std::as_const(m_editors)) {
-        if (auto *e = qobject_cast<platform::DbTextEdit *>(w))
-            e->link().refresh();
-        else if (auto *e = qobject_cast<platform::DbDecimalEdit *>(w))
-            e->link().refresh();
-        else if (auto *e = qobject_cast<platform::DbDateEdit *>(w))
-            e->link().refresh();
-        else if (auto *e = qobject_cast<platform::DbPickList *>(w))
-            e->link().refresh();
-        else if (auto *e = qobject_cast<platform::DbCheckBox *>(w))
-            e->link().refresh();
-    }
+    for (QWidget *w : std::as_const(m_editors))
+        if (FieldLink *link = linkOf(w))
+            link->refresh();
     updateOwnButtons();
 }
 
@@ -206,8 +317,20 @@ void ArchiveEditDialog::focusField(const QString &field)
 
 void ArchiveEditDialog::wwDBNavigator1InsertClick()
 {
-    if (!m_table->insert() && m_table->lastError().isValid())
-        MessageBox::databaseError(this, m_table->lastError());
+    if (!m_table->insert()) {
+        if (m_table->lastError().isValid())
+            MessageBox::databaseError(this, m_table->lastError());
+        updateOwnButtons();
+        return;
+    }
+    if (m_kind.codeOnInsert) {
+        // The new row shows its code at once, and the defaults of a new goods item.
+        for (auto it = m_kind.insertDefaults.cbegin(); it != m_kind.insertDefaults.cend(); ++it)
+            m_table->setValue(it.key(), it.value());
+        assignCode();
+        showValues();
+        focusField(QStringLiteral("name"));
+    }
     updateOwnButtons();
 }
 
@@ -275,6 +398,8 @@ void ArchiveEditDialog::wwDBNavigator1PostClick()
             focusField(r.field);
             return;
         }
+    if (!m_kind.uniqueBarcodeMessage.isEmpty() && barcodeTaken())
+        return;
     const bool codeEmpty = m_table->text(QStringLiteral("code")).trimmed().isEmpty();
     if (codeEmpty && m_kind.code == CodeRule::Generated && !assignCode())
         return;
@@ -289,6 +414,9 @@ void ArchiveEditDialog::wwDBNavigator1PostClick()
         const platform::sql::ErrorKind kind = platform::sql::classify(m_table->lastError());
         if (kind == platform::sql::ErrorKind::Duplicate || kind == platform::sql::ErrorKind::NotNull)
             MessageBox::warning(this, m_kind.duplicateMessage);
+        else if (!m_kind.refusedMessage.isEmpty()
+                 && (kind == platform::sql::ErrorKind::InUse || kind == platform::sql::ErrorKind::TooLong))
+            MessageBox::warning(this, m_kind.refusedMessage);
         else
             MessageBox::databaseError(this, m_table->lastError());
         focusField(QStringLiteral("code"));
@@ -302,7 +430,7 @@ void ArchiveEditDialog::wwDBNavigator1Button1Click()
         return;
     QVariantMap values;
     if (!m_table->isEmpty())
-        for (const QString &field : staffCopyFields())
+        for (const QString &field : m_kind.copyFields)
             values.insert(field, m_table->value(field));
     if (!m_table->insert()) {
         MessageBox::databaseError(this, m_table->lastError());
@@ -310,8 +438,51 @@ void ArchiveEditDialog::wwDBNavigator1Button1Click()
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         m_table->setValue(it.key(), it.value());
+    if (m_kind.pinyin)
+        keepPinyin();
     showValues();
     focusField(QStringLiteral("code"));
+}
+
+// The barcode, when given, must be no other row's: "条码重复,请重新输入.".
+bool ArchiveEditDialog::barcodeTaken()
+{
+    const QString barcode = m_table->text(QStringLiteral("barcode"));
+    if (barcode.trimmed().isEmpty())
+        return false;
+    const QVariant id = m_table->value(QStringLiteral("id"));
+    platform::sql::Query q(m_db, QStringLiteral("SELECT code FROM %1 WHERE barcode = :barcode AND id <> :id")
+                                     .arg(platform::sql::quoteIdentifier(m_kind.table.toLower())));
+    q.bind(QStringLiteral("barcode"), barcode);
+    q.bind(QStringLiteral("id"), id.isNull() ? 0 : id.toLongLong());
+    if (!q.exec()) {
+        MessageBox::databaseError(this, q.error());
+        return true;
+    }
+    if (!q.next())
+        return false;
+    MessageBox::warning(this, m_kind.uniqueBarcodeMessage);
+    focusField(QStringLiteral("barcode"));
+    return true;
+}
+
+void ArchiveEditDialog::SpeedButton1Click()
+{
+    if (m_table->isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("没有选择货品."));
+        return;
+    }
+    const QVariant combined = m_table->value(QStringLiteral("zhsp"));
+    if (combined.isNull() || combined.toInt() == 0) {
+        MessageBox::warning(this, QStringLiteral("此货品不是组合货品."));
+        return;
+    }
+    if (m_table->isEditing()) {
+        MessageBox::warning(this, QStringLiteral("请先保存输入的数据."));
+        return;
+    }
+    Tzhspda recipe(m_db, m_table->text(QStringLiteral("code")), this);
+    runModal(recipe);
 }
 
 void ArchiveEditDialog::wwDBNavigator1ButtonClick()

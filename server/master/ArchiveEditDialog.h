@@ -10,6 +10,7 @@
 #include "platform/Dataset.h"
 #include "platform/NavigatorBar.h"
 
+class QLabel;
 class QToolButton;
 
 namespace master {
@@ -43,6 +44,11 @@ public:
     void wwDBNavigator1ButtonClick();   // 退出
     // Opens the picker of a region, department or category field.
     void pick(const QString &field);
+    void SpeedButton1Click();  // 组合货品…
+
+    // The goods' tax arithmetic after the user changed `field` (jhj, suilu or
+    // wsjj): four places, stored at the columns' two; a rate of -100 changes nothing.
+    void taxChanged(const QString &field);
 
 protected:
     void done(int result) override;
@@ -53,6 +59,9 @@ private:
     void showValues();
     void focusField(const QString &field);
     bool assignCode();
+    bool barcodeTaken();
+    void keepPinyin();
+    void userChanged(const QString &field);
 
     ArchiveEditKind m_kind;
     QPointer<platform::Dataset> m_table;
@@ -61,6 +70,8 @@ private:
     QToolButton *m_copy = nullptr;
     QToolButton *m_exit;
     QHash<QString, QWidget *> m_editors;  // by field
+    QHash<QString, QLabel *> m_labels;    // by field
+    QToolButton *m_combined = nullptr;
 };
 
 }  // namespace master

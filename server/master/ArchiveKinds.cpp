@@ -44,6 +44,68 @@ QList<GridColumn> readOnly(QList<GridColumn> columns)
     return columns;
 }
 
+ArchiveListKind goodsListKind()
+{
+    ArchiveListKind sp;
+    sp.className = "Tspdawh";
+    sp.caption = "货品档案";
+    sp.table = "SPDA";
+    sp.editor = "Teditsp";
+    sp.layoutPath = "\\Software\\server\\spdawh";
+    sp.printTitle = "货品档案表";
+    sp.archiveWord = "货品档案";
+    sp.columns = {GridColumn("code", "货品编码", 90),
+                  GridColumn("name", "货品名称", 180),
+                  GridColumn("lb", "类别", 90),
+                  GridColumn("jldw", "计量单位", 60),
+                  GridColumn("bzgg", "包装规格", 60).withFormat("0"),
+                  GridColumn("barcode", "条码", 110),
+                  GridColumn("cd", "产地", 80),
+                  GridColumn("mainghs", "供货商编码", 70),
+                  GridColumn("ghsname", "供货商名称", 150),
+                  money("jhj", "含税进价"),
+                  GridColumn("suilu", "进价税率", 60).withFormat("0"),
+                  money("wsjj", "无税进价"),
+                  money("lsj", "零售价"),
+                  money("hyj", "会员价"),
+                  money("pfj", "批发价"),
+                  money("jqj", "加权价"),
+                  money("cxj", "促销价"),
+                  GridColumn("cxbz", "是否促销", 50),
+                  GridColumn("sybz", "是否使用", 50),
+                  GridColumn("zhsp", "组合货品", 50),
+                  GridColumn("kcsx", "库存上限", 60).withFormat("0"),
+                  GridColumn("kcxx", "库存下限", 60).withFormat("0"),
+                  GridColumn("bz", "备注", 150)};
+    const QList<std::pair<QString, QStringList>> toggles = {{"货品代码", {"code"}},
+                                                            {"货品名称", {"name"}},
+                                                            {"货品类别", {"lb"}},
+                                                            {"计量单位", {"jldw"}},
+                                                            {"包装规格", {"bzgg"}},
+                                                            {"条形码", {"barcode"}},
+                                                            {"主供货商", {"mainghs", "ghsname"}},
+                                                            {"含税进价", {"jhj"}},
+                                                            {"进价税率", {"suilu"}},
+                                                            {"无税进价", {"wsjj"}},
+                                                            {"零售价", {"lsj"}},
+                                                            {"会员价", {"hyj"}},
+                                                            {"批发价", {"pfj"}},
+                                                            {"加权价", {"jqj"}},
+                                                            {"促销价", {"cxj"}},
+                                                            {"是否促销", {"cxbz"}},
+                                                            {"是否使用", {"sybz"}},
+                                                            {"组合货品", {"zhsp"}},
+                                                            {"库存上限", {"kcsx"}},
+                                                            {"库存下限", {"kcxx"}},
+                                                            {"备注", {"bz"}}};
+    int n = 4;
+    for (const auto &[caption, fields] : toggles)
+        sp.toggles.append({QStringLiteral("N%1").arg(n++), caption, fields});
+    sp.previewItem = "N2";
+    sp.lookups = {{"ghsname", "ghsda", "code", "name", "mainghs"}};
+    return sp;
+}
+
 QList<ArchiveListKind> buildListKinds()
 {
     const QStringList customer = {"客户编码", "客户名称", "所属地区", "联系人", "联系电话", "传真",
@@ -133,6 +195,8 @@ QList<ArchiveListKind> buildListKinds()
     hy.multiSelect = false;
     hy.groupItems = false;
     kinds.append(hy);
+
+    kinds.append(goodsListKind());
     return kinds;
 }
 
@@ -147,6 +211,62 @@ QList<EditField> partyFields(const QString &codeLabel, const QString &nameLabel,
             {"dxDBEdit6", FieldKind::Text, "lxr", "联 系 人：", {}},
             {"dxDBEdit7", FieldKind::Text, "bz", "备    注：", {}},
             {"dxDBCurrencyEdit1", FieldKind::Currency, "qc", qcLabel, {}}};
+}
+
+ArchiveEditKind goodsEditKind()
+{
+    ArchiveEditKind sp;
+    sp.className = "Teditsp";
+    sp.caption = "货品档案";
+    sp.table = "SPDA";
+    sp.code = CodeRule::Generated;
+    sp.codeBase = 100000;
+    EditField weighing{"dxDBPickEdit2", FieldKind::PickList, "czsp", "秤重方式：", {"重计", "数计"}};
+    weighing.values = {1, 0};
+    EditField rate{"dxDBPickEdit1", FieldKind::PickList, "suilu", "税   率：", {"17"}};
+    rate.freeText = true;
+    EditField supplier{"Ed3", FieldKind::Lookup, "mainghs", "主供货商：", {}};
+    supplier.statement = "SELECT code, name, dq, lxr, lxdh, cz, lxdz FROM ghsda ORDER BY code";
+    sp.fields = {{"dxDBEdit1", FieldKind::Text, "code", "货品代码：", {}},
+                 {"dxDBEdit2", FieldKind::Text, "name", "货品名称：", {}},
+                 {"dxDBButtonEdit1", FieldKind::Category, "lb", "货品类别：", {}},
+                 {"dxDBEdit3", FieldKind::Text, "jldw", "计量单位：", {}},
+                 {"dxDBEdit4", FieldKind::Whole, "bzgg", "包装规格= 1×", {}},
+                 {"dxDBButtonEdit2", FieldKind::CategoryText, "barcode", "条    码：", {}},
+                 {"dxDBEdit10", FieldKind::Text, "cd", "产    地：", {}},
+                 supplier,
+                 {"dxDBEdit6", FieldKind::Currency, "jhj", "含税进价：", {}},
+                 rate,
+                 {"dxDBEdit15", FieldKind::Currency, "wsjj", "无税进价：", {}},
+                 {"dxDBEdit7", FieldKind::Currency, "lsj", "零 售 价：", {}},
+                 {"dxDBEdit8", FieldKind::Currency, "hyj", "会 员 价：", {}},
+                 {"dxDBEdit9", FieldKind::Currency, "pfj", "批 发 价：", {}},
+                 {"dxDBEdit11", FieldKind::Currency, "cxj", "促 销 价：", {}},
+                 {"dxDBEdit14", FieldKind::Currency, "jqj", "加 权 价：", {}},
+                 {"dxDBEdit12", FieldKind::Whole, "kcsx", "库存上限：", {}},
+                 {"dxDBEdit13", FieldKind::Whole, "kcxx", "库存下限：", {}},
+                 {"dxDBEdit5", FieldKind::Whole, "qckc", "期初库存：", {}},
+                 weighing,
+                 {"dxDBEdit16", FieldKind::Text, "bz", "备    注：", {}},
+                 {"dxDBCheckEdit4", FieldKind::Check, "cxbz", "是否促销", {}},
+                 {"dxDBCheckEdit1", FieldKind::Check, "zhsp", "是否组合货品", {}},
+                 {"dxDBCheckEdit2", FieldKind::Check, "sybz", "是否使用", {}}};
+    sp.required = {{"name", "请输入货品名称."}, {"lb", "请输入货品类别."}, {"mainghs", "请输入主供货商."}};
+    sp.duplicateMessage = "输入资料有错,不能保存.";
+    sp.refusedMessage = "输入资料有错,不能保存.";
+    sp.copyButton = true;
+    sp.copyCaption = "复制&W";
+    sp.copyFields = {"name", "mainghs", "lb",  "jldw", "czsp", "zhsp", "sybz",
+                     "bzgg", "jhj",     "lsj", "hyj",  "pfj",  "kcxx", "kcsx"};
+    sp.columns = 2;
+    sp.codeOnInsert = true;
+    sp.insertDefaults = {{"czsp", 0}, {"zhsp", 0}, {"sybz", 1}};
+    sp.openingStockField = "qckc";
+    sp.uniqueBarcodeMessage = "条码重复,请重新输入.";
+    sp.pinyin = true;
+    sp.taxArithmetic = true;
+    sp.combinedGoods = true;
+    return sp;
 }
 
 QList<ArchiveEditKind> buildEditKinds()
@@ -216,6 +336,7 @@ QList<ArchiveEditKind> buildEditKinds()
     ry.required = {{"code", "请输入人员代号."}, {"name", "请输入人员名称."}, {"bm", "请输入人员所属部门."}};
     ry.duplicateMessage = "人员编码和名称不能有重复.";
     ry.copyButton = true;
+    ry.copyFields = staffCopyFields();
     ry.focusCodeOnInsert = true;
     kinds.append(ry);
 
@@ -233,6 +354,8 @@ QList<ArchiveEditKind> buildEditKinds()
     hy.required = {{"code", "请输入会员代号."}, {"name", "请输入会员名称."}};
     hy.duplicateMessage = "会员编号不能有重复.";
     kinds.append(hy);
+
+    kinds.append(goodsEditKind());
     return kinds;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include "platform/DataGrid.h"
 
@@ -15,6 +16,17 @@ struct ArchiveToggle
     QString item;  // objectName of the menu item ("N4")
     QString caption;
     QStringList fields;
+};
+
+// A grid column that shows a field of another table's row (a supplier's name
+// beside the goods' supplier code).
+struct ListLookup
+{
+    QString name;         // "ghsname"
+    QString table;        // "ghsda"
+    QString keyField;     // "code"
+    QString resultField;  // "name"
+    QString localField;   // "mainghs"
 };
 
 struct ArchiveListKind
@@ -33,19 +45,41 @@ struct ArchiveListKind
     bool headerLeft = true;      // "【Quorin软件】" on the print-out's page header
     bool groupItems = true;      // "全部展开", "全部缩小"
     bool printTemplate = false;  // 打印 opens the staff print window instead of the grid print-out
+    QList<ListLookup> lookups;
 
     QString formName() const { return className.mid(1).toLower(); }
 };
 
-enum class FieldKind { Text, Region, Department, Category, Currency, Calculator, Date, PickList, Check };
+enum class FieldKind {
+    Text,
+    Region,
+    Department,
+    Category,
+    Currency,
+    Calculator,
+    Date,
+    PickList,
+    Check,
+    Whole,         // a whole number
+    CategoryText,  // typed text; its button and Ctrl+Enter open the category picker
+    Lookup,        // a drop-down grid of rows read by `statement` (key "code", shown "name")
+};
 
 struct EditField
 {
+    EditField(const QString &editor, FieldKind kind, const QString &field, const QString &label,
+              const QStringList &items = {})
+        : editor(editor), kind(kind), field(field), label(label), items(items)
+    {}
+
     QString editor;  // objectName ("dxDBEdit1")
     FieldKind kind;
     QString field;
     QString label;
-    QStringList items;  // pick lists
+    QStringList items;      // pick lists
+    QVariantList values;    // the values stored for the items (empty: the items' texts)
+    bool freeText = false;  // a pick list that also takes typed values
+    QString statement;      // look-ups
 };
 
 struct RequiredField
@@ -72,6 +106,22 @@ struct ArchiveEditKind
     QString duplicateMessage;
     bool copyButton = false;         // 复制
     bool focusCodeOnInsert = false;  // a new row puts the focus on the code editor
+    QString copyCaption = QStringLiteral("复制&V");
+    QStringList copyFields;  // what 复制 carries into the new row
+    int columns = 1;         // editor columns of the dialog
+
+    // Goods: NewCode at once on 增加 with these defaults, the opening stock
+    // shown while a row is new, a barcode unique among the rows, the pinyin
+    // initials of the name kept, the tax arithmetic, one message for every
+    // refused save and the combined-goods button.
+    bool codeOnInsert = false;
+    QVariantMap insertDefaults;
+    QString openingStockField;
+    QString uniqueBarcodeMessage;
+    bool pinyin = false;
+    bool taxArithmetic = false;
+    QString refusedMessage;
+    bool combinedGoods = false;
 
     QString formName() const { return className.mid(1).toLower(); }
 };

@@ -45,6 +45,8 @@ ArchiveListForm::ArchiveListForm(const QString &className, AppContext &context, 
 
     m_table = new platform::Dataset(context.db(), m_kind.table.toLower(), this);
     m_table->setObjectName(QStringLiteral("Table1"));
+    for (const master::ListLookup &l : m_kind.lookups)
+        m_table->addLookupField(l.name, l.table, l.keyField, l.resultField, l.localField);
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;

@@ -100,3 +100,8 @@ class Thydawh : public ArchiveListForm
 public:
     explicit Thydawh(AppContext &c) : ArchiveListForm(QStringLiteral("Thydawh"), c) {}
 };
+class Tspdawh : public ArchiveListForm
+{
+public:
+    explicit Tspdawh(AppContext &c) : ArchiveListForm(QStringLiteral("Tspdawh"), c) {}
+};

@@ -4,12 +4,15 @@
 #include "server/common/DocumentQueryForm.h"
 #include "server/common/MenuCommands.h"
 #include "server/master/ArchiveListForm.h"
+#include "server/master/GoodsWindows.h"
 #include "server/master/Tbmda.h"
 #include "server/master/TreeForms.h"
 #include "server/reports/ReportWindows.h"
+#include "server/retail/RetailWindows.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
 #include "server/stock/StockWindows.h"
+#include "server/trade/SettlementWindows.h"
 #include "server/trade/Tcgrkd.h"
 
 int main(int argc, char *argv[])
@@ -32,8 +35,12 @@ int main(int argc, char *argv[])
     MenuCommands::setWindowFactory(QStringLiteral("dqda"), MenuCommands::windowOf<Tdqda>());
     MenuCommands::setWindowFactory(QStringLiteral("bmda"), MenuCommands::windowOf<Tbmda>());
     MenuCommands::setWindowFactory(QStringLiteral("qyda"), MenuCommands::windowOf<Tqyda>());
+    // Goods archive, archive queries, price tags and the goods merge.
+    registerGoodsWindows();
 
     MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
+    // Payments, collections and the approve-and-settle dialogs.
+    registerSettlementWindows();
     // The seventeen document queries, cgddcxmx … kcgzdcx.
     server::DocumentQueryForm::registerAll();
 
@@ -42,6 +49,8 @@ int main(int argc, char *argv[])
 
     // Operators and rights, the SQL query window and the data carry-over.
     registerShellWindows();
+    // Cashiers, payment methods, till settings, promotions, hand-ins, retail queries.
+    registerRetailWindows();
     // Stock, purchase and wholesale reports, balances, order execution, goods checks.
     server::registerReportWindows();
 

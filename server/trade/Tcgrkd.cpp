@@ -9,6 +9,9 @@ server::DocumentContext Tcgrkd::documentContext(const AppContext &context)
     return {context.db(), context.operatorCode(), context.workDateTo().date()};
 }
 
-Tcgrkd::Tcgrkd(AppContext &context, QWidget *parent) : DocumentForm(kind(), documentContext(context), parent) {}
+Tcgrkd::Tcgrkd(AppContext &context, QWidget *parent) : DocumentForm(kind(), documentContext(context), parent)
+{
+    setAppContext(&context);
+}
 
 Tcgrkd::Tcgrkd(server::DocumentContext context, QWidget *parent) : DocumentForm(kind(), std::move(context), parent) {}

@@ -821,7 +821,7 @@ private slots:
         QCOMPARE(rows("select skyid from sybjb"), QStringList({"002"}));
     }
 
-    // Every menu item exists with its caption; the exchange waits for its window.
+    // Every menu item exists with its caption and is enabled.
     void menus()
     {
         const QList<std::pair<const char *, const char *>> items = {
@@ -833,7 +833,7 @@ private slots:
             auto *action = m_main->findChild<QAction *>(name);
             QVERIFY2(action, name);
             QCOMPARE(action->text(), QString::fromUtf8(text));
-            QCOMPARE(action->isEnabled(), QByteArray(name) != "N13");
+            QVERIFY2(action->isEnabled(), name);
         }
     }
 };

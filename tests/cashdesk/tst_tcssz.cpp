@@ -133,6 +133,44 @@ private slots:
         QCOMPARE(tillScalar("SELECT posid FROM posid").toString(), QStringLiteral("001"));
     }
 
+    // A till id must be 1 to 5 digits (the account set keeps 5, and the sale
+    // number is made from it): others get the message and the old id stays;
+    // blanks around a good one are dropped.
+    void tillId_rule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::newRow("five digits") << "12345"
+                                     << "12345";
+        QTest::newRow("blanks around") << "  42 "
+                                       << "42";
+        QTest::newRow("six digits") << "123456"
+                                    << "";
+        QTest::newRow("letter") << "12a"
+                                << "";
+        QTest::newRow("empty") << "   "
+                               << "";
+    }
+    void tillId_rule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto dialog = openSettings();
+        dialog->wwDBNavigator1->button(NavigatorBar::Edit)->click();
+        dialog->DBEdit1->selectAll();
+        QTest::keyClicks(dialog->DBEdit1, typed);
+        dialog->wwDBNavigator1->button(NavigatorBar::Post)->click();
+        if (stored.isEmpty()) {
+            QCOMPARE(m_messages->texts(), QStringList{"POS机ID号必须是1至5位数字."});
+            QCOMPARE(m_messages->last().caption, QStringLiteral("错误"));
+            QCOMPARE(dialog->DBEdit1->text(), QStringLiteral("001"));
+            QCOMPARE(tillScalar("SELECT posid FROM posid").toString(), QStringLiteral("001"));
+        } else {
+            QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join('|')));
+            QCOMPARE(tillScalar("SELECT posid FROM posid").toString().trimmed(), stored);
+        }
+    }
+
     // The store record is copied from the account set's company record, structure and rows.
     void storeRecord_copied()
     {

@@ -1,5 +1,7 @@
+#include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
@@ -328,6 +330,131 @@ private slots:
         nav.click(NavigatorBar::AllButtons);
         QCOMPARE(clicked.count(), 0);
         QCOMPARE(ds.currentRow(), 0);
+    }
+
+    // An owner's post handler stores the row itself: it gets the typed fields
+    // and the original key, the dataset shows the row as stored (read back by
+    // the key given), and a refusal keeps the row pending with its error.
+    void postHandler_ownerStoresRow()
+    {
+        QSqlQuery q(m_db);
+        // Lines with an id but no declared key, as the document line tables.
+        QVERIFY(q.exec("CREATE TABLE l (id integer, doc text, qty numeric)"));
+        QVERIFY(q.exec("INSERT INTO l VALUES (1, 'D1', 1), (2, 'D1', 2), (7, 'D2', 9)"));
+        Dataset ds(m_db, "l");
+        ds.setKeyFields({"id"});
+        ds.setSort("id");
+        ds.setFilter("doc = :doc", {{"doc", "D1"}});
+        QList<Dataset::PostRequest> requests;
+        QString refusal;
+        ds.setPostHandler([&](const Dataset::PostRequest &r) {
+            requests.append(r);
+            Dataset::PostResult result;
+            if (!refusal.isEmpty()) {
+                result.error = QSqlError(QString(), refusal, QSqlError::StatementError);
+                return result;
+            }
+            QSqlQuery w(m_db);
+            if (r.inserting) {
+                // The owner numbers the row and stores more than was typed.
+                w.exec("SELECT max(id) + 1 FROM l");
+                w.next();
+                const int id = w.value(0).toInt();
+                w.prepare("INSERT INTO l VALUES (:id, 'D1', :qty * 10)");
+                w.bindValue(":id", id);
+                w.bindValue(":qty", r.changes.value("qty").toString());
+                result.key.insert("id", id);
+            } else {
+                w.prepare("UPDATE l SET qty = :qty WHERE id = :id");
+                w.bindValue(":qty", r.changes.value("qty").toString());
+                w.bindValue(":id", r.originalKey.value("id"));
+            }
+            result.stored = w.exec();
+            return result;
+        });
+        ds.setSummary({{"qty", platform::Aggregate::Sum}});
+        QVERIFY(ds.open());
+
+        QVERIFY(ds.moveTo(1));
+        QVERIFY(ds.edit());
+        QVERIFY(ds.setValue("qty", "5"));
+        QVERIFY(ds.post());
+        QCOMPARE(requests.last().changes.keys(), QStringList{"qty"});
+        QCOMPARE(Decimal::fromVariant(requests.last().changes.value("qty")).toString(0), QStringLiteral("5"));
+        QCOMPARE(requests.last().originalKey, (QVariantMap{{"id", 2}}));
+
+        // A new row with nothing typed is no row for the owner.
+        QVERIFY(ds.append());
+        QVERIFY(ds.post());
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(ds.rowCount(), 2);
+
+        QVERIFY(ds.append());
+        QVERIFY(ds.setValue("qty", "3"));
+        QVERIFY(ds.post());
+        QVERIFY(requests.last().inserting);
+        QCOMPARE(ds.value("id").toInt(), 8);
+        QCOMPARE(Decimal::fromVariant(ds.value("qty")).toString(0), QStringLiteral("30"));
+        QCOMPARE(ds.summary().value(0).toString(0), QStringLiteral("36"));
+
+        refusal = QStringLiteral("refused");
+        QVERIFY(ds.edit());
+        QVERIFY(ds.setValue("qty", "4"));
+        QVERIFY(!ds.post());
+        QCOMPARE(ds.lastError().text(), refusal);
+        QCOMPARE(ds.state(), Dataset::State::Edit);
+        QCOMPARE(requests.size(), 3);
+    }
+
+    // A field's text handler replaces its assignment for cell edits: it sets
+    // what it will; a text it refuses leaves the row browsed and unchanged.
+    void textHandler_replacesCellAssignment()
+    {
+        Dataset ds(m_db, "t");
+        ds.setSort("code");
+        ds.setTextHandler("name", [&ds](const QString &text) {
+            if (text == u"no")
+                return false;
+            return ds.setValue("name", text.toUpper()) && ds.setValue("code", text.left(1));
+        });
+        QVERIFY(ds.open());
+        QAbstractItemModel *model = ds.model();
+        QVERIFY(!model->setData(model->index(1, 1), "no"));
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QVERIFY(model->setData(model->index(1, 1), "xy"));
+        QVERIFY(ds.post());
+        QCOMPARE(names(), QStringList({"a", "c", "XY"}));
+    }
+
+    // The blank row after the last: moving onto it starts a new row, which is
+    // dropped when left untouched; the model stays consistent throughout.
+    void blankRow_newRowOnlyWhenTyped()
+    {
+        Dataset ds(m_db, "t");
+        ds.setSort("code");
+        QAbstractItemModelTester tester(ds.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(ds.open());
+        ds.setBlankRow(true);
+        QAbstractItemModel *model = ds.model();
+        QCOMPARE(model->rowCount(), 4);
+        QVERIFY(ds.moveTo(3));
+        QCOMPARE(ds.state(), Dataset::State::Insert);
+        QCOMPARE(model->rowCount(), 5);
+        QVERIFY(ds.moveTo(4));  // onto the blank row from a blank new row: no second one
+        QCOMPARE(model->rowCount(), 5);
+        QVERIFY(ds.moveTo(0));
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(model->rowCount(), 4);
+
+        QVERIFY(model->setData(model->index(3, 0), "4"));
+        QVERIFY(model->setData(model->index(3, 1), "d"));
+        QVERIFY(ds.moveTo(0));
+        QCOMPARE(names(), QStringList({"a", "b", "c", "d"}));
+        QCOMPARE(model->rowCount(), 5);
+        ds.setBlankRow(false);
+        QCOMPARE(model->rowCount(), 4);
+        QVERIFY(ds.moveTo(10));
+        QCOMPARE(ds.currentRow(), 3);
     }
 
     // A table rebuilt with other columns opens with its new structure.

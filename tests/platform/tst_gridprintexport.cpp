@@ -1,5 +1,7 @@
 #include <QHeaderView>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -8,6 +10,8 @@
 #include <QtTest>
 
 #include "MessageRecorder.h"
+#include "platform/DataGrid.h"
+#include "platform/Dataset.h"
 #include "platform/GridPrintExport.h"
 #include "platform/report/ReportRenderer.h"
 
@@ -210,6 +214,46 @@ private slots:
         const QStringList lines = QString::fromUtf8(read("p.txt")).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 306);
         QCOMPARE(lines.last(), QStringLiteral("K0306,306.00"));
+    }
+
+    // A data grid over a table: every row of its filter in its order, numbers
+    // in the column's format, read past the pages the grid has shown.
+    void export_dataGridReadsEveryRowOfItsFilter()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "export");
+        db.setDatabaseName(":memory:");
+        QVERIFY(db.open());
+        {
+            QSqlQuery q(db);
+            QVERIFY(q.exec("CREATE TABLE goods (code TEXT PRIMARY KEY, name TEXT, price NUMERIC(19,4))"));
+            QVERIFY(db.transaction());
+            for (int i = 1; i <= 450; ++i)
+                QVERIFY(q.exec(QString("INSERT INTO goods VALUES ('G%1', '%2', '%3.5')")
+                                   .arg(i, 4, 10, QChar('0'))
+                                   .arg(i % 3 == 0 ? "奶" : "糖")
+                                   .arg(i)));
+            QVERIFY(db.commit());
+        }
+        {
+            platform::Dataset goods(db, "goods");
+            goods.setPageSize(50);
+            platform::DataGrid grid;
+            grid.setColumns({platform::GridColumn("code", "编码"), platform::GridColumn("name", "名称").hidden(),
+                             platform::GridColumn("price", "价格").withFormat("#,##0.00")});
+            grid.setDataset(&goods);
+            QVERIFY(goods.open());
+            QVERIFY(grid.setSortKeys({{"code", Qt::DescendingOrder}}));
+            QVERIFY(grid.setColumnFilter("name", "奶"));
+            QString error;
+            QVERIFY2(GridPrintExport::writeFile(&grid, Format::Text, m_dir.filePath("g.txt"), {}, &error),
+                     qPrintable(error));
+            const QStringList lines = QString::fromUtf8(read("g.txt")).split("\r\n", Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 150);
+            QCOMPARE(lines.first(), QStringLiteral("G0450,450.50"));
+            QCOMPARE(lines.last(), QStringLiteral("G0003,3.50"));
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("export");
     }
 
     // The export command: the save dialog, the overwrite question, the message.

@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
+
+#include "platform/DataGrid.h"
+#include "platform/Dataset.h"
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -34,18 +37,17 @@ inline QString stockMasterData()
 
 namespace stocktest {
 
+inline QAbstractItemModel *lineModel(server::DocumentForm &form) { return form.lineGrid()->model(); }
+
 inline QModelIndex cell(server::DocumentForm &form, int row, const char *field)
 {
-    const auto &columns = form.documentKind().lineColumns;
-    for (int c = 0; c < columns.size(); ++c)
-        if (QLatin1String(columns.at(c).field) == QLatin1String(field))
-            return form.lineModel()->index(row, c);
-    return {};
+    const int column = form.lineGrid()->columnOf(QLatin1String(field));
+    return column < 0 ? QModelIndex() : lineModel(form)->index(row, column);
 }
 
 inline bool writable(server::DocumentForm &form, int row, const char *field)
 {
-    return form.lineModel()->flags(cell(form, row, field)) & Qt::ItemIsEditable;
+    return lineModel(form)->flags(cell(form, row, field)) & Qt::ItemIsEditable;
 }
 
 // Types `text` into a cell as the grid's editor hands it over.
@@ -53,14 +55,14 @@ inline void type(server::DocumentForm &form, int row, const char *field, const Q
 {
     const QModelIndex index = cell(form, row, field);
     QVERIFY2(writable(form, row, field), field);
-    form.findChild<QTableView *>(QStringLiteral("DBGridEh1"))->setCurrentIndex(index);
-    form.lineModel()->setData(index, text, Qt::EditRole);
+    form.lineGrid()->setCurrentIndex(index);
+    lineModel(form)->setData(index, text, Qt::EditRole);
 }
 
 // Opens the cell's editor and types `text` into it, leaving it open.
 inline void typeOpen(server::DocumentForm &form, int row, const char *field, const QString &text)
 {
-    auto *grid = form.findChild<QTableView *>(QStringLiteral("DBGridEh1"));
+    QTableView *grid = form.lineGrid();
     const QModelIndex index = cell(form, row, field);
     grid->setCurrentIndex(index);
     grid->edit(index);
@@ -73,7 +75,7 @@ inline void typeOpen(server::DocumentForm &form, int row, const char *field, con
 
 inline QVariant lineValue(server::DocumentForm &form, int row, const char *field)
 {
-    return form.lineModel()->lines().value(row).value(QLatin1String(field));
+    return form.lines()->valueAt(row, form.lines()->fieldIndex(QLatin1String(field)));
 }
 
 inline void choose(server::DocumentForm &form, const char *editor, const QString &name)

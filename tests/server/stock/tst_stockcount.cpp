@@ -63,7 +63,7 @@ void enterCount(WindowFixture &f, const QString &goods, const QString &counted, 
     click(*form, "Bit5");
     choose(*form, "Ed3", QStringLiteral("总仓"));
     click(*form, "Bit6");
-    const int row = int(form->lineModel()->lines().size());
+    const int row = form->lineCount();
     type(*form, row, "spcode", goods);
     type(*form, row, "sl", counted);
     if (approve) {
@@ -345,7 +345,7 @@ void TestStockCount::correction_figuresAndApproval()
 
     type(*form, 0, "spcode", QStringLiteral("1202"));
     type(*form, 0, "spcode", QStringLiteral("1401"));
-    QCOMPARE(form->lineModel()->lines().size(), 0);
+    QCOMPARE(form->lineCount(), 0);
     type(*form, 0, "spcode", QStringLiteral("6901"));  // a barcode stores the code
     QCOMPARE(lineValue(*form, 0, "spcode").toString(), QStringLiteral("1201"));
     QCOMPARE(Decimal::fromVariant(lineValue(*form, 0, "kcsl")).toString(0), QStringLiteral("12"));
@@ -387,7 +387,7 @@ void TestStockCount::correction_doubleClickOpensQueryModally()
         QStringLiteral("INSERT INTO kcgz001 (code, kdrq, dkr, ck, ywy, zt) "
                        "VALUES ('K1', '2026-03-01', 'SYSTEM', 'C01', 'Y01', '未审核')"));
     auto *form = f.open<Tkcgz>(QStringLiteral("N139"));
-    auto *grid = form->findChild<QTableView *>(QStringLiteral("DBGridEh1"));
+    QTableView *grid = form->lineGrid();
     QPointer<QWidget> opened;
     onModal<server::DocumentQueryForm>([&opened](server::DocumentQueryForm *q) {
         opened = q;

@@ -370,10 +370,10 @@ void TestStockDocuments::typedCode()
     newDocument(*form, header);
     type(*form, 0, "spcode", typed);
     if (spcode.isEmpty()) {
-        QCOMPARE(form->lineModel()->lines().size(), 0);
+        QCOMPARE(form->lineCount(), 0);
         return;
     }
-    QCOMPARE(form->lineModel()->lines().size(), 1);
+    QCOMPARE(form->lineCount(), 1);
     QCOMPARE(lineValue(*form, 0, "spcode").toString(), spcode);
     QCOMPARE(Decimal::fromVariant(lineValue(*form, 0, "jhj")).toString(2), price);
     QCOMPARE(Decimal::fromVariant(lineValue(*form, 0, "sl")), Decimal());
@@ -401,7 +401,7 @@ void TestStockDocuments::lineArithmetic_andBadInput()
     QCOMPARE(Decimal::fromVariant(lineValue(form, 0, "je")).toString(2), QStringLiteral("60.00"));
     type(form, 0, "jhj", QStringLiteral("0"));
     QCOMPARE(Decimal::fromVariant(lineValue(form, 0, "je")).toString(2), QStringLiteral("0.00"));
-    QCOMPARE(form.lineModel()->lines().size(), 1);
+    QCOMPARE(form.lineCount(), 1);
 
     const QString before = testsupport::fingerprint(set);
     messages.expect(QStringLiteral("\"abc\"不是有效的数值."));
@@ -459,7 +459,7 @@ void TestStockDocuments::selectGoods_listsTheKindsGoods()
     trigger(*form, "N9");
     listed.sort();
     QCOMPARE(listed, codes);
-    QCOMPARE(form->lineModel()->lines().size(), codes.isEmpty() ? 0 : 1);
+    QCOMPARE(form->lineCount(), codes.isEmpty() ? 0 : 1);
 }
 
 // Each kind prints its header and lines through its print window.

@@ -1,11 +1,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,6 +13,7 @@
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 #include "platform/BoundEditors.h"
+#include "platform/DataGrid.h"
 #include "platform/Dataset.h"
 #include "platform/report/ReportRenderer.h"
 #include "server/common/DialogGrid.h"
@@ -60,27 +61,25 @@ void onModal(std::function<void(T *)> act)
     });
 }
 
+QAbstractItemModel *lineModel(server::DocumentForm &form) { return form.lineGrid()->model(); }
+
 QModelIndex cell(server::DocumentForm &form, int row, const char *field)
 {
-    const auto &columns = form.documentKind().lineColumns;
-    for (int c = 0; c < columns.size(); ++c)
-        if (QLatin1String(columns.at(c).field) == QLatin1String(field))
-            return form.lineModel()->index(row, c);
-    return {};
+    return lineModel(form)->index(row, form.lineGrid()->columnOf(QLatin1String(field)));
 }
 
 // Types `text` into a cell as the grid's editor would hand it over.
 void type(server::DocumentForm &form, int row, const char *field, const QString &text)
 {
     const QModelIndex index = cell(form, row, field);
-    QVERIFY2(form.lineModel()->flags(index) & Qt::ItemIsEditable, field);
+    QVERIFY2(lineModel(form)->flags(index) & Qt::ItemIsEditable, field);
     form.findChild<QTableView *>(QStringLiteral("DBGridEh1"))->setCurrentIndex(index);
-    form.lineModel()->setData(index, text, Qt::EditRole);
+    lineModel(form)->setData(cell(form, row, field), text, Qt::EditRole);
 }
 
 QString lineText(server::DocumentForm &form, int row, const char *field)
 {
-    return form.lineModel()->data(cell(form, row, field), Qt::DisplayRole).toString();
+    return lineModel(form)->data(cell(form, row, field), Qt::DisplayRole).toString();
 }
 
 void choose(server::DocumentForm &form, const char *editor, const QString &name)
@@ -119,6 +118,8 @@ private slots:
     void lineInput_refusals();
     void commands_refusedOnApprovedDocument_data();
     void commands_refusedOnApprovedDocument();
+    void lineTyping_refusedAfterApprovalElsewhere_data();
+    void lineTyping_refusedAfterApprovalElsewhere();
     void deleteLine_keepsTotal();
     void approve_requirements_data();
     void approve_requirements();
@@ -126,6 +127,7 @@ private slots:
     void selectGoods_filters();
     void selectGoods_okReplacesAddAppends();
     void selectGoods_gridColumnFilterAndLayout();
+    void lineGrid_layoutKeptPerKind();
     void renumber();
     void find_dirtyHeaderAndArchivedDocument();
     void print_receipt();
@@ -166,11 +168,11 @@ void TestTcgrkd::open_showsNewestDocument()
     QCOMPARE(form.windowTitle(), QStringLiteral("采购收货单"));
     QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("Ed1"))->text(), QStringLiteral("A1"));
     QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("Ed3"))->currentText(), QStringLiteral("甲供货商"));
-    QCOMPARE(form.lineModel()->lines().size(), 1);
-    auto *footer = form.findChild<QTableWidget *>(QStringLiteral("DBGridEh1Footer"));
-    QCOMPARE(footer->item(0, 0)->text(), QStringLiteral("合计"));
-    QCOMPARE(footer->item(0, 9)->text(), QStringLiteral("20.000"));
-    QCOMPARE(footer->item(0, 9)->foreground().color(), QColor(Qt::red));
+    QCOMPARE(form.lineCount(), 1);
+    platform::DataGrid *grid = form.lineGrid();
+    QCOMPARE(grid->footerText(grid->columnOf(QStringLiteral("spcode"))), QStringLiteral("合计"));
+    QCOMPARE(grid->footerText(grid->columnOf(QStringLiteral("je"))), QStringLiteral("20.000"));
+    QCOMPARE(grid->footerColor(), QColor(Qt::red));
     QCOMPARE(messages.texts(), QStringList());
 }
 
@@ -203,7 +205,7 @@ void TestTcgrkd::receipt_filledSavedAndReopened()
             d->findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
         });
         trigger(form, "N9");
-        QCOMPARE(form.lineModel()->lines().size(), 3);
+        QCOMPARE(form.lineCount(), 3);
         QCOMPARE(lineText(form, 1, "spcode"), QStringLiteral("1202"));
         QCOMPARE(lineText(form, 0, "kcsl"), QStringLiteral("7"));
 
@@ -213,6 +215,10 @@ void TestTcgrkd::receipt_filledSavedAndReopened()
         type(form, 2, "sl", QStringLiteral("38"));
         type(form, 2, "sui", QStringLiteral("10"));
         QCOMPARE(messages.texts(), QStringList());
+        // The footer follows every stored line.
+        platform::DataGrid *grid = form.lineGrid();
+        QCOMPARE(grid->footerText(grid->columnOf(QStringLiteral("sl"))), QStringLiteral("81.000"));
+        QCOMPARE(grid->footerText(grid->columnOf(QStringLiteral("je"))), QStringLiteral("517.900"));
     }
     Tcgrkd form(contextOf(set));
     QCOMPARE(form.currentCode(), QStringLiteral("20260301001"));
@@ -258,11 +264,11 @@ void TestTcgrkd::dirtyHeader_locksCodeAndQuantity()
     insertReceipt(set);
     MessageRecorder messages;
     Tcgrkd form(contextOf(set));
-    QVERIFY(form.lineModel()->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable);
+    QVERIFY(lineModel(form)->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable);
     choose(form, "Ed3", QStringLiteral("乙供货商"));
     QVERIFY(form.findChild<QPushButton *>(QStringLiteral("Bit6"))->isEnabled());
     for (const char *f : {"spcode", "sl", "js", "dj"})
-        QVERIFY2(!(form.lineModel()->flags(cell(form, 0, f)) & Qt::ItemIsEditable), f);
+        QVERIFY2(!(lineModel(form)->flags(cell(form, 0, f)) & Qt::ItemIsEditable), f);
     // The supplier is deleted meanwhile: the save fails, the edit stays.
     set.exec(QStringLiteral("ALTER TABLE cgsh001 ADD CONSTRAINT no_g02 CHECK (ghs <> 'G02')"));
     click(form, "Bit6");
@@ -271,7 +277,7 @@ void TestTcgrkd::dirtyHeader_locksCodeAndQuantity()
     QCOMPARE(form.headerValue(QStringLiteral("ghs")).toString(), QStringLiteral("G02"));
     set.exec(QStringLiteral("ALTER TABLE cgsh001 DROP CONSTRAINT no_g02"));
     click(form, "Bit6");
-    QVERIFY(form.lineModel()->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable);
+    QVERIFY(lineModel(form)->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable);
     QCOMPARE(set.scalar(QStringLiteral("SELECT ghs FROM cgsh001")).toString(), QStringLiteral("G02"));
 }
 
@@ -380,8 +386,39 @@ void TestTcgrkd::commands_refusedOnApprovedDocument()
     QCOMPARE(messages.last().icon, platform::MsgIcon::Error);
     QCOMPARE(testsupport::fingerprint(set), before);
     // The window now shows the document as locked.
-    QVERIFY(!(form.lineModel()->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable));
+    QVERIFY(!(lineModel(form)->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable));
     QVERIFY(!form.findChild<QAction *>(QStringLiteral("N3"))->isEnabled());
+}
+
+// A line typed after another workstation approved the receipt is refused with
+// the lock message; the line and the total stay, and the window shows the lock.
+void TestTcgrkd::lineTyping_refusedAfterApprovalElsewhere_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a line's quantity") << 0 << QByteArray("sl") << "5";
+    QTest::newRow("a new line's code") << 1 << QByteArray("spcode") << "1202";
+}
+
+void TestTcgrkd::lineTyping_refusedAfterApprovalElsewhere()
+{
+    QFETCH(int, row);
+    QFETCH(QByteArray, field);
+    QFETCH(QString, text);
+    testsupport::AccountSet set;
+    insertDocumentMasterData(set);
+    insertReceipt(set);
+    MessageRecorder messages;
+    Tcgrkd form(contextOf(set));
+    set.exec(QStringLiteral("UPDATE cgsh001 SET zt = '审核入账', shr = 'U2'"));
+    const QString before = testsupport::fingerprint(set);
+    type(form, row, field.constData(), text);
+    QCOMPARE(messages.texts(), QStringList{kLocked});
+    QCOMPARE(testsupport::fingerprint(set), before);
+    QCOMPARE(lineText(form, 0, "sl"), QStringLiteral("2.000"));
+    QCOMPARE(form.lineCount(), 1);
+    QVERIFY(!(lineModel(form)->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable));
 }
 
 // Deleting a line by the menu or the "-" key recomputes the header total.
@@ -400,16 +437,18 @@ void TestTcgrkd::deleteLine_keepsTotal()
     messages.queueAnswer(QMessageBox::No);
     trigger(form, "N10");
     QCOMPARE(messages.last().text, QStringLiteral("是否要删除当前货品? 品名：梨子"));
-    QCOMPARE(form.lineModel()->lines().size(), 3);
+    QCOMPARE(form.lineCount(), 3);
     trigger(form, "N10");
     QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).toString(), QStringLiteral("25.00"));
     grid->setCurrentIndex(cell(form, 0, "spname"));
     QTest::keyClick(grid, Qt::Key_Minus);
     QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).toString(), QStringLiteral("5.00"));
+    // The grid's own deletion (Ctrl+Delete) goes the same way.
     grid->setCurrentIndex(cell(form, 0, "spname"));
-    trigger(form, "N10");
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(set.scalar(QStringLiteral("SELECT zje FROM cgsh001")).isNull());
-    QCOMPARE(form.lineModel()->lines().size(), 0);
+    QCOMPARE(form.lineCount(), 0);
+    QCOMPARE(form.lineGrid()->footerText(form.lineGrid()->columnOf(QStringLiteral("je"))), QStringLiteral("0.000"));
 }
 
 void TestTcgrkd::approve_requirements_data()
@@ -517,10 +556,10 @@ void TestTcgrkd::selectGoods_okReplacesAddAppends()
         return dialog.result();
     };
     QCOMPARE(pick(QStringLiteral("1202"), "BitBtn2"), int(QDialog::Rejected));  // stays open
-    QCOMPARE(form.lineModel()->lines().size(), 2);
+    QCOMPARE(form.lineCount(), 2);
     form.findChild<QTableView *>(QStringLiteral("DBGridEh1"))->setCurrentIndex(cell(form, 0, "spname"));
     QCOMPARE(pick(QStringLiteral("1301"), "BitBtn1"), int(QDialog::Accepted));
-    QCOMPARE(form.lineModel()->lines().size(), 2);
+    QCOMPARE(form.lineCount(), 2);
     QCOMPARE(set.scalar(QStringLiteral("SELECT string_agg(concat_ws(' ', spcode, sl, je, sui), ',' ORDER BY id) "
                                        "FROM cgsh002"))
                  .toString(),
@@ -580,6 +619,32 @@ void TestTcgrkd::selectGoods_gridColumnFilterAndLayout()
     QCOMPARE(codes(grid), (QStringList{"1201", "AB1", "1301", "1202"}));
 }
 
+// The line grid keeps its layout under the kind's path: a narrowed, moved
+// column comes back in the next window of the kind.
+void TestTcgrkd::lineGrid_layoutKeptPerKind()
+{
+    testsupport::SettingsSandbox settings;
+    testsupport::AccountSet set;
+    insertDocumentMasterData(set);
+    insertReceipt(set);
+    {
+        Tcgrkd form(contextOf(set));
+        form.show();
+        QHeaderView *header = form.lineGrid()->horizontalHeader();
+        const int je = form.lineGrid()->columnOf(QStringLiteral("je"));
+        header->resizeSection(je, 133);
+        header->moveSection(header->visualIndex(je), 0);
+        form.hide();  // as the window closes
+    }
+    Tcgrkd form(contextOf(set));
+    QHeaderView *header = form.lineGrid()->horizontalHeader();
+    const int je = form.lineGrid()->columnOf(QStringLiteral("je"));
+    QCOMPARE(header->sectionSize(je), 133);
+    QCOMPARE(header->visualIndex(je), 0);
+    QCOMPARE(lineText(form, 0, "je"), QStringLiteral("20.000"));
+    QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM cgsh002")).toInt(), 1);
+}
+
 // Renumbering: the lines follow; a clash (ignoring case and trailing blanks)
 // and an empty number are refused and the dialog stays.
 void TestTcgrkd::renumber()
@@ -607,7 +672,7 @@ void TestTcgrkd::renumber()
     QCOMPARE(messages.texts(),
              (QStringList{QStringLiteral("您输入的单号已经存在，不能保存."), QStringLiteral("单号不能为空.")}));
     QCOMPARE(form.currentCode(), QStringLiteral(" N-2"));
-    QCOMPARE(form.lineModel()->lines().size(), 1);
+    QCOMPARE(form.lineCount(), 1);
     QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM cgsh002 WHERE code = ' N-2'")).toInt(), 1);
 }
 

@@ -1,0 +1,201 @@
+#include "RetailQueries.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "server/common/AppContext.h"
+#include "server/retail/MemberPoints.h"
+#include "server/retail/RetailReports.h"
+
+using namespace Qt::Literals::StringLiterals;
+using platform::FooterKind;
+using platform::GridColumn;
+using server::FilterPattern;
+using server::ReportButtons;
+using server::ReportKind;
+
+namespace {
+
+GridColumn money(const QString &field, const QString &label, FooterKind footer = FooterKind::Sum)
+{
+    return GridColumn(field, label, 90).withFormat(u"0.00"_s).withFooter(footer);
+}
+
+// The four figures of both time-slot tabs after their first column.
+QList<GridColumn> slotFigures(const GridColumn &first)
+{
+    return {first, money(u"xsje"_s, u"销售金额"_s), money(u"zkje"_s, u"折扣金额"_s),
+            GridColumn(u"kdl"_s, u"客单量"_s, 70).withFormat(u"0"_s).withFooter(FooterKind::Sum),
+            money(u"kdj"_s, u"客单价"_s, FooterKind::Average)};
+}
+
+const QString SlotSelect = u"sum(xsje) AS xsje, sum(zkje) AS zkje, count(*) AS kdl, avg(xsje) AS kdj"_s;
+
+// Places a frame as a tab page: the window keeps the form name.
+void asPage(QWidget *frame, const QString &name)
+{
+    frame->setObjectName(name);
+    frame->setWindowFlags(Qt::Widget);
+}
+
+}  // namespace
+
+// --- Thyxfcx
+
+ReportKind Thyxfcx::purchasesKind()
+{
+    ReportKind k;
+    k.className = u"Thyxfcx"_s;
+    k.filters = {{u"会员："_s, {u"hyid"_s, u"hyname"_s}, FilterPattern::Prefix}};
+    k.periodColumn = u"xsrq"_s;
+    k.summary.from = u"hyxf_v"_s;
+    k.summary.sort = {{u"hyid"_s}, {u"xsrq"_s}, {u"xsid"_s}};
+    k.summary.columns = {GridColumn(u"hyid"_s, u"会员卡号"_s, 100),
+                         GridColumn(u"hyname"_s, u"会员名称"_s, 100),
+                         GridColumn(u"xsid"_s, u"销售单号"_s, 110),
+                         GridColumn(u"xsrq"_s, u"销售日期"_s, 90).withFormat(u"yyyy-MM-dd"_s),
+                         GridColumn(u"code"_s, u"商品编码"_s, 100),
+                         GridColumn(u"name"_s, u"商品名称"_s, 140),
+                         GridColumn(u"barcode"_s, u"条码"_s, 110),
+                         GridColumn(u"dj"_s, u"会员价"_s).withFormat(u"0.00"_s),
+                         GridColumn(u"sl"_s, u"数量"_s).withFormat(u"0.00"_s),
+                         money(u"je"_s, u"会员价金额"_s),
+                         GridColumn(u"lsj"_s, u"零售价"_s).withFormat(u"0.00"_s),
+                         money(u"lsje"_s, u"零售金额"_s),
+                         money(u"lshyc"_s, u"会员价销售差"_s),
+                         GridColumn(u"jhj"_s, u"进货价"_s).withFormat(u"0.00"_s),
+                         money(u"jhje"_s, u"进价金额"_s),
+                         money(u"hyjxc"_s, u"会员价进销差"_s)};
+    k.summary.printTitle = u"会员销费情况表"_s;
+    k.summary.layout = u"hyxfcx"_s;
+    k.buttons = ReportButtons::QueryPrint;
+    return k;
+}
+
+Thyxfcx::Thyxfcx(AppContext &context, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"hyxfcx"_s);
+    setWindowTitle(u"会员消费查询"_s);
+    setWindowFlags(Qt::Window);
+    m_purchases = new server::ReportFrame(purchasesKind(), context);
+    asPage(m_purchases, u"TabSheet1"_s);
+    m_points = new retail::MemberPoints(context);
+    m_points->setObjectName(u"TabSheet2"_s);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    PageControl1->addTab(m_purchases, u"消费明细"_s);
+    PageControl1->addTab(m_points, u"积分情况"_s);
+    PageControl1->setCurrentIndex(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+    resize(960, 600);
+}
+
+// --- DaySlotsFrame
+
+namespace retail {
+
+ReportKind DaySlotsFrame::kind()
+{
+    ReportKind k;
+    k.className = u"Tsdxscx"_s;
+    k.summary.select = u"xssd, "_s + SlotSelect;
+    k.summary.from = u"spxs_m"_s;
+    k.summary.groupBy = u"xssd"_s;
+    k.summary.sort = {{u"xssd"_s}};
+    k.summary.columns = slotFigures(GridColumn(u"xssd"_s, u"销售时段"_s, 80));
+    k.summary.printTitle = u"日时段销售明细表"_s;
+    k.buttons = ReportButtons::None;
+    return k;
+}
+
+DaySlotsFrame::DaySlotsFrame(AppContext &context, QWidget *parent) : ReportFrame(kind(), context, parent)
+{
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName(u"DateTimePicker1"_s);
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(u"yyyy-MM-dd"_s);
+    DateTimePicker1->setDate(context.workDateTo().date());
+    auto *query = new QPushButton(u"查询"_s, this);
+    query->setObjectName(u"Button1"_s);
+    query->setDefault(true);
+    auto *print = new QPushButton(u"打印"_s, this);
+    print->setObjectName(u"Button2"_s);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(u"日期："_s, this));
+    bar->addWidget(DateTimePicker1);
+    bar->addWidget(query);
+    bar->addWidget(print);
+    bar->addStretch();
+    static_cast<QVBoxLayout *>(layout())->insertLayout(0, bar);
+    connect(query, &QPushButton::clicked, this, &DaySlotsFrame::queryClick);
+    connect(print, &QPushButton::clicked, this, &ReportFrame::Button2Click);
+}
+
+// The sale date equals the day's midnight: sales stored with another time of day do not count.
+void DaySlotsFrame::queryClick()
+{
+    runSummary({u"xsrq = :day"_s}, {{u"day"_s, QDateTime(DateTimePicker1->date(), QTime(0, 0))}});
+}
+
+}  // namespace retail
+
+// --- Tsdxscx
+
+ReportKind Tsdxscx::daysKind()
+{
+    ReportKind k;
+    k.className = u"Tsdxscx"_s;
+    k.periodColumn = u"xsrq"_s;
+    k.summary.select = u"xsrq, "_s + SlotSelect;
+    k.summary.from = u"spxs_m"_s;
+    k.summary.groupBy = u"xsrq"_s;
+    k.summary.sort = {{u"xsrq"_s}};
+    k.summary.columns = slotFigures(GridColumn(u"xsrq"_s, u"销售日期"_s, 90).withFormat(u"yyyy-MM-dd"_s));
+    k.summary.printTitle = u"日时段销售汇总表"_s;
+    k.buttons = ReportButtons::QueryPrint;
+    return k;
+}
+
+Tsdxscx::Tsdxscx(AppContext &context, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"sdxscx"_s);
+    setWindowTitle(u"时段销售查询"_s);
+    setWindowFlags(Qt::Window);
+    m_slots = new retail::DaySlotsFrame(context);
+    asPage(m_slots, u"TabSheet1"_s);
+    m_days = new server::ReportFrame(daysKind(), context);
+    asPage(m_days, u"TabSheet2"_s);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    PageControl1->addTab(m_slots, u"日明细"_s);
+    PageControl1->addTab(m_days, u"日汇总"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+    resize(800, 560);
+}
+
+// --- Txsdcx
+
+Txsdcx::Txsdcx(AppContext &context, QWidget *parent)
+    : ReportFrame(*retail::findRetailReport(u"Txsdcx"_s), context, parent)
+{
+    // The sale list prints and exports nothing.
+    if (auto *print = findChild<QPushButton *>(u"Button2"_s))
+        print->hide();
+}
+
+// --- Tsyyjkcx
+
+Tsyyjkcx::Tsyyjkcx(AppContext &context, QWidget *parent)
+    : ReportFrame(*retail::findRetailReport(u"Tsyyjkcx"_s), context, parent)
+{
+    const QDate today = QDate::currentDate();
+    setPeriod(QDateTime(today.addDays(-30), QTime(0, 0)), QDateTime(today, QTime(23, 59, 59)));
+}

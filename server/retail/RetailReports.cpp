@@ -1,0 +1,232 @@
+#include "RetailReports.h"
+
+#include "server/common/ReportFrame.h"
+
+using platform::FooterKind;
+using platform::GridColumn;
+using server::FilterPattern;
+using server::ReportButtons;
+using server::ReportFilter;
+using server::ReportKind;
+
+namespace retail {
+
+namespace {
+
+GridColumn col(const char *field, const char *label, int width = 80)
+{
+    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(label), width);
+}
+GridColumn num(const char *field, const char *label, bool sum = false)
+{
+    GridColumn c = col(field, label, 90).withFormat(QStringLiteral("0.00"));
+    if (sum)
+        c.withFooter(FooterKind::Sum);
+    return c;
+}
+GridColumn day(const char *field, const char *label)
+{
+    return col(field, label, 90).withFormat(QStringLiteral("yyyy-MM-dd"));
+}
+ReportFilter filter(const char *label, std::initializer_list<const char *> columns,
+                    FilterPattern pattern = FilterPattern::AsTyped)
+{
+    ReportFilter f{QString::fromUtf8(label), {}, pattern};
+    for (const char *c : columns)
+        f.columns.append(QString::fromLatin1(c));
+    return f;
+}
+QList<platform::SortKey> by(std::initializer_list<const char *> fields)
+{
+    QList<platform::SortKey> keys;
+    for (const char *f : fields)
+        keys.append({QString::fromLatin1(f)});
+    return keys;
+}
+
+QList<ReportKind> buildKinds()
+{
+    QList<ReportKind> kinds;
+    {
+        // The hand-ins; a typed code matches the cashier codes ending with it.
+        ReportKind k;
+        k.className = QStringLiteral("Tsyyjkcx");
+        k.filters = {filter("收银员编码：", {"syy"}, FilterPattern::Suffix)};
+        k.periodColumn = QStringLiteral("jkrq");
+        k.summary.from = QStringLiteral("syyjkcx_v");
+        k.summary.sort = by({"jkrq", "syy", "fkfs"});
+        k.summary.columns = {
+            day("jkrq", "结款日期"),      col("syy", "收银员编码"),      col("skyname", "收银员名称", 120),
+            col("fkfs", "付款方式", 100), num("ysje", "应收金额", true), num("ssje", "实收金额", true),
+            num("ce", "差额", true)};
+        k.summary.printTitle = QStringLiteral("收银员结款表");
+        k.summary.layout = QStringLiteral("syyjkcx");
+        k.buttons = ReportButtons::QueryPrint;
+        kinds.append(k);
+    }
+    {
+        ReportKind k;
+        k.className = QStringLiteral("Txsdcx");
+        k.filters = {filter("终端号：", {"posid"}), filter("收款员编码：", {"skyid"}), filter("销售单号：", {"xsid"})};
+        k.periodColumn = QStringLiteral("xsrq");
+        k.summary.from = QStringLiteral("spxs_m");
+        k.summary.sort = by({"xsrq", "xsid"});
+        k.summary.columns = {col("mdid", "门店ID"),       col("posid", "终端号"),      day("xsrq", "销售日期"),
+                             col("skyid", "收款员"),      num("xsje", "总金额", true), num("zkje", "折扣金额", true),
+                             col("xsid", "销售单号", 110)};
+        k.summary.tabCaption = QStringLiteral("概要");
+        k.detail.from = QStringLiteral("spxs_s_v");
+        k.detail.sort = by({"spcode"});
+        k.detail.columns = {
+            col("spcode", "商品编码", 100), col("name", "商品名称", 160),  num("dj", "单价"), num("sl", "数量"),
+            num("je", "金额", true),        num("zkje", "折扣金额", true), col("lb", "类别"), col("jldw", "单位", 50),
+            col("barcode", "条形码", 110)};
+        k.detail.layout = QStringLiteral("xsdcx_s");
+        k.detail.tabCaption = QStringLiteral("明细");
+        k.detailColumn = QStringLiteral("xsid");
+        k.summaryKey = QStringLiteral("xsid");
+        k.buttons = ReportButtons::QueryPrint;  // 打印 hidden by Txsdcx
+        kinds.append(k);
+    }
+    {
+        ReportKind k;
+        k.className = QStringLiteral("Tspxshz");
+        k.filters = {filter("商品名称：", {"name"}), filter("商品编码：", {"spcode", "barcode"})};
+        k.periodColumn = QStringLiteral("xsrq");
+        k.summary.select = QStringLiteral(
+            "spcode, name, lb, jldw, barcode, sum(sl) AS sl, sum(xsje) AS xsje, "
+            "sum(zkje) AS zkje, ghscode, mainghs, suilu");
+        k.summary.from = QStringLiteral("sprxshz_v");
+        k.summary.groupBy = QStringLiteral("spcode, name, lb, jldw, barcode, mainghs, ghscode, suilu");
+        k.summary.sort = by({"spcode"});
+        k.summary.columns = {
+            col("spcode", "商品编码", 100),    col("name", "商品名称", 160),  col("lb", "类别"),
+            col("jldw", "单位", 50),           col("barcode", "条形码", 110), num("sl", "数量"),
+            num("xsje", "销售金额", true),     num("zkje", "折扣金额", true), col("ghscode", "供货商编码"),
+            col("mainghs", "供货商名称", 140), num("suilu", "税率")};
+        k.summary.printTitle = QStringLiteral("商品时段销售汇总表");
+        k.summary.layout = QStringLiteral("spxscx_M");
+        k.summary.tabCaption = QStringLiteral("汇总");
+        k.detail.select = QStringLiteral("xsrq, dj, sum(sl) AS sl, sum(xsje) AS xsje, sum(zkje) AS zkje");
+        k.detail.from = QStringLiteral("sprxshz_v");
+        k.detail.groupBy = QStringLiteral("xsrq, dj");
+        k.detail.sort = by({"xsrq", "dj"});
+        k.detail.columns = {day("xsrq", "销售日期"), num("dj", "单价"), num("sl", "数量", true),
+                            num("xsje", "销售金额", true), num("zkje", "折扣金额", true)};
+        k.detail.printTitle = QStringLiteral("商品时段销售明细表");
+        k.detail.layout = QStringLiteral("spxscx_s");
+        k.detail.tabCaption = QStringLiteral("明细");
+        k.detailColumn = QStringLiteral("spcode");
+        kinds.append(k);
+    }
+    {
+        // Margins per goods and price; groups with no quantity or no price are left out,
+        // and a margin ratio over no sales stays empty.
+        ReportKind k;
+        k.className = QStringLiteral("Tspxsml");
+        k.filters = {filter("商品名称：", {"name"}), filter("商品编码：", {"spcode", "barcode"})};
+        k.periodColumn = QStringLiteral("xsrq");
+        k.summary.select = QStringLiteral(
+            "spcode, name, lb, jldw, barcode, jhj, dj, mainghs, ghscode, sum(sl) AS sl, jhj * sum(sl) AS jjje, "
+            "sum(xsje) AS xsje, sum(xsje) - jhj * sum(sl) AS ml, "
+            "round((sum(xsje) - jhj * sum(sl)) / NULLIF(sum(xsje), 0), 4) AS mll, sum(zkje) AS zkje");
+        k.summary.from = QStringLiteral("sprxshz_v");
+        k.summary.condition = QStringLiteral("dj <> 0");
+        // The quantity is known after grouping: its condition follows the group list.
+        k.summary.groupBy = QStringLiteral(
+            "spcode, name, lb, jldw, barcode, jhj, dj, mainghs, ghscode HAVING sum(sl) <> 0");
+        k.summary.sort = by({"name", "spcode", "jhj"});
+        k.summary.columns = {col("spcode", "商品编码", 100),
+                             col("name", "商品名称", 160),
+                             num("sl", "数量", true),
+                             num("dj", "零售价"),
+                             num("xsje", "销售金额", true),
+                             num("zkje", "折扣金额", true),
+                             num("jhj", "进货价"),
+                             num("jjje", "进价金额", true),
+                             num("ml", "毛利", true),
+                             col("mll", "毛利率").withFormat(QStringLiteral("0.0000")),
+                             col("barcode", "条码", 110),
+                             col("jldw", "单位", 50),
+                             col("lb", "类别"),
+                             col("ghscode", "主供货商"),
+                             col("mainghs", "主供货商", 140)};
+        k.summary.printTitle = QStringLiteral("商品销售毛利");
+        k.summary.layout = QStringLiteral("spxsml");
+        kinds.append(k);
+    }
+    {
+        ReportKind k;
+        k.className = QStringLiteral("Tcxspxscx");
+        k.filters = {filter("商品编码：", {"spcode", "barcode"}, FilterPattern::Prefix),
+                     filter("商品名称：", {"name"}, FilterPattern::Prefix),
+                     filter("主供货商：", {"mainghs"}, FilterPattern::Prefix)};
+        k.periodColumn = QStringLiteral("xsrq");
+        k.summary.from = QStringLiteral("cxspxscx_v");
+        k.summary.sort = by({"xsrq", "spcode"});
+        k.summary.columns = {
+            day("xsrq", "销售日期"),       col("spcode", "商品编码", 100), col("name", "商品名称", 160),
+            col("barcode", "条形码", 110), col("mainghs", "主供货商"),     num("sl", "数量", true),
+            num("cxj", "促销价"),          num("cxje", "促销金额", true),  num("yj", "原价"),
+            num("yjje", "原价金额", true)};
+        k.summary.printTitle = QStringLiteral("促销商品销售表");
+        k.summary.layout = QStringLiteral("cxspxscx");
+        kinds.append(k);
+    }
+    {
+        ReportKind k;
+        k.className = QStringLiteral("Tghsxscx");
+        k.filters = {filter("主供货商：", {"ghscode"}, FilterPattern::Prefix)};
+        k.periodColumn = QStringLiteral("xsrq");
+        k.summary.select = QStringLiteral(
+            "ghscode, ghsname, sum(je) AS je, sum(zkje) AS zkje, sum(jhje) AS jhje, sum(mlje) AS mlje");
+        k.summary.from = QStringLiteral("ghsxscx_v");
+        k.summary.groupBy = QStringLiteral("ghscode, ghsname");
+        k.summary.sort = by({"ghscode"});
+        k.summary.columns = {col("ghscode", "供货商编码"),  col("ghsname", "供货商名称", 160),
+                             num("je", "销售金额", true),   num("zkje", "折扣金额", true),
+                             num("jhje", "进货金额", true), num("mlje", "毛利金额", true)};
+        k.summary.printTitle = QStringLiteral("供货商销售汇总表");
+        k.summary.layout = QStringLiteral("ghsxscx_M");
+        k.summary.tabCaption = QStringLiteral("汇总");
+        k.detail.select = QStringLiteral(
+            "spcode, spname, dj, jhj, sum(sl) AS sl, sum(je) AS je, sum(zkje) AS zkje, "
+            "sum(jhje) AS jhje, sum(mlje) AS mlje");
+        k.detail.from = QStringLiteral("ghsxscx_v");
+        k.detail.groupBy = QStringLiteral("spcode, spname, dj, jhj");
+        k.detail.sort = by({"spcode", "dj"});
+        k.detail.columns = {col("spcode", "商品编码", 100),
+                            col("spname", "商品名称", 160),
+                            num("sl", "数量"),
+                            num("dj", "单价"),
+                            num("je", "销售金额", true),
+                            num("jhj", "进货价"),
+                            num("jhje", "进货金额", true),
+                            num("zkje", "折扣金额", true),
+                            num("mlje", "毛利金额", true)};
+        k.detail.printTitle = QStringLiteral("供货商销售明细表");
+        k.detail.layout = QStringLiteral("ghsxscx_s");
+        k.detail.tabCaption = QStringLiteral("明细");
+        k.detailColumn = QStringLiteral("ghscode");
+        kinds.append(k);
+    }
+    return kinds;
+}
+
+}  // namespace
+
+const QList<ReportKind> &retailReportKinds()
+{
+    static const QList<ReportKind> kinds = buildKinds();
+    return kinds;
+}
+
+const ReportKind *findRetailReport(const QString &className)
+{
+    for (const ReportKind &kind : retailReportKinds())
+        if (kind.className.compare(className, Qt::CaseInsensitive) == 0)
+            return &kind;
+    return nullptr;
+}
+
+}  // namespace retail

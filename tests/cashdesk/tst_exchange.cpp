@@ -1,0 +1,563 @@
+#include <unistd.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+#include "MessageRecorder.h"
+#include "TestDatabase.h"
+#include "TillDatabase.h"
+#include "TillExchange.h"
+#include "Tsjcs.h"
+#include "common/Connection.h"
+#include "common/PasswordHash.h"
+#include "platform/Ini.h"
+#include "platform/LocalService.h"
+
+using TillExchange::Worker;
+
+namespace {
+// The lines of a whole exchange that lists nothing else.
+QStringList cleanRun()
+{
+    return {"正在接收付款方式数据...",     "OK...", "正在接收商品档案数据...", "OK...",
+            "正在接收收款员档案数据...",   "OK...", "正在接收商品促销数据...", "OK...",
+            "正在接收打印方式数据...",     "OK...", "正在接收权限密码数据...", "OK...",
+            "正在上传销售主表数据...",     "OK...", "正在上传会员消费数据...", "OK...",
+            "正在上传销售子表数据...",     "OK...", "正在上传收款数据...",     "OK...",
+            "数据传送完毕,按取消键退出..."};
+}
+// The account set of the tests: a till warehouse of 100 of each goods, one goods
+// out of use, a store, two cashiers, a member, a promotion, a footer line.
+const char *const kSetUp[] = {
+    "INSERT INTO lbda VALUES (0, '类别档案', NULL) ON CONFLICT DO NOTHING",
+    "INSERT INTO ckda (code, name) VALUES ('01', '门店仓')",
+    "INSERT INTO posck (code) VALUES ('01')",
+    "INSERT INTO qyda (code, name) VALUES ('1001', '一号店')",
+    "INSERT INTO spda (code, name, lb, barcode, lsj, qckc, sybz) VALUES "
+    "('B', '乙', '类别档案', '692', 2, 100, 1), ('Z', '停用', '类别档案', '693', 9, 100, 0), "
+    "('A', '甲', '类别档案', '691', 3.5, 100, 1)",
+    "INSERT INTO skyda (skyid, skyname, skypass) VALUES ('001', '收银甲', ''), ('007', '收银乙', '')",
+    "INSERT INTO hyda (code, name, jf) VALUES ('0001', '会员甲', 0)",
+    "INSERT INTO xscx_t (spcode, cxj, rq_s, time_s, rq_e, time_e) "
+    "VALUES ('A', 3, '2026-12-01', '08:00:00', '2026-12-31', '20:00:00')",
+    "INSERT INTO posprntx (text) VALUES ('谢谢惠顾')",
+};
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+}  // namespace
+
+// The till's data exchange driven through its window, against an account set of
+// the test's own and a till file in a temporary folder; checked in both databases.
+class TestExchange : public QObject
+{
+    Q_OBJECT
+
+    testsupport::SettingsSandbox m_settings;
+    QTemporaryDir *m_dir = nullptr;
+    testsupport::AccountSet *m_set = nullptr;
+    testsupport::MessageRecorder *m_messages = nullptr;
+    // A database service of the test's own, open to the loopback network.
+    std::unique_ptr<QTemporaryDir> m_networkDir;
+    std::unique_ptr<platform::LocalService> m_network;
+    int m_networkPort = 0;
+
+    QSqlDatabase pos() const { return QSqlDatabase::database(TillDatabase::kConnection); }
+    void tillExec(const QString &sql, const QVariantMap &values = {}) { testsupport::execOn(pos(), sql, values); }
+    // Rows of a till query as "a|b" lines.
+    QStringList tillRows(const QString &sql)
+    {
+        QSqlQuery q(pos());
+        QStringList out;
+        if (!q.exec(sql))
+            return {q.lastError().text()};
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells.append(q.value(i).toString().trimmed());
+            out.append(cells.join(u'|'));
+        }
+        return out;
+    }
+    QStringList setRows(const QString &sql)
+    {
+        QSqlQuery q = m_set->exec(sql);
+        QStringList out;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells.append(q.value(i).toString().trimmed());
+            out.append(cells.join(u'|'));
+        }
+        return out;
+    }
+    QString setText(const QString &sql) { return m_set->scalar(sql).toString(); }
+
+    void writeLink(const QString &database)
+    {
+        platform::IniFile ini(m_dir->filePath("Link.ini"));
+        QVERIFY(ini.writeString("SERVER", "DATABASE NAME", database));
+        QVERIFY(ini.writeString("SERVER", "SERVER NAME", "."));
+        QVERIFY(ini.writeString("SERVER", "USER NAME", testsupport::clusterUser()));
+    }
+
+    // A finished sale in the till as the checkout writes it: head, member
+    // purchase, lines ("code:qty:price") and payments ("method:amount").
+    void tillSale(const QString &xsid, const QString &cashier, const QString &member, const QStringList &lines,
+                  const QStringList &payments)
+    {
+        const QString date = QStringLiteral("2026-12-17 00:00:00.000");
+        double total = 0;
+        for (const QString &line : lines)
+            total += line.section(':', 1, 1).toDouble() * line.section(':', 2, 2).toDouble();
+        tillExec(
+            "insert into spxs_m (mdid,posid,xsid,xsrq,skyid,xsje,zkje,xssd) "
+            "values ('1001','001',:xsid,:rq,:sky,:je,0,'10')",
+            {{"xsid", xsid}, {"rq", date}, {"sky", cashier}, {"je", QString::number(total, 'f', 2)}});
+        if (!member.isEmpty())
+            tillExec("insert into HYXF (hyid,xsid) values (:hy,:xsid)", {{"hy", member}, {"xsid", xsid}});
+        for (const QString &line : lines)
+            tillExec("insert into spxs_s (xsid,spcode,dj,sl,je,zk,zkje,xsrq) values (:xsid,:sp,:dj,:sl,:je,0,0,:rq)",
+                     {{"xsid", xsid},
+                      {"sp", line.section(':', 0, 0)},
+                      {"sl", line.section(':', 1, 1)},
+                      {"dj", line.section(':', 2, 2)},
+                      {"je", QString::number(line.section(':', 1, 1).toDouble() * line.section(':', 2, 2).toDouble(),
+                                             'f', 2)},
+                      {"rq", date}});
+        for (const QString &payment : payments)
+            tillExec(
+                "insert into syfk (mdid,posid,xsrq,xsid,fkfsid,fkje) values ('1001','001',:rq,:xsid,:fk,:je)",
+                {{"rq", date}, {"xsid", xsid}, {"fk", payment.section(':', 0, 0)}, {"je", payment.section(':', 1, 1)}});
+    }
+    // The two sales most tests upload: a member sale of two lines and one payment,
+    // and a plain one of one line and two payments.
+    void twoSales()
+    {
+        tillSale("80011000001", "001", "0001", {"A:2:3.5", "B:1.5:2"}, {"001:10"});
+        tillSale("80011000002", "001", "", {"A:1:3.5"}, {"001:2", "002:1.5"});
+    }
+
+    // Opens the window as N13 does (shown, not waited for) and waits for the exchange to end.
+    QStringList exchange()
+    {
+        Tsjcs window(m_dir->path());
+        window.show();
+        TillExchange::Run *run = TillExchange::running();
+        if (!run)
+            return {"<no exchange started>"};
+        QSignalSpy finished(run, &TillExchange::Run::finished);
+        if (!finished.wait(60000))
+            return {"<exchange did not end>"};
+        QCoreApplication::processEvents();
+        const QStringList shown = window.Memo1->toPlainText().split(u'\n');
+        if (shown != run->lines())
+            return {"<memo differs from the run's lines>", shown.join(u'/'), run->lines().join(u'/')};
+        return shown;
+    }
+    // Every uploaded row is in the account set exactly once, and the till holds none.
+    void checkUploadedOnce()
+    {
+        QCOMPARE(setRows("SELECT xsid, count(*) FROM spxs_m GROUP BY xsid ORDER BY xsid"),
+                 QStringList({"80011000001|1", "80011000002|1"}));
+        QCOMPARE(setRows("SELECT xsid, spcode, trim_scale(sl) FROM spxs_s ORDER BY xsid, spcode"),
+                 QStringList({"80011000001|A|2", "80011000001|B|1.5", "80011000002|A|1"}));
+        QCOMPARE(setRows("SELECT xsid, fkfsid, trim_scale(fkje) FROM syfk ORDER BY xsid, fkfsid"),
+                 QStringList({"80011000001|001|10", "80011000002|001|2", "80011000002|002|1.5"}));
+        QCOMPARE(setRows("SELECT hyid, xsid FROM hyxf"), QStringList({"0001|80011000001"}));
+        // Stock of the till warehouse: 100 less what was sold; points: the member sale's amount once.
+        QCOMPARE(setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' ORDER BY spcode"),
+                 QStringList({"A|97", "B|98.5", "Z|100"}));
+        QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString("10"));
+        for (const char *table : {"spxs_m", "spxs_s", "syfk", "HYXF"})
+            QCOMPARE(tillRows(QStringLiteral("select count(*) from ") + table), QStringList({"0"}));
+    }
+
+    // `count` sales of 3 lines (A 1, B 2, A 1: 11.00) and 1 payment; every third a member sale.
+    void manySales(int count)
+    {
+        QSqlDatabase db = pos();
+        QVERIFY(db.transaction());
+        for (int i = 0; i < count; ++i)
+            tillSale(QStringLiteral("8001%1").arg(i, 7, 10, QLatin1Char('0')), "001", i % 3 == 0 ? "0001" : "",
+                     {"A:1:3.5", "B:2:2", "A:1:3.5"}, {"001:11"});
+        QVERIFY(db.commit());
+    }
+    // After manySales(count) went up: every row once, stock and points right, the till empty.
+    void checkManyUploadedOnce(int count)
+    {
+        const int members = (count + 2) / 3;
+        QCOMPARE(setText("SELECT count(*) || '|' || count(DISTINCT xsid) FROM spxs_m"),
+                 QStringLiteral("%1|%1").arg(count));
+        QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString::number(3 * count));
+        QCOMPARE(setText("SELECT count(*) FROM till_upload WHERE tbl = 'spxs_s'"), QString::number(3 * count));
+        QCOMPARE(setText("SELECT count(*) FROM syfk"), QString::number(count));
+        QCOMPARE(setText("SELECT count(*) || '|' || count(DISTINCT xsid) FROM hyxf"),
+                 QStringLiteral("%1|%1").arg(members));
+        QCOMPARE(
+            setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' AND spcode IN ('A', 'B') "
+                    "ORDER BY spcode"),
+            QStringList({QStringLiteral("A|%1").arg(100 - 2 * count), QStringLiteral("B|%1").arg(100 - 2 * count)}));
+        QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString::number(11 * members));
+        for (const char *table : {"spxs_m", "spxs_s", "syfk", "HYXF"})
+            QCOMPARE(tillRows(QStringLiteral("select count(*) from ") + table), QStringList({"0"}));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // "." is the local database service; here the test cluster, whose socket folder is <service>/socket.
+        QVERIFY(connection::ServiceFolder.write(QFileInfo(testsupport::clusterHost()).path()));
+    }
+    void cleanupTestCase()
+    {
+        if (m_network)
+            m_network->stop();
+    }
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        m_set = new testsupport::AccountSet;
+        m_messages = new testsupport::MessageRecorder(testsupport::MessageRecorder::Mode::Strict);
+        writeLink(m_set->name());
+        QSqlError error;
+        QVERIFY2(TillDatabase::open(m_dir->path(), &error), qPrintable(error.text()));
+        for (const char *sql : kSetUp)
+            m_set->exec(QString::fromUtf8(sql));
+    }
+    void cleanup()
+    {
+        TillExchange::waitForEnd();
+        Worker::setFailurePoint({});
+        QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join('|')));
+        delete m_messages;
+        QSqlDatabase::database(TillDatabase::kConnection, false).close();
+        QSqlDatabase::removeDatabase(TillDatabase::kConnection);
+        delete m_set;
+        delete m_dir;
+    }
+
+    // A whole exchange: master data down as the account set holds it, sales up
+    // with stock and points, the till's sale tables emptied; a second exchange
+    // finds nothing to upload and changes nothing.
+    void exchange_full()
+    {
+        twoSales();
+        QCOMPARE(exchange(), cleanRun());
+        QCOMPARE(tillRows("select code from spda"), QStringList({"A", "B"}));
+        QCOMPARE(tillRows("select count(*) from sqlite_master where name in ('spda_code','spda_barcode')"),
+                 QStringList({"2"}));
+        QCOMPARE(tillRows("select skyid, skyname from skyda order by skyid"),
+                 QStringList({"001|收银甲", "007|收银乙"}));
+        QCOMPARE(tillRows("select code, name, yn_ce from fkfs order by code"),
+                 QStringList({"001|现金|是", "002|支票|否"}));
+        QCOMPARE(tillRows("select spcode, cxj, rq_s, time_e from xscx"), QStringList({"A|3|2026-12-01|20:00:00"}));
+        QCOMPARE(tillRows("select text from posprntx"), QStringList({"谢谢惠顾"}));
+        QCOMPARE(tillRows("select code, name from HYDA"), QStringList({"0001|会员甲"}));
+        const QStringList passCode = tillRows("select passw from qx001");
+        QCOMPARE(passCode.size(), 1);
+        QVERIFY(PasswordHash::check("8888", passCode.first()));
+        checkUploadedOnce();
+        QCOMPARE(setText("SELECT count(*) FROM till_upload"),
+                 QString("9"));  // 2 heads, 1 purchase, 3 lines, 3 payments
+
+        QCOMPARE(exchange(), cleanRun());
+        checkUploadedOnce();
+    }
+
+    // An account set that cannot be reached lists the one line and changes nothing.
+    void exchange_unreachable()
+    {
+        twoSales();
+        writeLink(m_set->name() + "_missing");
+        const QStringList before = tillRows("select code from spda");
+        QCOMPARE(exchange(), QStringList({TillExchange::kConnectionFailed}));
+        QCOMPARE(tillRows("select code from spda"), before);
+        QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"3"}));
+        QCOMPARE(setText("SELECT count(*) FROM spxs_m"), QString("0"));
+    }
+
+    // Refused rows are listed with their keys and stay in the till; the rest arrive.
+    // A head whose cashier the account set lacks: its lines and payments arrive, its
+    // member purchase waits for it, and arrives (with its points) once the head can.
+    void upload_refusedRowsKept()
+    {
+        tillSale("80011000001", "009", "0001", {"A:2:3.5"}, {"001:7"});
+        tillSale("80011000002", "001", "", {"A:1:3.5", "NOSUCH:1:1"}, {"001:4.5"});
+        const QString badLine = tillRows("select id from spxs_s where spcode = 'NOSUCH'").value(0);
+        QStringList expected = cleanRun();
+        expected.insert(13, "错误：ID=80011000001");
+        expected.insert(18, "错误：ID=" + badLine);
+        QCOMPARE(exchange(), expected);
+        QCOMPARE(setRows("SELECT xsid FROM spxs_m"), QStringList({"80011000002"}));
+        QCOMPARE(setRows("SELECT xsid, spcode FROM spxs_s ORDER BY id"),
+                 QStringList({"80011000001|A", "80011000002|A"}));
+        QCOMPARE(setText("SELECT count(*) FROM syfk"), QString("2"));
+        QCOMPARE(setText("SELECT count(*) FROM hyxf"), QString("0"));
+        QCOMPARE(tillRows("select xsid from spxs_m"), QStringList({"80011000001"}));
+        QCOMPARE(tillRows("select hyid, xsid from HYXF"), QStringList({"0001|80011000001"}));
+        QCOMPARE(tillRows("select spcode from spxs_s"), QStringList({"NOSUCH"}));
+
+        m_set->exec("INSERT INTO skyda (skyid, skyname) VALUES ('009', '新收银员')");
+        expected = cleanRun();
+        expected.insert(17, "错误：ID=" + badLine);
+        QCOMPARE(exchange(), expected);
+        QCOMPARE(setRows("SELECT xsid FROM spxs_m ORDER BY xsid"), QStringList({"80011000001", "80011000002"}));
+        QCOMPARE(setRows("SELECT hyid, xsid FROM hyxf"), QStringList({"0001|80011000001"}));
+        QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString("7"));
+        QCOMPARE(tillRows("select count(*) from HYXF"), QStringList({"0"}));
+        QCOMPARE(setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' AND spcode = 'A'"),
+                 QStringList({"A|97"}));
+    }
+
+    // A failing copy lists the database's message and ends the exchange there:
+    // the steps before stay done, the till's copy of that table stays as it was.
+    void copy_failureKeepsTillTable()
+    {
+        twoSales();
+        m_set->exec("ALTER TABLE xscx_t RENAME TO xscx_gone");
+        const QStringList promotions = tillRows("select spcode, cxj from xscx order by id");
+        const QStringList footer = tillRows("select text from posprntx");
+        QStringList expected = cleanRun().mid(0, 7);
+        expected << "no table xscx_t";
+        QCOMPARE(exchange(), expected);
+        QCOMPARE(tillRows("select spcode, cxj from xscx order by id"), promotions);
+        QCOMPARE(tillRows("select skyid from skyda order by skyid"), QStringList({"001", "007"}));
+        QCOMPARE(tillRows("select text from posprntx"), footer);
+        QCOMPARE(tillRows("select count(*) from spxs_m"), QStringList({"2"}));
+        QCOMPARE(setText("SELECT count(*) FROM spxs_m"), QString("0"));
+    }
+
+    // The window closed before the goods step: the exchange runs on without the
+    // goods; a second opening shows the running exchange instead of starting one;
+    // quitting waits for it.
+    void window_closedWhileRunning()
+    {
+        twoSales();
+        QSemaphore go;
+        std::atomic_bool held = false;
+        Worker::setFailurePoint([&](const QString &point) {
+            if (point == "copy fkfs") {
+                held = true;
+                go.acquire();
+            }
+            return false;
+        });
+        const QStringList goods = tillRows("select code from spda order by code");
+        {
+            Tsjcs window(m_dir->path());
+            window.show();
+            QTRY_VERIFY(held);
+            QTRY_COMPARE(TillExchange::running()->lines().size(), 1);
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(!window.isVisible());
+        }
+        TillExchange::Run *run = TillExchange::running();
+        QVERIFY(run);
+        {
+            Tsjcs again(m_dir->path());
+            again.show();
+            QCOMPARE(TillExchange::running(), run);
+            QCOMPARE(again.Memo1->toPlainText(), QString("正在接收付款方式数据..."));
+            again.hide();
+        }
+        go.release();
+        TillExchange::waitForEnd();
+        QCoreApplication::processEvents();
+        QCOMPARE(run->lines(), cleanRun());
+        QCOMPARE(tillRows("select code from spda order by code"), goods);
+        QCOMPARE(tillRows("select skyid from skyda order by skyid"), QStringList({"001", "007"}));
+        checkUploadedOnce();
+    }
+
+    // A sale settled while the exchange runs keeps all its rows: what was read
+    // before goes up, the rest waits for the next exchange, its member purchase too.
+    void exchange_saleSettledMeanwhile()
+    {
+        twoSales();
+        QSemaphore go;
+        std::atomic_bool held = false;
+        Worker::setFailurePoint([&](const QString &point) {
+            if (point == "spxs_m committed") {
+                held = true;
+                go.acquire();
+            }
+            return false;
+        });
+        Tsjcs window(m_dir->path());
+        window.show();
+        QTRY_VERIFY(held);
+        // The sale screen's own connection writes a whole sale meanwhile.
+        {
+            QSqlDatabase db = pos();
+            QVERIFY(db.transaction());
+            tillSale("80011000003", "001", "0001", {"B:1:2"}, {"001:2"});
+            QVERIFY(db.commit());
+        }
+        go.release();
+        TillExchange::waitForEnd();
+        QCOMPARE(tillRows("select xsid from spxs_m"), QStringList({"80011000003"}));
+        QCOMPARE(tillRows("select hyid, xsid from HYXF"), QStringList({"0001|80011000003"}));
+        Worker::setFailurePoint({});
+        QCOMPARE(exchange(), cleanRun());
+        QCOMPARE(setRows("SELECT xsid FROM spxs_m ORDER BY xsid"),
+                 QStringList({"80011000001", "80011000002", "80011000003"}));
+        QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString("4"));
+        QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString("12"));
+        QCOMPARE(tillRows("select count(*) from HYXF"), QStringList({"0"}));
+    }
+
+    // A till on another computer reaches the account set over TCP with the user
+    // login's password; a wrong password lists the one line and changes nothing.
+    void exchange_overNetwork_data()
+    {
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("right password") << true;
+        QTest::newRow("wrong password") << false;
+    }
+    void exchange_overNetwork()
+    {
+        QFETCH(bool, rightPassword);
+        const QString password = QStringLiteral("till-Secret-2026");
+        if (!m_network) {
+            m_networkDir = std::make_unique<QTemporaryDir>();
+            if (::geteuid() == 0)
+                QCOMPARE(QProcess::execute("chown", {"postgres", m_networkDir->path()}), 0);
+            m_network = std::make_unique<platform::LocalService>(m_networkDir->filePath("DATFILE"));
+            m_networkPort = freePort();
+            m_network->setAccess({{"127.0.0.1"}, {"127.0.0.0/8"}, {"shop_user"}, m_networkPort});
+            QVERIFY2(m_network->start(), qPrintable(m_network->errorText()));
+            QVERIFY2(m_network->ensureLogin("shop_user", password, false), qPrintable(m_network->errorText()));
+        }
+        const QString set = QStringLiteral("net_%1").arg(rightPassword ? "right" : "wrong");
+        QVERIFY2(m_network->ensureDatabase(set, "postgres", "TEMPLATE template0 ENCODING 'UTF8'"),
+                 qPrintable(m_network->errorText()));
+        const QStringList client{"-h",      m_network->socketFolder(), "-p", QString::number(m_networkPort), "-U",
+                                 "postgres"};
+        QProcess restore;
+        restore.start(
+            platform::LocalService::binary("pg_restore"),
+            client + QStringList{"--no-owner", "--no-acl", "--exit-on-error", "-d", set, SHOPSYS_EMPTY_BACKUP});
+        QVERIFY(restore.waitForFinished(120000));
+        QVERIFY2(restore.exitCode() == 0, restore.readAllStandardError().constData());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "network-set");
+            db.setHostName(m_network->socketFolder());
+            db.setPort(m_networkPort);
+            db.setUserName("postgres");
+            db.setDatabaseName(set);
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            for (const char *sql : kSetUp)
+                testsupport::execOn(db, QString::fromUtf8(sql));
+            testsupport::execOn(db,
+                                "GRANT ALL ON ALL TABLES IN SCHEMA public TO shop_user; "
+                                "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO shop_user");
+        }
+        twoSales();
+        platform::IniFile ini(m_dir->filePath("Link.ini"));
+        QVERIFY(ini.writeString("SERVER", "DATABASE NAME", set));
+        QVERIFY(ini.writeString("SERVER", "SERVER NAME", QStringLiteral("127.0.0.1:%1").arg(m_networkPort)));
+        QVERIFY(ini.writeString("SERVER", "USER NAME", "shop_user"));
+        QVERIFY(ini.writeString("SERVER", "PASSWORD", rightPassword ? password : QStringLiteral("wrong")));
+        const QStringList shown = exchange();
+        {
+            QSqlDatabase db = QSqlDatabase::database("network-set");
+            const QString heads = testsupport::scalarOn(db, "SELECT count(*) FROM spxs_m").toString();
+            const QString points = testsupport::scalarOn(db, "SELECT trim_scale(jf) FROM hyda").toString();
+            db.close();
+            if (rightPassword) {
+                QCOMPARE(shown, cleanRun());
+                QCOMPARE(heads, QString("2"));
+                QCOMPARE(points, QString("10"));
+                QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"0"}));
+            } else {
+                QCOMPARE(shown, QStringList({TillExchange::kConnectionFailed}));
+                QCOMPARE(heads, QString("0"));
+                QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"3"}));
+            }
+        }
+        QSqlDatabase::removeDatabase("network-set");
+    }
+
+    // The program killed during an exchange (a sample of moments), then a whole
+    // exchange: every row in the account set exactly once, stock and points right.
+    void kill_thenExchange_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("copies") << "正在接收商品档案数据..." << 0;
+        QTest::newRow("heads") << "正在上传销售主表数据..." << 40;
+        QTest::newRow("member purchases") << "正在上传会员消费数据..." << 5;
+        QTest::newRow("lines") << "正在上传销售子表数据..." << 80;
+        QTest::newRow("payments") << "正在上传收款数据..." << 20;
+    }
+    void kill_thenExchange()
+    {
+        QFETCH(QString, after);
+        QFETCH(int, delayMs);
+        const int sales = 300;
+        manySales(sales);
+        QProcess runner;
+        runner.start(QCoreApplication::applicationDirPath() + "/exchange_runner", {m_dir->path()});
+        QVERIFY(runner.waitForStarted());
+        QString shown;
+        QElapsedTimer clock;
+        clock.start();
+        while (!shown.contains(after) && runner.state() == QProcess::Running && clock.elapsed() < 60000) {
+            runner.waitForReadyRead(100);
+            shown += QString::fromUtf8(runner.readAllStandardOutput());
+        }
+        QVERIFY2(shown.contains(after), qPrintable(shown));
+        QThread::msleep(ulong(delayMs));
+        runner.kill();
+        QVERIFY(runner.waitForFinished());
+        shown += QString::fromUtf8(runner.readAllStandardOutput());
+        if (shown.contains(TillExchange::kDone))
+            qWarning("the exchange ended before it was killed");
+        QCOMPARE(exchange(), cleanRun());
+        checkManyUploadedOnce(sales);
+    }
+
+    // A crash at any point of the work (the worker ends there, open transactions
+    // roll back), then a whole exchange: every row lands exactly once.
+    void crash_thenExchange_data()
+    {
+        QTest::addColumn<QString>("point");
+        for (const char *point :
+             {"copy fkfs", "copy spda", "copy qx001", "copy HYDA", "spxs_m written", "spxs_m committed",
+              "spxs_m deleted", "hyxf written", "hyxf committed", "spxs_s written", "spxs_s committed",
+              "spxs_s deleted", "syfk written", "syfk committed", "syfk deleted"})
+            QTest::newRow(point) << QString::fromUtf8(point);
+    }
+    void crash_thenExchange()
+    {
+        QFETCH(QString, point);
+        twoSales();
+        std::atomic_int reached = 0;
+        Worker::setFailurePoint([&](const QString &at) { return at == point && ++reached == 1; });
+        const QStringList crashed = exchange();
+        QCOMPARE(reached.load(), 1);
+        QVERIFY(!crashed.contains(TillExchange::kDone));
+        Worker::setFailurePoint({});
+        QCOMPARE(exchange(), cleanRun());
+        checkUploadedOnce();
+    }
+};
+
+QTEST_MAIN(TestExchange)
+#include "tst_exchange.moc"
