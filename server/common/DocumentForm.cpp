@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaProperty>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTimer>
@@ -153,6 +155,7 @@ void DocumentForm::buildWindow()
             button->setObjectName(QLatin1String(e.name) + QStringLiteral("Button"));
             button->setText(QStringLiteral("…"));
             connect(button, &QToolButton::clicked, this, &DocumentForm::N13Click);  // Ed1ButtonClick
+            button->setVisible(!m_kind.absentCommands.contains(QStringLiteral("N13")));
             row->addWidget(edit);
             row->addWidget(button);
             m_editors.insert(field, edit);
@@ -230,6 +233,18 @@ void DocumentForm::buildWindow()
             label->clear();
             m_editors.insert(field, box);
             editor = box;
+            break;
+        }
+        case HeaderEditor::Type::Pick: {
+            auto *combo = new QComboBox(this);
+            combo->setObjectName(QLatin1String(e.name));
+            combo->setProperty("pick", true);
+            for (const QString &item : e.pickItems)
+                combo->addItem(item, item);
+            connect(combo, &QComboBox::activated, this,
+                    [this, field, combo](int index) { headerEdited(field, combo->itemData(index)); });
+            m_editors.insert(field, combo);
+            editor = combo;
             break;
         }
         case HeaderEditor::Type::Money: {
@@ -335,9 +350,14 @@ void DocumentForm::buildWindow()
         action->setShortcut(item.shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, item.handler);
+        m_actions.insert(QLatin1String(item.name), action);
+        // A command the kind lacks stays hidden: no menu item, no shortcut.
+        if (m_kind.absentCommands.contains(QLatin1String(item.name))) {
+            action->setVisible(false);
+            continue;
+        }
         m_menu->addAction(action);
         addAction(action);
-        m_actions.insert(QLatin1String(item.name), action);
     }
     // Orders have neither a pull nor an approve command; returns name their pull.
     if (m_kind.pullCaption)
@@ -420,7 +440,7 @@ void DocumentForm::buildLineGrid()
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->horizontalHeader()->setContextMenuPolicy(Qt::NoContextMenu);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &DocumentForm::N9Click);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { lineGridDoubleClicked(); });
     connect(m_grid, &platform::DataGrid::deleteRequested, this, &DocumentForm::N10Click);
 }
 
@@ -530,6 +550,8 @@ void DocumentForm::showHeader()
             date->setDate(value.isNull() ? date->minimumDate() : value.toDate());
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
             check->setChecked(value.toInt() != 0);
+        } else if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->property("pick").toBool()) {
+            combo->setCurrentIndex(value.isNull() ? -1 : combo->findData(value.toString()));
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             const int index = value.isNull() ? 0
                                              : combo->findData(value.toString(), Qt::UserRole, Qt::MatchFixedString);
@@ -714,7 +736,14 @@ bool DocumentForm::refuseIfLocked()
 bool DocumentForm::checkRequirements(const QList<Requirement> &requirements, bool warning)
 {
     for (const Requirement &r : requirements) {
-        if (headerValue(QLatin1String(r.field)).toString().trimmed().isEmpty()) {
+        const QString value = headerValue(QLatin1String(r.field)).toString().trimmed();
+        // Keys compare as the database compares them: without regard to case.
+        const bool missing = r.differentFrom
+                                 ? value.compare(headerValue(QLatin1String(r.differentFrom)).toString().trimmed(),
+                                                 Qt::CaseInsensitive)
+                                       == 0
+                                 : value.isEmpty();
+        if (missing) {
             if (warning)
                 MessageBox::warning(this, QString::fromUtf8(r.message));
             else
@@ -862,7 +891,10 @@ void DocumentForm::N3Click()
         || !m_actions.value(QStringLiteral("N3"))->isEnabled())
         return;
     if (m_kind.approveRoute == ApproveRoute::OwnCommand) {
-        approveSettlement();
+        if (m_kind.arithmetic == Arithmetic::SettlementLines)
+            approveSettlement();
+        else
+            approveDocument();
         return;
     }
     if (!checkRequirements(m_kind.approveRequirements, true))
@@ -892,6 +924,36 @@ void DocumentForm::N3Click()
         }
     }
     runDialog(m_kind.approveDialog);
+}
+
+void DocumentForm::approveDocument()
+{
+    if (!checkRequirements(m_kind.approveRequirements, true))
+        return;
+    // The cell still being typed into is stored before the question (whose
+    // box would otherwise take the focus from it); a refused value stops here.
+    m_grid->commitEditor();
+    if (m_lines->isEditing() && !lineIsNew() && !postLine())
+        return;
+    if (!MessageBox::question(this, QStringLiteral("审核入账后将不能修改单据,是否继续?")))
+        return;
+    const QString code = currentCode();
+    const WriteResult r = m_store.approve(code, m_edited, {});
+    if (!r) {
+        // Nothing was stored: the header edit is cancelled and the document shown as stored.
+        m_headers->cancel();
+        m_edited.clear();
+        if (r.status == WriteResult::Locked)
+            MessageBox::error(this, kLocked);
+        else
+            MessageBox::databaseError(this, r.error);
+        reloadHeaders(code);
+        return;
+    }
+    m_headers->cancel();
+    m_edited.clear();
+    MessageBox::information(this, QStringLiteral("此单据已审核入账成功."));
+    reloadHeaders(code);
 }
 
 void DocumentForm::N4Click()
@@ -1027,7 +1089,8 @@ bool DocumentForm::lineTextTyped(const QString &field, const QString &text)
         }
         if (goods.isEmpty()) {
             const MissingGoods missing = m_kind.missingGoods;
-            if (missing == MissingGoods::Message || missing == MissingGoods::MessageThenSelect)
+            if (!m_kind.typedCodeSilent
+                && (missing == MissingGoods::Message || missing == MissingGoods::MessageThenSelect))
                 MessageBox::error(this, QStringLiteral("没有找到此供货商的商品."));
             if (missing == MissingGoods::MessageThenSelect || missing == MissingGoods::Select) {
                 // The dialog opens once the grid has let go of the cell.
@@ -1053,33 +1116,62 @@ bool DocumentForm::lineTextTyped(const QString &field, const QString &text)
         return false;
     if (field == u"spname")
         return m_lines->setValue(field, text) && postLine();
-    if (m_kind.arithmetic != Arithmetic::GoodsLines)
-        return false;
     // Each rule does nothing on a line without goods.
     if (m_lines->text(QStringLiteral("spname")).isEmpty())
         return false;
-    static const QHash<QString, lines::TypedField> fields = {{QStringLiteral("js"), lines::TypedField::Js},
-                                                             {QStringLiteral("ss"), lines::TypedField::Ss},
-                                                             {QStringLiteral("sl"), lines::TypedField::Sl},
-                                                             {QStringLiteral("dj"), lines::TypedField::Dj},
-                                                             {QStringLiteral("sui"), lines::TypedField::Sui}};
-    if (!fields.contains(field))
-        return false;
     auto v = [this](const char *f) { return Decimal::fromVariant(m_lines->value(QLatin1String(f))); };
-    const lines::LineValues current{v("bzgg"), v("js"), v("ss"), v("sl"), v("dj"), v("sui"), v("je")};
-    const LineColumn *quantity = m_kind.lineColumn(QStringLiteral("sl"));
-    const lines::ColumnFormat format{18, quantity ? quantity->scale : 2};
-    const lines::Outcome out = lines::applyTyped(current, fields.value(field), text, format);
-    if (!out.values) {
-        MessageBox::defaultError(this, out.error);
-        return false;
+    QVariantMap values;
+    if (m_kind.arithmetic == Arithmetic::Correction) {
+        // The corrected quantity; the difference against the book stock follows.
+        if (field != u"gzsl")
+            return false;
+        QString message;
+        const std::optional<Decimal> typed = lines::parseTyped(text, {}, &message);
+        const std::optional<Decimal> difference = typed ? typed->checkedSub(v("kcsl")) : std::nullopt;
+        if (!difference) {
+            MessageBox::defaultError(this, message.isEmpty() ? QStringLiteral("数值超出范围，不能保存.") : message);
+            return false;
+        }
+        values = {{QStringLiteral("gzsl"), typed->toVariant()}, {QStringLiteral("yksl"), difference->toVariant()}};
+    } else {
+        if (m_kind.arithmetic != Arithmetic::GoodsLines && m_kind.arithmetic != Arithmetic::StockLines)
+            return false;
+        // Stock lines are priced at the cost price jhj, without tax.
+        const bool stock = m_kind.arithmetic == Arithmetic::StockLines;
+        const QString price = stock ? QStringLiteral("jhj") : QStringLiteral("dj");
+        static const QHash<QString, lines::TypedField> quantities = {{QStringLiteral("js"), lines::TypedField::Js},
+                                                                     {QStringLiteral("ss"), lines::TypedField::Ss},
+                                                                     {QStringLiteral("sl"), lines::TypedField::Sl}};
+        lines::TypedField typedField;
+        if (quantities.contains(field))
+            typedField = quantities.value(field);
+        else if (field == price)
+            typedField = lines::TypedField::Dj;
+        else if (field == u"sui" && !stock)
+            typedField = lines::TypedField::Sui;
+        else
+            return false;
+        const lines::LineValues current{
+            v("bzgg"), v("js"), v("ss"), v("sl"), v(stock ? "jhj" : "dj"), stock ? Decimal() : v("sui"), v("je")};
+        const LineColumn *quantity = m_kind.lineColumn(QStringLiteral("sl"));
+        const lines::ColumnFormat format{18, quantity ? quantity->scale : 2};
+        const lines::Outcome out = lines::applyTyped(current, typedField, text, format);
+        if (!out.values) {
+            MessageBox::defaultError(this, out.error);
+            return false;
+        }
+        const lines::LineValues &n = *out.values;
+        values = {{QStringLiteral("js"), n.js.toVariant()},
+                  {QStringLiteral("ss"), n.ss.toVariant()},
+                  {QStringLiteral("sl"), n.sl.toVariant()},
+                  {price, n.dj.toVariant()},
+                  {QStringLiteral("je"), n.je.toVariant()}};
+        if (!stock)
+            values.insert(QStringLiteral("sui"), n.sui.toVariant());
     }
-    const lines::LineValues &n = *out.values;
-    const QList<QPair<const char *, Decimal>> values = {{"js", n.js}, {"ss", n.ss},   {"sl", n.sl},
-                                                        {"dj", n.dj}, {"sui", n.sui}, {"je", n.je}};
-    for (const auto &[f, value] : values) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
         // The rule keeps to the columns; a refusal here leaves the line whole.
-        if (!m_lines->setValue(QLatin1String(f), value.toVariant())) {
+        if (!m_lines->setValue(it.key(), it.value())) {
             m_lines->cancel();
             MessageBox::defaultError(this, QStringLiteral("数值超出范围，不能保存."));
             return false;
@@ -1110,6 +1202,8 @@ bool DocumentForm::settlementLineTyped(const QString &field, const QString &text
     }
     return m_lines->setValue(field, amount->toVariant()) && postLine();
 }
+
+void DocumentForm::lineGridDoubleClicked() { N9Click(); }
 
 // ---- what the dialogs use ---------------------------------------------------------
 
@@ -1187,8 +1281,8 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         const QWidget *w = qobject_cast<QWidget *>(watched);
         // The salesman and the remark lead to the grid; the others to the next control.
-        if (w == m_editors.value(QStringLiteral("ywy")) || w == m_editors.value(QStringLiteral("bz"))
-            || qobject_cast<const platform::MoneyEdit *>(w))
+        if ((w == m_editors.value(QStringLiteral("ywy")) && !m_kind.staffEnterMovesOn)
+            || w == m_editors.value(QStringLiteral("bz")) || qobject_cast<const platform::MoneyEdit *>(w))
             m_grid->setFocus();
         else
             focusNextChild();

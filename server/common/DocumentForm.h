@@ -104,6 +104,11 @@ public:
     bool lineTextTyped(const QString &field, const QString &text);
 
 protected:
+    // The lock test of the commands: reads the stored state; true (after the
+    // message) when the document is locked.
+    bool refuseIfLocked();
+    // A double-click in the line grid: the goods selection, unless the kind's window says otherwise.
+    virtual void lineGridDoubleClicked();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -121,9 +126,6 @@ private:
     void moveTo(const std::function<bool()> &move);
     void reloadHeaders(const QString &code);
     int rowOfCode(const QString &code) const;
-    // The lock test of the commands: reads the stored state; true (after the
-    // message) when the document is locked.
-    bool refuseIfLocked();
     // Opens the goods dialog, positioned on `typed` when it is not empty.
     void selectGoods(const QString &typed);
     // Puts the customer's last price of the line's goods into `values` (kinds
@@ -136,6 +138,12 @@ private:
     bool lineIsNew() const;
     void reportWrite(const WriteResult &result);
     void runDialog(const char *className);
+    // The approve command of the kinds that approve without a dialog.
+    void approveDocument();
+    // The line that `text` typed into `field` gives, or nullopt when there is
+    // nothing to store: the input changes nothing, the line's edit is
+    // cancelled (a goods code not found) or the input was refused (the rule
+    // has said why).
     bool currentLocked() const;
     void approveSettlement();
     bool settlementLineTyped(const QString &field, const QString &text);

@@ -18,6 +18,7 @@ struct HeaderEditor
         LookUp,  // shows a name of a look-up table, stores its key (or the name)
         Text,
         Check,  // a check box storing 1 or 0
+        Pick,   // a fixed list of texts (pickItems), stores the text
         Money,  // an amount in ",0.00;-,0.00"; Enter leads to the grid
     };
     const char *name;   // objectName ("Ed3")
@@ -33,6 +34,7 @@ struct HeaderEditor
     const char *lookUpFilter = nullptr;
     QStringList dropDownColumns = {};
     bool bottomPanel = false;  // the remark sits below the grid
+    QStringList pickItems = {};
 };
 
 // A column of the line grid.
@@ -54,10 +56,14 @@ struct Requirement
 {
     const char *field;
     const char *message;
+    // When set: the message shows when the field equals this other field.
+    const char *differentFrom = nullptr;
 };
 
 enum class Arithmetic {
     GoodsLines,       // packages, loose units, quantity, price, tax rate, amount
+    StockLines,       // packages, loose units, quantity, cost price jhj, amount sl × jhj (no tax)
+    Correction,       // corrected quantity gzsl; difference yksl = gzsl − book stock kcsl
     SettlementLines,  // the amount settled now (0 … total less settled before) and a remark
     None,
 };
@@ -147,6 +153,8 @@ struct DocumentKind
     const char *typedCodeStatement = nullptr;
     QStringList typedCodeParameters = {};
     QStringList typedCodeWrites = {};           // as SelectGoodsKind::writes
+    bool typedCodeSilent = false;               // a code not found cancels the edit without a message
+    bool typedCodeUnique = false;               // more than one goods found cancels the edit too
     const char *goodsCheckStatement = nullptr;  // a line is stored only when this finds its spcode
     const char *totalStatement = nullptr;       // :code = the document number
     const char *printHeaderStatement = nullptr;
@@ -157,6 +165,10 @@ struct DocumentKind
     QList<Requirement> selectRequirements = {};   // before goods are selected
     QList<Requirement> pullRequirements = {};     // before lines are pulled
     QList<Requirement> approveRequirements = {};  // before approval (then a line)
+    // Menu items (and the number editor's find button for "N13") the kind lacks.
+    QStringList absentCommands = {};
+    // Enter in the staff editor moves to the next control, not into the grid.
+    bool staffEnterMovesOn = false;
     SelectGoodsKind selectGoods = {};
     ChangeNumberKind changeNumber = {};
     FindDocumentKind findDocument = {};

@@ -124,10 +124,8 @@ WriteResult DocumentStore::createDocument(QString *code) const
     return {};
 }
 
-WriteResult DocumentStore::saveHeader(const QString &code, const QVariantMap &changes) const
+WriteResult DocumentStore::putHeader(const QString &code, const QVariantMap &changes) const
 {
-    if (changes.isEmpty())
-        return {};
     QStringList sets;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         // Names come from the kind's editors, never from input.
@@ -141,15 +139,45 @@ WriteResult DocumentStore::saveHeader(const QString &code, const QVariantMap &ch
         update.bind(it.key(), it.value());
     update.bind(QStringLiteral("old_code"), code);
     update.bind(QStringLiteral("old_zt"), QString::fromUtf8(m_kind.initialState));
-    Transaction transaction(m_context.db);
-    return commitConditional(update, transaction);
+    if (!update.exec())
+        return failed(update.error());
+    if (update.numRowsAffected() != 1)
+        return locked();
+    return {};
 }
 
-WriteResult DocumentStore::approve(const QString &code) const
+WriteResult DocumentStore::saveHeader(const QString &code, const QVariantMap &changes) const
+{
+    if (changes.isEmpty())
+        return {};
+    Transaction transaction(m_context.db);
+    if (WriteResult r = putHeader(code, changes); !r)
+        return r;
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+WriteResult DocumentStore::approve(const QString &code) const { return approve(code, {}, {}); }
+
+WriteResult DocumentStore::approve(const QString &code, const QVariantMap &headerChanges, const PendingLine &line) const
 {
     Transaction transaction(m_context.db);
     if (!transaction.isActive())
         return failed(transaction.error());
+    if (!headerChanges.isEmpty() || !line.values.isEmpty()) {
+        if (WriteResult r = lockHeader(code); !r)
+            return r;
+    }
+    if (!headerChanges.isEmpty()) {
+        if (WriteResult r = putHeader(code, headerChanges); !r)
+            return r;
+    }
+    if (!line.values.isEmpty()) {
+        const WriteResult r = putLine(code, line.id, line.values, nullptr);
+        if (!r && r.status != WriteResult::NotStored)
+            return r;
+    }
     if (WriteResult r = approveIn(code); !r)
         return r;
     if (!transaction.commit())
@@ -234,6 +262,15 @@ WriteResult DocumentStore::writeLine(const QString &code, int id, const QVariant
         return failed(transaction.error());
     if (WriteResult r = lockHeader(code); !r)
         return r;
+    if (WriteResult r = putLine(code, id, values, newId); !r)
+        return r;
+    if (!transaction.commit())
+        return failed(transaction.error());
+    return {};
+}
+
+WriteResult DocumentStore::putLine(const QString &code, int id, const QVariantMap &values, int *newId) const
+{
     const QString spcode = values.value(QStringLiteral("spcode")).toString();
     if (m_kind.goodsCheckStatement && values.contains(QStringLiteral("spcode"))) {
         Query check(m_context.db, QString::fromUtf8(m_kind.goodsCheckStatement));
@@ -295,8 +332,6 @@ WriteResult DocumentStore::writeLine(const QString &code, int id, const QVariant
         if (newId)
             *newId = insert.value(0).toInt();
     }
-    if (!transaction.commit())
-        return failed(transaction.error());
     return {};
 }
 
@@ -346,7 +381,11 @@ QVariantMap DocumentStore::lookUpTypedCode(const QString &typed, const QVariantM
     }
     if (!q.next())
         return {};
-    return recordOf(q, q.raw().record());
+    const QVariantMap goods = recordOf(q, q.raw().record());
+    // Where the text must name exactly one goods, a second row cancels it too.
+    if (m_kind.typedCodeUnique && q.next())
+        return {};
+    return goods;
 }
 
 WriteResult DocumentStore::refillSettlementLines(const QString &code, const QString &party) const
@@ -472,6 +511,8 @@ QVariantMap goodsLineValues(const QStringList &writes, const QVariantMap &goods)
         const auto [column, source] = splitPair(pair);
         if (source.startsWith(u'#'))
             values.insert(column, source.mid(1));
+        else if (source.startsWith(u'-'))  // the negated value of a number
+            values.insert(column, (-Decimal::fromVariant(goods.value(source.mid(1)))).toVariant());
         else
             values.insert(column, goods.value(source));
     }

@@ -63,6 +63,17 @@ public:
     // Recomputes the total, then writes approver, date and the final state in
     // one conditional update; Locked when the document left its initial state.
     WriteResult approve(const QString &code) const;
+    // The approval of the kinds with their own approve command: in one
+    // transaction the unsaved header columns, the line still being typed
+    // (`line`, when it has values; a line whose goods are not in the archive is
+    // skipped) and the conditional approval update. Locked, and nothing
+    // stored, when the document left its initial state.
+    struct PendingLine
+    {
+        int id = 0;  // 0: a new line
+        QVariantMap values;
+    };
+    WriteResult approve(const QString &code, const QVariantMap &headerChanges, const PendingLine &line) const;
     // The same inside the caller's transaction (nothing committed here).
     WriteResult approveIn(const QString &code) const;
     WriteResult deleteDocument(const QString &code) const;
@@ -109,6 +120,10 @@ public:
     // Locks the header row of `code` (inside the caller's transaction); Locked
     // when it is gone or no longer in its initial state.
     WriteResult lockHeader(const QString &code) const;
+    // The writes inside the caller's transaction.
+    // Runs the conditional header update; Locked when no row was written.
+    WriteResult putHeader(const QString &code, const QVariantMap &changes) const;
+    WriteResult putLine(const QString &code, int id, const QVariantMap &values, int *newId) const;
 
 private:
     const DocumentKind &m_kind;

@@ -65,35 +65,43 @@ std::optional<Decimal> amount(Decimal sl, Decimal dj, Decimal sui, ColumnFormat 
     const std::optional<Decimal> rate = Decimal(100).checkedAdd(sui);
     if (!rate)
         return std::nullopt;
-    const std::optional<Decimal> je = ExactProduct(sl).times(dj).times(*rate).dividedBy(Decimal(100)).rounded(
-        std::clamp(format.scale, 0, Decimal::kScale));
+    const std::optional<Decimal> je = ExactProduct(sl)
+                                          .times(dj)
+                                          .times(*rate)
+                                          .dividedBy(Decimal(100))
+                                          .rounded(std::clamp(format.scale, 0, Decimal::kScale));
     if (!je)
         return std::nullopt;
     return fit(je->raw(), format);
 }
 
+std::optional<Decimal> parseTyped(const QString &text, ColumnFormat format, QString *error)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return Decimal();
+    // Wider than a Decimal holds: refused as too large, never wrapped.
+    const std::optional<Decimal> parsed = Decimal::parse(trimmed);
+    if (!parsed) {
+        bool digits = true;
+        for (const QChar c : trimmed)
+            digits = digits && (c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u',');
+        *error = digits ? tooLarge() : QStringLiteral("\"%1\"不是有效的数值.").arg(trimmed);
+        return std::nullopt;
+    }
+    const std::optional<Decimal> rounded = fit(roundRaw(parsed->raw(), format.scale), format);
+    if (!rounded)
+        *error = tooLarge();
+    return rounded;
+}
+
 Outcome applyTyped(const LineValues &line, TypedField field, const QString &text, ColumnFormat format)
 {
     Outcome out;
-    Decimal typed;
-    const QString trimmed = text.trimmed();
-    if (!trimmed.isEmpty()) {
-        // Wider than a Decimal holds: refused as too large, never wrapped.
-        const std::optional<Decimal> parsed = Decimal::parse(trimmed);
-        if (!parsed) {
-            bool digits = !trimmed.isEmpty();
-            for (const QChar c : trimmed)
-                digits = digits && (c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u',');
-            out.error = digits ? tooLarge() : QStringLiteral("\"%1\"不是有效的数值.").arg(trimmed);
-            return out;
-        }
-        const std::optional<Decimal> rounded = fit(roundRaw(parsed->raw(), format.scale), format);
-        if (!rounded) {
-            out.error = tooLarge();
-            return out;
-        }
-        typed = *rounded;
-    }
+    const std::optional<Decimal> parsed = parseTyped(text, format, &out.error);
+    if (!parsed)
+        return out;
+    const Decimal typed = *parsed;
 
     LineValues v = line;
     const bool packaged = v.bzgg > Decimal();

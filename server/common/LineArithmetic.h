@@ -42,6 +42,10 @@ struct Outcome
 // refused with a message and the line stays as it was.
 Outcome applyTyped(const LineValues &line, TypedField field, const QString &text, ColumnFormat format = {});
 
+// A typed value: an empty text is 0; text that is no number or a value beyond
+// the column is refused (nullopt) with the message in `error`.
+std::optional<Decimal> parseTyped(const QString &text, ColumnFormat format, QString *error);
+
 // sl × dj × (1 + sui / 100), exact, rounded once to `scale` places; nullopt
 // when the result does not fit a Decimal or the column.
 std::optional<Decimal> amount(Decimal sl, Decimal dj, Decimal sui, ColumnFormat format = {});

@@ -11,6 +11,7 @@
 #include "server/retail/RetailWindows.h"
 #include "server/shell/BackOffice.h"
 #include "server/shell/ShellWindows.h"
+#include "server/stock/StockWindows.h"
 #include "server/trade/SettlementWindows.h"
 #include "server/trade/TradeWindows.h"
 
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     registerSettlementWindows();
     // The seventeen document queries, cgddcxmx … kcgzdcx.
     server::DocumentQueryForm::registerAll();
+
+    // The stock documents, the count and the stock correction.
+    registerStockWindows();
 
     // Operators and rights, the SQL query window and the data carry-over.
     registerShellWindows();

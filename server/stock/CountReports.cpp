@@ -1,0 +1,68 @@
+#include "CountReports.h"
+
+namespace server::stock {
+
+namespace {
+
+using platform::FooterKind;
+using platform::GridColumn;
+
+GridColumn col(const char *field, const char *label, int width = 80)
+{
+    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(label), width);
+}
+
+GridColumn num(const char *field, const char *label, bool sum = true)
+{
+    GridColumn c = col(field, label, 90).withFormat(QStringLiteral("0.00"));
+    if (sum)
+        c.withFooter(FooterKind::Sum);
+    return c;
+}
+
+ReportFilter filter(const char *label, const char *column)
+{
+    return {QString::fromUtf8(label), {QString::fromLatin1(column)}, FilterPattern::AsTyped};
+}
+
+QList<ReportKind> buildKinds()
+{
+    ReportKind sheet;
+    sheet.className = QStringLiteral("Tpdbb");
+    sheet.filters = {filter("商品名称：", "spname"), filter("商品编码：", "spcode"), filter("仓库编码：", "ckcode")};
+    sheet.summary.from = QStringLiteral("pdzcb_v");
+    sheet.summary.sort = {{QStringLiteral("ckcode")}, {QStringLiteral("spcode")}};
+    sheet.summary.columns = {col("ckcode", "仓库编码"),      col("ckname", "仓库名称", 100),
+                             col("spcode", "商品编码", 100), col("spname", "商品名称", 160),
+                             num("zcsl", "账存数量", false), col("spsl", "实盘数量", 90)};
+    sheet.summary.printTitle = QStringLiteral("盘点报表");
+    sheet.summary.layout = QStringLiteral("pdbb");
+    sheet.buttons = ReportButtons::StockList;
+
+    ReportKind gains;
+    gains.className = QStringLiteral("Tpdykcx");
+    gains.filters = {filter("商品名称：", "spname"), filter("商品编码：", "spcode"), filter("仓库编码：", "ckcode"),
+                     filter("条形码：", "barcode")};
+    gains.summary.from = QStringLiteral("pdykcx_v");
+    gains.summary.sort = {{QStringLiteral("ckcode")}, {QStringLiteral("spcode")}};
+    gains.summary.columns = {
+        col("ckcode", "仓库编码"),      col("ckname", "仓库名称", 100), col("spcode", "商品编码", 100),
+        col("spname", "商品名称", 160), col("jldw", "单位", 50),        num("jhj", "成本价", false),
+        num("zcsl", "账存数量"),        num("zcje", "账存金额"),        num("spsl", "实盘数量"),
+        num("spje", "实盘金额"),        num("yksl", "盈亏数量"),        num("ykje", "盈亏金额"),
+        col("barcode", "条形码", 110),  col("bzgg", "包装", 50),        col("lb", "类别")};
+    gains.summary.printTitle = QStringLiteral("盘点盈亏表");
+    gains.summary.layout = QStringLiteral("pdykcx");
+    gains.buttons = ReportButtons::StockList;
+    return {sheet, gains};
+}
+
+}  // namespace
+
+const QList<ReportKind> &countReportKinds()
+{
+    static const QList<ReportKind> kinds = buildKinds();
+    return kinds;
+}
+
+}  // namespace server::stock

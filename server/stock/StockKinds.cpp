@@ -1,0 +1,468 @@
+#include "StockKinds.h"
+
+#include "server/common/AppContext.h"
+
+namespace server::stock {
+
+namespace {
+
+using E = HeaderEditor::Type;
+using L = LineColumn::Type;
+
+const QStringList kWarehouseColumns = {"code:仓库代码", "name:仓库名称", "dz:地址", "dh:电话",
+                                       "cz:传真",       "lxr:联系人",    "bz:备注"};
+const QStringList kStaffColumns = {"code:编码",     "name:名称", "bm:部门", "xb:性别",
+                                   "csrq:出生日期", "dh:电话",   "zz:住址"};
+
+HeaderEditor warehouseEditor(const char *name, const char *label, const char *field)
+{
+    return {name, label, E::LookUp, field, 0, "CKDA", "code", "name", nullptr, kWarehouseColumns};
+}
+
+HeaderEditor staffEditor(const char *label)
+{
+    return {"Ed4", label, E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kStaffColumns};
+}
+
+HeaderEditor remarkEditor()
+{
+    return {"Ed7", "备注：", E::Text, "bz", 250, nullptr, nullptr, nullptr, nullptr, {}, true};
+}
+
+// Goods lines priced at the cost price, without tax.
+QList<LineColumn> stockLineColumns(bool stockColumn)
+{
+    QList<LineColumn> columns = {
+        {"spcode", "货品编码", L::Text, 15, 0, true, true},
+        {"spname", "货品名称", L::Text, 100, 0, true},
+        {"jldw", "单位", L::Text, 10},
+        {"bzgg", "包装", L::Number, 0, 4},
+        {"js", "件数", L::Number, 2, 2, true, true, true},
+        {"ss", "散数", L::Number, 2, 2, true, true},
+        {"sl", "数量", L::Number, 2, 2, true, true, true},
+        {"jhj", "成本价", L::Number, 2, 2, true, true},
+        {"je", "金额", L::Number, 2, 2, false, false, true},
+    };
+    if (stockColumn)
+        columns.append({"kcsl", "库存数量", L::Number, 0, 0});
+    return columns;
+}
+
+// Where the select-goods window of a kind takes its goods from.
+enum class Goods {
+    WarehouseStock,  // stock rows of the document's warehouse
+    CombinedStock,   // the same, combined goods only
+    InUse,           // the goods archive, goods in use
+};
+
+const char *selectStatement(Goods goods)
+{
+    switch (goods) {
+    case Goods::WarehouseStock:
+        return "select spcode, spname, kcsl, lb, jldw, bzgg, barcode, jhj, jqj from spkcda_v "
+               "where ckcode=:ckcode and spcode like :code escape '' and spname like :name escape '' "
+               "and barcode like :barcode escape ''";
+    case Goods::CombinedStock:
+        return "select spcode, spname, kcsl, lb, jldw, bzgg, barcode, jhj, jqj from spkcda_v "
+               "where ckcode=:ckcode and zhsp = 1 and spcode like :code escape '' and spname like :name escape '' "
+               "and barcode like :barcode escape ''";
+    case Goods::InUse:
+        return "select code, name, lb, jldw, bzgg, barcode, jhj, lsj, hyj, pfj, jqj, cxbz, cxj, zhsp, czsp, czspbm, "
+               "kcsx, kcxx from spda where sybz = 1 and code like :code escape '' and name like :name escape '' "
+               "and barcode like :barcode escape ''";
+    }
+    return nullptr;
+}
+
+const QStringList kStockListColumns = {"spcode:商品编码", "spname:商品名称", "kcsl:库存数量", "lb:类别",   "jldw:单位",
+                                       "bzgg:包装",       "barcode:条形码",  "jhj:进货价",    "jqj:加权价"};
+const QStringList kArchiveListColumns = {
+    "code:货品编码", "name:货品名称", "lb:类别",       "jldw:单位",       "bzgg:包装",     "barcode:条形码",
+    "jhj:进货价",    "lsj:零售价",    "hyj:会员价",    "pfj:批发价",      "jqj:加权价",    "cxbz:是否促销",
+    "cxj:促销价",    "zhsp:是否组合", "czsp:是否秤重", "czspbm:秤重编码", "kcsx:库存上限", "kcxx:库存下限"};
+const QStringList kFindColumns = {"code:单号",  "kdrq:开单日期",  "ck:仓库",        "ckname:仓库",
+                                  "ywy:业务员", "ywyname:业务员", "dkr:操作员编码", "bz:备注"};
+
+// A typed goods code or barcode: the goods code first where a text is one
+// goods' code and another's barcode.
+constexpr const char *kTypedInArchive =
+    "select code, name, jldw, jhj, bzgg from spda where code=:code or barcode=:barcode "
+    "order by case when code=:code then 0 else 1 end, code limit 1";
+const QStringList kStockLineWrites = {"spcode=code", "spname=name", "jldw=jldw", "jhj=jhj", "bzgg=bzgg",
+                                      "js=#0",       "ss=#0",       "sl=#0",     "je=#0"};
+
+struct StockSpec
+{
+    const char *className;
+    const char *formName;
+    const char *caption;
+    const char *rightsName;
+    const char *menuCommand;
+    const char *printKind;
+    const char *headerTable;
+    const char *lineTable;
+    const char *printHeader;  // the print window's header and line statements
+    const char *printLines;
+    HeaderEditor warehouse;
+    const char *warehouseMessage;
+    Goods goods;
+    SelectGoodsKind selectGoods;  // class, caption, layout path
+    ChangeNumberKind changeNumber;
+    FindDocumentKind findDocument;
+};
+
+// The row shared by the stock documents with one warehouse.
+DocumentKind stockKind(const StockSpec &spec)
+{
+    SelectGoodsKind select = spec.selectGoods;
+    select.statement = selectStatement(spec.goods);
+    if (spec.goods == Goods::InUse) {
+        select.columns = kArchiveListColumns;
+        select.writes = kStockLineWrites;
+    } else {
+        select.headerParameters = {"ckcode=ck"};
+        select.columns = kStockListColumns;
+        select.writes = {"spcode=spcode", "spname=spname", "jldw=jldw", "jhj=jhj", "bzgg=bzgg",
+                         "js=#0",         "ss=#0",         "sl=#0",     "je=#0"};
+    }
+    return {
+        .className = spec.className,
+        .formName = spec.formName,
+        .caption = spec.caption,
+        .rightsName = spec.rightsName,
+        .menuCommand = spec.menuCommand,
+        .printKind = spec.printKind,
+        .headerTable = spec.headerTable,
+        .lineTable = spec.lineTable,
+        .creatorColumn = "dkr",
+        .initialValues = {},
+        .initialState = "未审核",
+        .finalState = "审核入账",
+        .editors = {{"Ed1", "单  号：", E::Number, "code", 20},
+                    {"Ed2", "开单日期：", E::Date, "kdrq"},
+                    spec.warehouse,
+                    staffEditor("业务员："),
+                    remarkEditor()},
+        .lineColumns = stockLineColumns(false),
+        .arithmetic = Arithmetic::StockLines,
+        .typedCodeStatement = kTypedInArchive,
+        .typedCodeParameters = {},
+        .typedCodeWrites = kStockLineWrites,
+        .typedCodeSilent = true,
+        .goodsCheckStatement = "select code from spda where code=:code",
+        .totalStatement = nullptr,
+        .printHeaderStatement = spec.printHeader,
+        .printLinesStatement = spec.printLines,
+        .approveRoute = ApproveRoute::OwnCommand,
+        .approveRequirements = {{"ck", spec.warehouseMessage}, {"ywy", "请选择业务员."}},
+        .absentCommands = {"N4"},
+        .staffEnterMovesOn = true,
+        .selectGoods = select,
+        .changeNumber = spec.changeNumber,
+        .findDocument = spec.findDocument,
+    };
+}
+
+QList<DocumentKind> buildKinds()
+{
+    QList<DocumentKind> kinds;
+
+    // Warehouse transfer: two warehouses; lines keep the source warehouse's stock.
+    DocumentKind transfer = stockKind({
+        "TCKDD",
+        "ckdd",
+        "仓库对调单",
+        "仓库对调",
+        "N35",
+        "Tdyckdd",
+        "CKDD001",
+        "CKDD002",
+        "select * from ckdd001 where code=:code",
+        "select * from ckdd002 where code=:code order by id",
+        warehouseEditor("Ed3", "调出仓：", "dcck"),
+        nullptr,
+        Goods::WarehouseStock,
+        {"TCKDDxzsp", "选择货品--仓库对调单", "\\Software\\server\\ckddxzsp", nullptr, {}, {}, {}},
+        {"Txgckddh", "修改仓库对调单号"},
+        {"Tckddcx",
+         "查找仓库对调单",
+         "select * from ckddcx_v",
+         {"code:单号", "kdrq:开单日期", "dkr:操作员编码", "dcck:调出仓库", "dcckname:调出仓库", "drck:调入仓库",
+          "drckname:调入仓库", "ywy:业务员", "name:业务员", "bz:备注"},
+         "\\Software\\server\\ckddcx"},
+    });
+    transfer.editors.insert(3, warehouseEditor("Ed5", "调 入 仓：", "drck"));
+    transfer.lineColumns = stockLineColumns(true);
+    transfer.typedCodeStatement =
+        "select code, name, jldw, jhj, bzgg, kcsl from spda_v "
+        "where (code=:code or barcode=:barcode) and ckcode=:ckcode "
+        "order by case when code=:code then 0 else 1 end, code limit 1";
+    transfer.typedCodeParameters = {"ckcode=dcck"};
+    transfer.typedCodeWrites.append("kcsl=kcsl");
+    transfer.selectGoods.headerParameters = {"ckcode=dcck"};
+    transfer.selectGoods.writes.append("kcsl=kcsl");
+    transfer.approveRequirements = {{"dcck", "请选择调出仓库."},
+                                    {"drck", "请选择调入仓库."},
+                                    {"dcck", "调出仓库和调入仓库不能相同.", "drck"},
+                                    {"ywy", "请选择业务员."}};
+    kinds.append(transfer);
+
+    kinds.append(stockKind({
+        "Tsprk",
+        "sprk",
+        "直接入库",
+        "直接进仓",
+        "N76",
+        "Tdysprk",
+        "SPRK001",
+        "SPRK002",
+        "select * from sprk001 where code=:code",
+        "select * from sprk002 where code=:code order by id",
+        warehouseEditor("Ed3", "入库仓：", "ck"),
+        "请选择入库仓.",
+        Goods::InUse,
+        {"Tsprkxzsp", "选择货品--直接入库单", "\\Software\\server\\sprkxzsp", nullptr, {}, {}, {}},
+        {"Txgsprkdh", "修改直接入库号"},
+        {"Tsprkdcx",
+         "查找直接入库单",
+         "select * from sprkcx_v",
+         {"code:单号", "kdrq:开单日期", "ck:仓库编码", "ckname:仓库名称", "ywy:业务员", "ywyname:业务员",
+          "dkr:操作员编码", "bz:备注"},
+         "\\Software\\server\\sprkcx"},
+    }));
+    kinds.append(stockKind({
+        "Tlld",
+        "lld",
+        "领料单",
+        "领料单",
+        "N36",
+        "Tdylld",
+        "CKLL001",
+        "CKLL002",
+        "select * from ckll001 where code=:code",
+        "select * from ckll002 where code=:code order by id",
+        warehouseEditor("Ed3", "出料仓：", "ck"),
+        "请选择出料仓.",
+        Goods::WarehouseStock,
+        {"Tlldxzsp", "选择货品--领料单", "\\Software\\server\\lldxzsp", nullptr, {}, {}, {}},
+        {"Txglldh", "修改领料号"},
+        {"Tlldcx", "查找领料单", "select * from ckllcx_v", kFindColumns, "\\Software\\server\\lldcx"},
+    }));
+    kinds.append(stockKind({
+        "Ttld",
+        "tld",
+        "退料单",
+        "退料单",
+        "N46",
+        "Tdytld",
+        "CKTL001",
+        "CKTL002",
+        "select * from cktl001 where code=:code",
+        "select * from cktl002 where code=:code order by id",
+        warehouseEditor("Ed3", "入库仓：", "ck"),
+        "请选择入库仓.",
+        Goods::WarehouseStock,
+        {"Ttldxzsp", "选择货品--退料单", "\\Software\\server\\tldxzsp", nullptr, {}, {}, {}},
+        {"Txgtldh", "修改退料单号"},
+        {"Ttldcx", "查找退料单", "select * from cktlcx_v", kFindColumns, "\\Software\\server\\tldcx"},
+    }));
+
+    // Loss and gain: created as a loss; the type decides the direction.
+    DocumentKind lossGain = stockKind({
+        "Tsyd",
+        "syd",
+        "损溢单",
+        "货品损溢",
+        "N47",
+        "Tdysyd",
+        "SYD001",
+        "SYD002",
+        "select * from syd001 where code=:code",
+        "select * from syd002 where code=:code order by id",
+        warehouseEditor("Ed3", "仓  库：", "ck"),
+        "请选择仓库.",
+        Goods::WarehouseStock,
+        {"Tsydxzsp", "选择货品--损溢单", "\\Software\\server\\sydxzsp", nullptr, {}, {}, {}},
+        {"Txgsydh", "修改损溢单号"},
+        {"Tsydcx",
+         "查找损溢单",
+         "select * from sydcx_v",
+         {"code:单号", "kdrq:开单日期", "lx:类型", "dkr:操作员编码", "ck:仓库", "ckname:仓库", "ywy:业务员",
+          "ywyname:业务员", "zt:单据状态", "bz:备注"},
+         "\\Software\\server\\sydcx"},
+    });
+    lossGain.initialValues = {"lx=报损"};
+    lossGain.editors.insert(3, HeaderEditor{.name = "ED5",
+                                            .label = "类  型：",
+                                            .type = E::Pick,
+                                            .field = "lx",
+                                            .maxLength = 4,
+                                            .pickItems = {QStringLiteral("报损"), QStringLiteral("报溢")}});
+    lossGain.approveRequirements.prepend({"lx", "请选择类型."});
+    kinds.append(lossGain);
+
+    kinds.append(stockKind({
+        "Tspzzd",
+        "spzzd",
+        "货品组装单",
+        "货品组装",
+        "N74",
+        "Tdyspzzd",
+        "SPZZ001",
+        "SPZZ002",
+        "select * from spzz001 where code=:code",
+        "select * from spzz002 where code=:code order by id",
+        warehouseEditor("Ed3", "仓  库：", "ck"),
+        "请选择出料仓.",
+        Goods::CombinedStock,
+        {"Tspzzxzsp", "选择货品--货品组装单", "\\Software\\server\\spzzxzsp", nullptr, {}, {}, {}},
+        {"Txgspzzdh", "修改货品组装单号"},
+        {"Tspzzdcx", "查找货品组装单", "select * from spzzcx_v", kFindColumns, "\\Software\\server\\spzzdcx"},
+    }));
+    kinds.append(stockKind({
+        "Tspcxd",
+        "spcxd",
+        "货品拆卸单",
+        "货品拆卸",
+        "N75",
+        "Tdyspcxd",
+        "SPCX001",
+        "SPCX002",
+        "select * from spcx001 where code=:code",
+        "select * from spcx002 where code=:code order by id",
+        warehouseEditor("Ed3", "仓  库：", "ck"),
+        "请选择出料仓.",
+        Goods::CombinedStock,
+        {"Tspcxxzsp", "选择货品--货品拆卸单", "\\Software\\server\\spcxxzsp", nullptr, {}, {}, {}},
+        {"Txgspcxdh", "修改商品拆卸单号"},
+        {"Tspcxdcx", "查找货品拆卸单", "select * from spcxcx_v", kFindColumns, "\\Software\\server\\spcxdcx"},
+    }));
+
+    // The count document: counted quantities at the retail price; no staff member.
+    DocumentKind count = stockKind({
+        "Tpdlr",
+        "pdlr",
+        "盘点数据录入",
+        "录入实盘数据",
+        "N43",
+        "Tdypdlrd",
+        "SPSJ001",
+        "SPSJ002",
+        "select * from spsj001 where code=:code",
+        "select * from spsj002 where code=:code order by id",
+        warehouseEditor("Ed3", "盘点仓：", "ck"),
+        "请选择入库仓.",
+        Goods::WarehouseStock,
+        {"Tpdlrxzsp", "选择货品--商品盘点", "\\Software\\server\\pdlrxzsp", nullptr, {}, {}, {}},
+        {"Txgpdlrdh", "修改盘点单号"},
+        {"Tpdlrcx",
+         "查找盘点单",
+         "select * from spsjcx_v",
+         {"code:单号", "kdrq:开单日期", "ck:仓库", "ckname:仓库", "dkr:操作员编码", "bz:备注"},
+         "\\Software\\server\\pdlrcx"},
+    });
+    count.editors = {{"Ed1", "单  号：", E::Number, "code", 20},
+                     {"Ed2", "开单日期：", E::Date, "kdrq"},
+                     warehouseEditor("Ed3", "盘点仓：", "ck"),
+                     remarkEditor()};
+    count.lineColumns = {
+        {"spcode", "货品编码", L::Text, 15, 0, true, true},
+        {"spname", "货品名称", L::Text, 100, 0, true},
+        {"jldw", "单位", L::Text, 10},
+        {"bzgg", "包装", L::Number, 0, 4},
+        // Packages follow the lock too: typing them would change an approved count.
+        {"js", "件数", L::Number, 2, 2, true, true, true},
+        {"ss", "散数", L::Number, 2, 2, true, true},
+        {"sl", "数量", L::Number, 2, 2, true, true},
+        {"jhj", "单价", L::Number, 2, 2, true, true},
+        {"je", "金额", L::Number, 2, 2},
+        {"barcode", "条型码", L::Text, 20},
+    };
+    count.typedCodeStatement =
+        "select code, name, jldw, bzgg, lsj, barcode from spda "
+        "where code=:code or barcode=:barcode limit 2";
+    count.typedCodeUnique = true;
+    count.typedCodeWrites = {"spcode=code",     "spname=name", "jldw=jldw", "bzgg=bzgg", "jhj=lsj",
+                             "barcode=barcode", "js=#0",       "ss=#0",     "sl=#0",     "je=#0"};
+    count.selectGoods.statement =
+        "select spcode, spname, lb, jldw, bzgg, barcode, lsj from spkcda_v "
+        "where ckcode=:ckcode and spcode like :code escape '' "
+        "and spname like :name escape '' and barcode like :barcode escape ''";
+    count.selectGoods.columns = {"spcode:商品编码", "spname:商品名称", "lb:类别",
+                                 "jldw:单位",       "bzgg:包装",       "barcode:条形码"};
+    count.selectGoods.writes = {"spcode=spcode",   "spname=spname", "jldw=jldw", "bzgg=bzgg", "jhj=lsj",
+                                "barcode=barcode", "js=#0",         "ss=#0",     "sl=#0",     "je=#0"};
+    count.approveRequirements = {{"ck", "请选择入库仓."}};
+    kinds.append(count);
+
+    // The stock correction: corrected quantities, no goods selection, no find.
+    DocumentKind correction = stockKind({
+        "Tkcgz",
+        "kcgz",
+        "库存更正单",
+        "库存更正单",
+        "N139",
+        "Tdykcgzd",
+        "KCGZ001",
+        "KCGZ002",
+        "select * from kcgz001 where code=:code",
+        "select * from kcgz002 where code=:code order by id",
+        warehouseEditor("Ed3", "仓  库：", "ck"),
+        "请选择仓库.",
+        Goods::WarehouseStock,
+        {},
+        {"Txgkcgzdh", "修改库存更正单号"},
+        {},
+    });
+    correction.editors = {{"Ed1", "单  号：", E::Number, "code", 20},
+                          {"Ed2", "开单日期：", E::Date, "kdrq"},
+                          warehouseEditor("Ed3", "仓  库：", "ck"),
+                          staffEditor("业 务 员："),
+                          remarkEditor()};
+    correction.lineColumns = {
+        {"spcode", "货品编码", L::Text, 15, 0, true, true},
+        {"spname", "货品名称", L::Text, 100},
+        {"jldw", "单位", L::Text, 10},
+        {"bzgg", "包装", L::Number, 0, 4},
+        {"kcsl", "库存数量", L::Number, 2, 2},
+        {"gzsl", "更正数量", L::Number, 2, 2, true, true},
+        {"yksl", "盈亏数量", L::Number, 2, 2, false, false, true},
+    };
+    correction.arithmetic = Arithmetic::Correction;
+    correction.typedCodeStatement =
+        "select code, name, jldw, bzgg, kcsl from spda_v "
+        "where (code=:code or barcode=:barcode) and ckcode=:ckcode "
+        "order by case when code=:code then 0 else 1 end, code limit 1";
+    correction.typedCodeParameters = {"ckcode=ck"};
+    // A filled line shows the difference of corrected 0 to the book stock.
+    correction.typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "bzgg=bzgg",
+                                  "kcsl=kcsl",   "gzsl=#0",     "yksl=-kcsl"};
+    correction.absentCommands = {"N4", "N9", "N11", "N13"};
+    correction.selectGoods = {};
+    kinds.append(correction);
+    return kinds;
+}
+
+}  // namespace
+
+const QList<DocumentKind> &stockKinds()
+{
+    static const QList<DocumentKind> kinds = buildKinds();
+    return kinds;
+}
+
+const DocumentKind *findStockKind(const QString &name)
+{
+    for (const DocumentKind &k : stockKinds())
+        if (name.compare(QLatin1String(k.className), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String(k.formName), Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+DocumentContext documentContext(const AppContext &context)
+{
+    return {context.db(), context.operatorCode(), context.workDateTo().date()};
+}
+
+}  // namespace server::stock
