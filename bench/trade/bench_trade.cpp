@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/BenchCluster.h"
+#include "platform/DataGrid.h"
 #include "server/trade/PullSourceDialog.h"
 #include "server/trade/Tcgrkd.h"
 #include "server/trade/Txschd.h"
@@ -96,7 +97,7 @@ void benchmark()
                         fail("the pull failed");
                     form.reloadCurrent();
                 }));
-                if (form.lineModel()->lines().size() != kLines)
+                if (form.lineCount() != kLines)
                     fail("the receipt does not hold the order's lines");
                 pullBare.push_back(milliseconds([&] {
                     exec(db, "BEGIN");
@@ -139,8 +140,14 @@ void benchmark()
         std::vector<double> typed, typedBare;
         for (int run = 0; run < kRuns; ++run) {
             const QString goods = QStringLiteral("P%1").arg(5000 + run, 6, 10, QLatin1Char('0'));
-            typed.push_back(milliseconds(
-                [&] { form.lineCellTyped(int(form.lineModel()->lines().size()), QStringLiteral("spcode"), goods); }));
+            typed.push_back(milliseconds([&] {
+                // Typed into the blank row, as the grid's editor hands it over.
+                QAbstractItemModel *model = form.lineGrid()->model();
+                const QModelIndex cell = model->index(form.lineCount(),
+                                                      form.lineGrid()->columnOf(QStringLiteral("spcode")));
+                form.lineGrid()->setCurrentIndex(cell);
+                model->setData(cell, goods, Qt::EditRole);
+            }));
             typedBare.push_back(milliseconds([&] {
                 exec(db, "BEGIN");
                 exec(db, "SELECT zt FROM xsch001 WHERE code = 'D1' FOR UPDATE");
@@ -158,7 +165,7 @@ void benchmark()
                 readAll(db, "SELECT * FROM xsch002 WHERE code = 'D1' ORDER BY id", Cursor::ForwardOnly);
             }));
         }
-        if (form.lineModel()->lines().size() != kLines + kRuns)
+        if (form.lineCount() != kLines + kRuns)
             fail("the typed codes were not stored");
         figures.push_back({"typed code with the last price", median(typed), median(typedBare), 50});
         std::printf("%d goods, %d delivery lines, documents of %d lines\n", kGoods, kDeliveries * kDeliveryLines,

@@ -298,7 +298,7 @@ WriteResult DocumentStore::putLine(const QString &code, int id, const QVariantMa
                 changed.remove(column);
         }
         if (changed.isEmpty())
-            return transaction.commit() ? WriteResult{} : failed(transaction.error());
+            return {};
         const QVariantMap &values = changed;
         QStringList sets;
         for (auto it = values.cbegin(); it != values.cend(); ++it)

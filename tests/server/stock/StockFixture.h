@@ -5,13 +5,12 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
-
-#include "platform/DataGrid.h"
-#include "platform/Dataset.h"
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
+#include "platform/DataGrid.h"
+#include "platform/Dataset.h"
 #include "server/common/DocumentForm.h"
 
 // Master rows for the stock tests: warehouses C01 and C02, salesman Y01,

@@ -5,13 +5,12 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
-
-#include "platform/DataGrid.h"
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
 #include "TestDatabase.h"
+#include "platform/DataGrid.h"
 #include "server/common/DocumentForm.h"
 
 // Drives a document window as a user would: cells typed, header look-ups
