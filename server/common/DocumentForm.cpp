@@ -421,7 +421,12 @@ void DocumentForm::buildLineGrid()
             sums = true;
         }
         columns.append(column);
-        m_lines->setTextHandler(field, [this, field](const QString &text) { return lineTextTyped(field, text); });
+        m_lines->setTextHandler(field, [this, field](const QString &text) {
+            const bool taken = lineTextTyped(field, text);
+            if (!taken)
+                ++m_lineRefusals;
+            return taken;
+        });
     }
     if (sums && !columns.isEmpty() && columns.first().footer == platform::FooterKind::None)
         columns.first().withFooterText(QStringLiteral("合计"));
@@ -932,7 +937,9 @@ void DocumentForm::approveDocument()
         return;
     // The cell still being typed into is stored before the question (whose
     // box would otherwise take the focus from it); a refused value stops here.
-    m_grid->commitEditor();
+    const int refusals = m_lineRefusals;
+    if (!m_grid->commitEditor() || m_lineRefusals != refusals)
+        return;
     if (m_lines->isEditing() && !lineIsNew() && !postLine())
         return;
     if (!MessageBox::question(this, QStringLiteral("审核入账后将不能修改单据,是否继续?")))

@@ -155,6 +155,7 @@ private:
     platform::Dataset *m_lines = nullptr;
     platform::DataGrid *m_grid = nullptr;
     WriteResult m_lineWrite;  // the outcome of the last line post
+    int m_lineRefusals = 0;   // typed cells the set-text rules did not take
     QLabel *m_state = nullptr;
     QMenu *m_menu = nullptr;
     QHash<QString, QWidget *> m_editors;      // by header field

@@ -24,12 +24,17 @@ inline server::DocumentContext contextOf(const testsupport::AccountSet &set)
 
 // Runs `act` on the next modal dialog of type T once it is shown.
 template <class T>
-void onModal(std::function<void(T *)> act)
+void onModal(std::function<void(T *)> act, int tries = 20)
 {
-    QTimer::singleShot(0, [act] {
+    QTimer::singleShot(0, [act, tries] {
         QWidget *w = QApplication::activeModalWidget();
         if (T *dialog = qobject_cast<T *>(w)) {
             act(dialog);
+            return;
+        }
+        // A dialog a typed cell opens comes once the grid has let go of the cell.
+        if (!w && tries > 0) {
+            onModal<T>(act, tries - 1);
             return;
         }
         if (w)
@@ -55,6 +60,9 @@ inline void type(server::DocumentForm &form, int row, const char *field, const Q
     QVERIFY2(lineModel(form)->flags(index) & Qt::ItemIsEditable, field);
     grid(form)->setCurrentIndex(index);
     lineModel(form)->setData(index, text, Qt::EditRole);
+    // A goods dialog a typed code opens comes once the grid has let go of the cell.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 inline QString lineText(server::DocumentForm &form, int row, const char *field)
