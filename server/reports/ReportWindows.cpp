@@ -3,46 +3,15 @@
 #include "GoodsCheckForm.h"
 #include "OrderExecutionForm.h"
 #include "server/common/MenuCommands.h"
+#include "server/common/ReportRows.h"
 
 namespace server {
 
 using platform::FooterKind;
 using platform::GridColumn;
+using namespace reportrows;
 
 namespace {
-
-const QString kMoney = QStringLiteral("0.00");
-const QString kDay = QStringLiteral("yyyy-MM-dd");
-
-GridColumn col(const char *field, const char *label, int width = 80)
-{
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(label), width);
-}
-GridColumn num(const char *field, const char *label, bool sum = false)
-{
-    GridColumn c = col(field, label, 90).withFormat(kMoney);
-    if (sum)
-        c.withFooter(FooterKind::Sum);
-    return c;
-}
-GridColumn day(const char *field, const char *label) { return col(field, label, 90).withFormat(kDay); }
-
-ReportFilter filter(const char *label, const char *column, FilterPattern pattern = FilterPattern::AsTyped)
-{
-    return {QString::fromUtf8(label), {QString::fromLatin1(column)}, pattern};
-}
-ReportFilter codeOrBarcode(const char *code, FilterPattern pattern = FilterPattern::AsTyped)
-{
-    return {QStringLiteral("商品编码："), {QString::fromLatin1(code), QStringLiteral("barcode")}, pattern};
-}
-
-QList<platform::SortKey> by(std::initializer_list<const char *> fields)
-{
-    QList<platform::SortKey> keys;
-    for (const char *f : fields)
-        keys.append({QString::fromLatin1(f)});
-    return keys;
-}
 
 // The filters of the three stock lists.
 QList<ReportFilter> stockListFilters()
