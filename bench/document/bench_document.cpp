@@ -56,14 +56,6 @@ void enter(QLineEdit *edit)
     QApplication::sendEvent(edit, &press);
 }
 
-struct Figure
-{
-    const char *what;
-    double project;
-    double bare;
-    double limit;
-};
-
 void benchmark()
 {
     Cluster cluster(Durability::Safe);
@@ -158,17 +150,7 @@ void benchmark()
     }
     QSqlDatabase::removeDatabase("bench");
 
-    double project = 0, bare = 0;
-    bool within = true;
-    for (const Figure &f : figures) {
-        std::printf("%-42s project %8.2f ms   bare SQL %8.2f ms   limit %6.0f ms%s\n", f.what, f.project, f.bare,
-                    f.limit, f.project <= f.limit ? "" : "   OVER");
-        project += f.project;
-        bare += f.bare;
-        within = within && f.project <= f.limit;
-    }
-    std::printf("every operation within its limit: %s\n", within ? "yes" : "no");
-    std::printf("ratio: %.2f (target 3)\n", project / bare);
+    reportFigures(figures, 3);
 }
 
 }  // namespace

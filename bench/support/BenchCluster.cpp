@@ -85,6 +85,21 @@ void report(const QString &what, double measured, const QString &bound, double l
     std::fflush(stdout);
 }
 
+void reportFigures(const std::vector<Figure> &figures, double targetRatio)
+{
+    double project = 0, bare = 0;
+    bool within = true;
+    for (const Figure &f : figures) {
+        std::printf("%-42s project %8.2f ms   bare SQL %8.2f ms   limit %6.0f ms%s\n", f.what, f.project, f.bare,
+                    f.limit, f.project <= f.limit ? "" : "   OVER");
+        project += f.project;
+        bare += f.bare;
+        within = within && f.project <= f.limit;
+    }
+    std::printf("every operation within its limit: %s\n", within ? "yes" : "no");
+    std::printf("ratio: %.2f (target %.0f)\n", bare > 0 ? project / bare : 0.0, targetRatio);
+}
+
 Cluster::Cluster(Durability durability) : m_dir(QDir::tempPath() + QStringLiteral("/shopsys-bench-XXXXXX"))
 {
     if (!m_dir.isValid())

@@ -46,6 +46,19 @@ int readAll(const QSqlDatabase &db, const QString &sql, Cursor cursor = Cursor::
 // Prints one figure against its lower bound.
 void report(const QString &what, double measured, const QString &bound, double lower);
 
+// One timed operation of a benchmark in milliseconds: the project's, the bare
+// SQL's and the limit the project's must keep.
+struct Figure
+{
+    const char *what;
+    double project;
+    double bare;
+    double limit;
+};
+// Prints every figure, whether all keep their limits, and as the last line the
+// summed project time against the summed bare time.
+void reportFigures(const std::vector<Figure> &figures, double targetRatio);
+
 // FastUnsafe runs without fsync and synchronous commit, as a benchmark's data
 // need not survive a crash; Safe keeps the server's durable defaults, for
 // benchmarks whose figures include the cost of committing.
