@@ -29,15 +29,25 @@ Endpoint endpoint(const QString &serverName)
         return {serviceFolder() + QStringLiteral("/socket"),
                 platform::LocalService::readAccess({}, {}, ServicePort.read(), nullptr).port};
     Endpoint result{name, 5432};
-    // host:port; an IPv6 address without a port has several colons and stays whole.
+    // host:port, or [IPv6]:port; a bare IPv6 address has several colons and stays whole.
     const int colon = name.lastIndexOf(u':');
-    if (colon > 0 && name.count(u':') == 1) {
-        bool ok = false;
-        const int port = name.mid(colon + 1).toInt(&ok);
-        if (ok && port > 0 && port < 65536) {
+    const bool bracketed = name.startsWith(u'[');
+    if (bracketed) {
+        const int close = name.indexOf(u']');
+        if (close < 0)
+            return result;
+        result.host = name.mid(1, close - 1);
+        if (close + 1 == name.size() || name.at(close + 1) != u':')
+            return result;
+    } else if (colon <= 0 || name.count(u':') != 1) {
+        return result;
+    }
+    bool ok = false;
+    const int port = name.mid(colon + 1).toInt(&ok);
+    if (ok && port > 0 && port < 65536) {
+        if (!bracketed)
             result.host = name.left(colon);
-            result.port = port;
-        }
+        result.port = port;
     }
     return result;
 }
