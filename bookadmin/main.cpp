@@ -104,9 +104,13 @@ int upgradeAccountSets()
             return 1;
         }
         QStringList sets;
+        // A fresh service has no list of account sets yet: nothing to upgrade.
+        platform::sql::Query listed(QSqlDatabase::database(masterName, false),
+                                    QStringLiteral("SELECT to_regclass('server_db') IS NOT NULL"));
+        const bool hasList = listed.exec() && listed.next() && listed.value(0).toBool();
         platform::sql::Query list(QSqlDatabase::database(masterName, false),
                                   QStringLiteral("SELECT dbname FROM Server_db ORDER BY dbname"));
-        if (list.exec())
+        if (hasList && list.exec())
             while (list.next())
                 sets << list.value(0).toString();
         const QList<schema::Step> steps = schema::carriedSteps();
