@@ -10,7 +10,9 @@
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -195,6 +197,39 @@ public:
         if (d && d->lastValueProblem() != Dataset::ValueProblem::None
             && d->lastValueProblem() != Dataset::ValueProblem::NotEditing)
             m_grid->reportRefusedValue(index.column());
+    }
+
+    // The current cell of a column with an edit button shows the button at its right.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QRect rect = m_grid->editButtonRect(index);
+        if (rect.isEmpty())
+            return;
+        QStyleOptionButton button;
+        button.rect = rect;
+        button.text = QStringLiteral("…");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.palette = option.palette;
+        m_grid->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid);
+    }
+
+    // A click on the button is the button's, not the cell's: no editor opens.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QRect rect = m_grid->editButtonRect(index);
+            if (mouse->button() == Qt::LeftButton && rect.contains(mouse->position().toPoint())) {
+                if (type == QEvent::MouseButtonRelease)
+                    emit m_grid->editButtonClicked(index.row(), m_grid->fieldOf(index.column()));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
 private:
@@ -526,6 +561,16 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     const QModelIndex next = nextCell(currentIndex(), true);
     if (next.isValid())
         setCurrentIndex(next);
+}
+
+QRect DataGrid::editButtonRect(const QModelIndex &index) const
+{
+    const GridColumn *column = columnAt(index.column());
+    if (!column || !column->editButton || !index.isValid() || index != currentIndex())
+        return {};
+    const QRect cell = visualRect(index);
+    const int side = qMin(cell.height(), 18);
+    return QRect(cell.right() - side + 1, cell.top(), side, cell.height());
 }
 
 bool DataGrid::commitEditor()

@@ -30,6 +30,7 @@ struct GridColumn
     GridColumn &aligned(Qt::Alignment a) { return alignment = a, *this; }
     GridColumn &withFooter(FooterKind kind) { return footer = kind, *this; }
     GridColumn &withFooterText(const QString &text) { return footer = FooterKind::Text, footerText = text, *this; }
+    GridColumn &withEditButton() { return editButton = true, *this; }
 
     QString field;
     QString label;  // header text; the field name when empty
@@ -42,6 +43,9 @@ struct GridColumn
     Qt::Alignment alignment = {};  // empty: numbers right, everything else left
     FooterKind footer = FooterKind::None;
     QString footerText;  // the text of a Text footer ("合计")
+    // A "…" button in the current cell of the column, read-only or not: a
+    // click on it is reported through DataGrid::editButtonClicked.
+    bool editButton = false;
 };
 
 // The one data grid of the programs: a table view over a Dataset (editable, or
@@ -122,6 +126,9 @@ public:
         m_postErrorHandler = std::move(handler);
     }
 
+    // Where the edit button of a cell sits (empty when its column has none).
+    QRect editButtonRect(const QModelIndex &index) const;
+
     // The text of a value as the column shows it.
     QString displayText(int column, const QVariant &value) const;
 
@@ -137,6 +144,8 @@ public:
 signals:
     // Ctrl+Delete on a row: the owner decides whether and how it is deleted.
     void deleteRequested(int row);
+    // The edit button of a cell was clicked (the cell is current by then).
+    void editButtonClicked(int row, const QString &field);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

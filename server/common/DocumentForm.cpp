@@ -293,12 +293,22 @@ void DocumentForm::buildWindow()
         grid->addWidget(editor, at / 3, (at % 3) * 2 + 1);
         ++at;
     }
-    m_state = new QLabel(this);
-    m_state->setObjectName(QStringLiteral("DBText1"));
-    m_state->setAlignment(Qt::AlignCenter);
-    m_state->setMinimumWidth(90);
-    m_state->setStyleSheet(QStringLiteral("color: red; border: 2px solid red; border-radius: 14px; padding: 4px;"));
-    grid->addWidget(m_state, 0, 6, 2, 1);
+    if (m_kind.stateInEdit) {
+        // The orders show their state in a read-only edit box.
+        m_stateEdit = new QLineEdit(this);
+        m_stateEdit->setObjectName(QStringLiteral("DBEdit1"));
+        m_stateEdit->setReadOnly(true);
+        m_stateEdit->setFocusPolicy(Qt::NoFocus);
+        m_stateEdit->setMaximumWidth(100);
+        grid->addWidget(m_stateEdit, 0, 6, Qt::AlignTop);
+    } else {
+        m_state = new QLabel(this);
+        m_state->setObjectName(QStringLiteral("DBText1"));
+        m_state->setAlignment(Qt::AlignCenter);
+        m_state->setMinimumWidth(90);
+        m_state->setStyleSheet(QStringLiteral("color: red; border: 2px solid red; border-radius: 14px; padding: 4px;"));
+        grid->addWidget(m_state, 0, 6, 2, 1);
+    }
     outer->addWidget(panel1);
 
     buildLineGrid();
@@ -416,6 +426,8 @@ void DocumentForm::buildLineGrid()
             column.withFormat(c.length > 0 ? QStringLiteral("0.") + QString(c.length, u'0') : QStringLiteral("0"));
         if (!c.editable)
             column.readOnlyColumn();
+        if (c.editButton)
+            column.withEditButton();
         if (c.footerSum) {
             column.withFooter(platform::FooterKind::Sum);
             sums = true;
@@ -447,6 +459,12 @@ void DocumentForm::buildLineGrid()
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { lineGridDoubleClicked(); });
     connect(m_grid, &platform::DataGrid::deleteRequested, this, &DocumentForm::N10Click);
+    // The goods name's edit button: the same tests and dialog as 选择货品.
+    connect(m_grid, &platform::DataGrid::editButtonClicked, this, [this](int, const QString &field) {
+        const LineColumn *column = m_kind.lineColumn(field);
+        if (column && column->editButton)
+            N9Click();
+    });
 }
 
 void DocumentForm::readLookUps()
@@ -563,7 +581,11 @@ void DocumentForm::showHeader()
             combo->setCurrentIndex(index < 0 ? 0 : index);
         }
     }
-    m_state->setText(hasDocument() ? m_headers->text(QStringLiteral("zt")) : QString());
+    const QString state = hasDocument() ? m_headers->text(QStringLiteral("zt")) : QString();
+    if (m_stateEdit)
+        m_stateEdit->setText(state);
+    else
+        m_state->setText(state);
     m_showing = false;
 }
 

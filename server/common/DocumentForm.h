@@ -154,9 +154,10 @@ private:
     platform::NavigatorBar *m_navigator = nullptr;
     platform::Dataset *m_lines = nullptr;
     platform::DataGrid *m_grid = nullptr;
-    WriteResult m_lineWrite;  // the outcome of the last line post
-    int m_lineRefusals = 0;   // typed cells the set-text rules did not take
-    QLabel *m_state = nullptr;
+    WriteResult m_lineWrite;           // the outcome of the last line post
+    int m_lineRefusals = 0;            // typed cells the set-text rules did not take
+    QLabel *m_state = nullptr;         // the state in a red ellipse
+    QLineEdit *m_stateEdit = nullptr;  // or in a read-only edit box (orders)
     QMenu *m_menu = nullptr;
     QHash<QString, QWidget *> m_editors;      // by header field
     QHash<QString, QAction *> m_actions;      // by item name

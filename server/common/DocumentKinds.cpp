@@ -34,12 +34,13 @@ const QStringList kCustomerColumns = {"code:编码",     "name:名称", "dq:所�
 const QStringList kWarehouseColumns = {"code:代码", "name:名称", "dz:地址", "dh:联系电话", "cz:传真", "lxr:联系人"};
 
 // The order lines: three places for quantities, prices and amounts, the
-// served quantity beside the amount; goods code and quantities are typed.
-QList<LineColumn> orderLineColumns(const char *servedLabel)
+// served quantity beside the amount; goods code and quantities are typed, and
+// the goods name may carry a button that selects goods.
+QList<LineColumn> orderLineColumns(const char *servedLabel, bool nameButton)
 {
     return {
         {"spcode", "货品编码", L::Text, 15, 0, true, true},
-        {"spname", "货品名称", L::Text, 200},
+        {"spname", "货品名称", L::Text, 200, 2, false, false, false, nameButton},
         {"jldw", "单位", L::Text, 10},
         {"bzgg", "包装", L::Number, 0, 0},
         {"js", "件数", L::Number, 3, 3, true, true, true},
@@ -280,7 +281,7 @@ const QList<DocumentKind> &documentKinds()
                     {"CheckBox1", "中止执行订单", E::Check, "zzzx"},
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
                 },
-            .lineColumns = orderLineColumns("收货数量"),
+            .lineColumns = orderLineColumns("收货数量", true),
             .arithmetic = Arithmetic::GoodsLines,
             .typedCodeStatement = "select code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,sum(kcsl) as kcsl from spda_v "
                                   "where (code=:code or barcode=:barcode) and mainghs=:ghs "
@@ -321,6 +322,7 @@ const QList<DocumentKind> &documentKinds()
                      "kdr:开单人", "kdrq:开单日期", "ghs:供货商编码", "zt:单据状态", "zzzx:中止订单", "bz:备注"},
                     "\\Software\\server\\cgddcx",
                 },
+            .stateInEdit = true,
             .missingGoods = MissingGoods::MessageThenSelect,
             .updateOnlyWhenChanged = {"shsl"},
         },
@@ -348,7 +350,7 @@ const QList<DocumentKind> &documentKinds()
                     {"CheckBox1", "中止执行订单", E::Check, "zzzx"},
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
                 },
-            .lineColumns = orderLineColumns("发货数量"),
+            .lineColumns = orderLineColumns("发货数量", false),
             .arithmetic = Arithmetic::GoodsLines,
             .typedCodeStatement = "select code,barcode,mainghs,name,jldw,pfj,bzgg,sum(kcsl) as kcsl from spda_v "
                                   "where (code=:code or barcode=:barcode) "
@@ -388,6 +390,7 @@ const QList<DocumentKind> &documentKinds()
                      "kdr:开单人", "ywy:业务员", "kh:客户编码", "zt:单据状态", "zzzx:中止订单", "bz:备注"},
                     "\\Software\\server\\xsddcx",
                 },
+            .stateInEdit = true,
             .missingGoods = MissingGoods::Select,
             .updateOnlyWhenChanged = {"shsl"},
         },

@@ -49,6 +49,7 @@ struct LineColumn
     bool editable = false;
     bool lockedWhileHeaderDirty = false;  // read-only while the header has unsaved changes
     bool footerSum = false;
+    bool editButton = false;  // a "…" button in the current cell: the goods selection
 };
 
 // A required header value and the message shown when it is missing.
@@ -176,6 +177,7 @@ struct DocumentKind
     MenuFamily menu = MenuFamily::Goods;
     bool printOnlyApproved = false;  // printing an unapproved document is refused
     bool newStaysEnabled = false;    // 新开单 stays enabled while the header is edited (it saves first)
+    bool stateInEdit = false;        // the state shows in a read-only edit box, not a red ellipse
     SettlementKind settlement = {};
 
     // Where a typed code names no goods.

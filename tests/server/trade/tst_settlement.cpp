@@ -194,6 +194,8 @@ private slots:
     void payment_listsOpenReceipts();
     void payment_lineBounds_data();
     void payment_lineBounds();
+    void payment_cellEditorLeft_data();
+    void payment_cellEditorLeft();
     void payment_approveLocksAndPosts();
     void payment_overSettlementRefused();
     void payment_archivedReceiptPaidOnce();
@@ -524,6 +526,56 @@ void TestSettlement::payment_lineBounds()
         f.messages().expect(message);
     typeCell(payment, 0, "fkje", typed);
     QCOMPARE(text(f, QStringLiteral("SELECT fkje FROM cgfk002")), stored);
+}
+
+void TestSettlement::payment_cellEditorLeft_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("target");  // the widget clicked while the cell editor is open
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("to the remark") << "70"
+                                   << "Ed7" << QStringList() << "70.00";
+    QTest::newRow("to the amount, below 0") << "-1"
+                                            << "ED5" << QStringList{"本次结算不能小于0.00."} << "0.00";
+    QTest::newRow("to the print button, above the open amount")
+        << "180.01"
+        << "BitBtn6" << QStringList{"本次结算不能大于180.00.", "单据未审核,不能打印."} << "0.00";
+}
+
+// An amount typed into the open cell editor is stored, within its bound, when
+// the focus leaves the grid for a header editor or a button.
+void TestSettlement::payment_cellEditorLeft()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, target);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, stored);
+    WindowFixture f;
+    insertMasterData(f);
+    insertApproved(f, QStringLiteral("R3"), QStringLiteral("G01"), QStringLiteral("300"), QStringLiteral("120"));
+    server::DocumentForm *payment = newSettlement(f, QStringLiteral("N55"));
+    QVERIFY(payment);
+    choose(payment, "Ed3", QStringLiteral("甲供货商"));
+    payment->findChild<QPushButton *>(QStringLiteral("Bit6"))->click();
+    payment->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(payment));
+
+    platform::DataGrid *view = payment->lineGrid();
+    const QModelIndex amount = lineModel(payment)->index(0, column(payment, "fkje"));
+    view->setFocus();
+    view->setCurrentIndex(amount);
+    view->edit(amount);
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(amount));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, typed);
+    for (const QString &m : messages)
+        f.messages().expect(m);
+    auto *to = payment->findChild<QWidget *>(target);
+    QTest::mouseClick(to, Qt::LeftButton, {}, QPoint(4, to->height() / 2));
+    QCOMPARE(text(f, QStringLiteral("SELECT fkje FROM cgfk002")), stored);
+    QVERIFY(!view->indexWidget(amount));
+    QCOMPARE(lineValue(payment, 0, "fkje"), stored);
 }
 
 // 审核入账: the header amount must cover the lines; approval posts, says so

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -157,6 +158,8 @@ private slots:
     void deliveryStockTest();
     void order_receivedEndToEnd();
     void order_lineEditKeepsItOpen();
+    void order_goodsNameButton_data();
+    void order_goodsNameButton();
     void pull_openQuantitiesReplaceTypedLines();
     void pull_fullyReceivedOrderEmptiesReceipt();
     void pull_listsOnlyRunningOrders();
@@ -592,6 +595,76 @@ void TestTradeDocuments::order_lineEditKeepsItOpen()
     QCOMPARE(linesOf(set, "cgdd002", QStringLiteral("spcode, sl, shsl")), QStringList{"1202 4.000 0"});
     QCOMPARE(set.scalar(QStringLiteral("SELECT zt FROM cgdd001")).toString(), QStringLiteral("正在执行"));
     QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestTradeDocuments::order_goodsNameButton_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("change");   // SQL run on the header before the window opens
+    QTest::addColumn<QString>("message");  // empty: the goods dialog opens (purchase order) or nothing
+    QTest::newRow("purchase order: goods dialog") << "Tcgdd"
+                                                  << "bz = NULL"
+                                                  << "";
+    QTest::newRow("purchase order without supplier") << "Tcgdd"
+                                                     << "ghs = NULL"
+                                                     << "请选择供货商.";
+    QTest::newRow("finished purchase order") << "Tcgdd"
+                                             << "zt = '执行完毕'" << kLocked;
+    QTest::newRow("sales order: no button") << "Txsdd"
+                                            << "bz = NULL"
+                                            << "";
+}
+
+// The purchase order's goods name carries an edit button in its current cell:
+// a click runs the tests of 选择货品 and opens the order's goods dialog, whose
+// pick replaces the line. Both orders show their state in a read-only edit box.
+void TestTradeDocuments::order_goodsNameButton()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    testsupport::AccountSet set;
+    insertTradeMasterData(set);
+    const bool purchase = className == u"Tcgdd";
+    insertDocument(set, className, QStringLiteral("O1"),
+                   purchase ? QStringLiteral("ghs=G01") : QStringLiteral("kh=K1"));
+    const char *table = purchase ? "cgdd002" : "xsdd002";
+    insertLine(set, table, QStringLiteral("O1"), QStringLiteral("'1202', '梨', 12, 5, 10, 0, 50"));
+    set.exec(QStringLiteral("UPDATE %1 SET %2").arg(purchase ? u"cgdd001" : u"xsdd001", change));
+    MessageRecorder messages;
+    auto form = openWindow(className, set);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto *state = form->findChild<QLineEdit *>(QStringLiteral("DBEdit1"));
+    QVERIFY(state);
+    QVERIFY(state->isReadOnly());
+    QCOMPARE(state->text(), set.scalar(QStringLiteral("SELECT zt FROM %1").arg(purchase ? u"cgdd001" : u"xsdd001")));
+    QVERIFY(!form->findChild<QLabel *>(QStringLiteral("DBText1")));
+
+    platform::DataGrid *view = form->lineGrid();
+    view->setCurrentIndex(cell(*form, 0, "spcode"));
+    QVERIFY(view->editButtonRect(cell(*form, 0, "spcode")).isEmpty());
+    view->setCurrentIndex(cell(*form, 0, "spname"));
+    const QRect button = view->editButtonRect(cell(*form, 0, "spname"));
+    QCOMPARE(button.isEmpty(), !purchase);
+    if (!purchase)
+        return;
+    QString picked;
+    const bool dialog = message.isEmpty();
+    if (dialog) {
+        onModal<server::SelectGoodsDialog>([&](server::SelectGoodsDialog *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("cgddxzsp"));
+            QCOMPARE(d->windowTitle(), QStringLiteral("选择货品--采购订单"));
+            picked = d->grid()->currentRow().value(QStringLiteral("code")).toString();
+            d->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        });
+    }
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+    QCOMPARE(messages.texts(), dialog ? QStringList() : QStringList{message});
+    const QStringList lines = linesOf(set, table, QStringLiteral("spcode"));
+    QCOMPARE(lines, QStringList{dialog ? picked : QStringLiteral("1202")});
+    // The lines re-read after the dialog show the pick.
+    QCOMPARE(lineText(*form, 0, "spcode"), lines.first());
 }
 
 // A receipt with typed lines of another supplier pulls an order: only the
