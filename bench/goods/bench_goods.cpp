@@ -53,6 +53,7 @@ double bare(const QSqlDatabase &db, const QString &sql, const QVariantMap &value
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
     QApplication app(argc, argv);
     try {
         QTemporaryDir settings;
