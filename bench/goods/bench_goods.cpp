@@ -43,8 +43,10 @@ double bare(const QSqlDatabase &db, const QString &sql, const QVariantMap &value
             q.bindValue(u':' + it.key(), it.value());
         if (!q.exec())
             bench::fail(q.lastError().text());
+        // The record is built once: asking for it per cell costs more than the fetch.
+        const int columns = q.record().count();
         while (q.next())
-            for (int c = 0; c < q.record().count(); ++c)
+            for (int c = 0; c < columns; ++c)
                 q.value(c);
     });
 }
@@ -53,6 +55,7 @@ double bare(const QSqlDatabase &db, const QString &sql, const QVariantMap &value
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
     QApplication app(argc, argv);
     try {
         QTemporaryDir settings;
@@ -129,6 +132,7 @@ int main(int argc, char **argv)
             {"query: a leaf category", nullptr, {}, leaf, "WHERE lb = :p", {{"p", leafName}}},
         };
         double emptyAtRoot = 0;
+        double emptyAtRootBare = 1;
         for (const Case &c : cases) {
             for (const char *e : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
                 query.filter(QString::fromLatin1(e))->clear();
@@ -144,8 +148,10 @@ int main(int argc, char **argv)
                                   c.values);
             std::printf("%-44s %8.3f s (%d rows)\n", "  bare fetch of the same rows", b,
                         query.result() ? query.result()->rowCount() : -1);
-            if (!c.node && !c.editor)
+            if (!c.node && !c.editor) {
                 emptyAtRoot = s;
+                emptyAtRootBare = b;
+            }
         }
 
         // A merge of the two goods with the most till lines.
@@ -164,7 +170,7 @@ int main(int argc, char **argv)
                kMergeTarget);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(AppContext::connectionName());
-        std::printf("ratio: %.2f (target %.0f)\n", emptyAtRoot / bareAll, kTargetRatio);
+        std::printf("ratio: %.2f (target %.0f)\n", emptyAtRoot / emptyAtRootBare, kTargetRatio);
     } catch (const bench::Failure &f) {
         std::fprintf(stderr, "%s\n", qPrintable(f.what));
         return 1;

@@ -204,7 +204,7 @@ void ArchiveEditDialog::buildEditors()
                 e->setItems(items);
             }
             e->setFreeText(f.freeText);
-            e->setEmptyIsNull(true);
+            e->setEmptyIsNull(f.emptyIsNull);
             e->bind(m_table, f.field);
             e->setLabel(f.label);
             editor = e;

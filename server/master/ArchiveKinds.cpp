@@ -223,6 +223,7 @@ ArchiveEditKind goodsEditKind()
     sp.codeBase = 100000;
     EditField weighing{"dxDBPickEdit2", FieldKind::PickList, "czsp", "秤重方式：", {"重计", "数计"}};
     weighing.values = {1, 0};
+    weighing.emptyIsNull = false;  // the till reads the flag: always 0 or 1
     EditField rate{"dxDBPickEdit1", FieldKind::PickList, "suilu", "税   率：", {"17"}};
     rate.freeText = true;
     EditField supplier{"Ed3", FieldKind::Lookup, "mainghs", "主供货商：", {}};

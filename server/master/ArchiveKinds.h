@@ -76,10 +76,11 @@ struct EditField
     FieldKind kind;
     QString field;
     QString label;
-    QStringList items;      // pick lists
-    QVariantList values;    // the values stored for the items (empty: the items' texts)
-    bool freeText = false;  // a pick list that also takes typed values
-    QString statement;      // look-ups
+    QStringList items;        // pick lists
+    QVariantList values;      // the values stored for the items (empty: the items' texts)
+    bool freeText = false;    // a pick list that also takes typed values
+    bool emptyIsNull = true;  // an emptied pick list stores NULL, else it is refused
+    QString statement;        // look-ups
 };
 
 struct RequiredField

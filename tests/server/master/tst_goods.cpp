@@ -354,6 +354,62 @@ private slots:
                  QString("货品1/HP1/碳酸饮料/10001/瓶/24/11.70/15.00/14.00/13.00/90/9/1/1/1//0/0.00/0.00/0.00/0//"));
     }
 
+    // 秤重方式 shows and stores the weighing flag: 重计 = 1, 数计 = 0; text
+    // outside the list and an emptied editor are refused, the flag kept.
+    void weighing_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("fromList");  // else typed and Enter
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("数计 to 重计 from the list") << 0 << "数计"
+                                                    << "重计" << true << "" << 1;
+        QTest::newRow("重计 to 数计 from the list") << 1 << "重计"
+                                                    << "数计" << true << "" << 0;
+        QTest::newRow("重计 typed") << 0 << "数计"
+                                    << "重计" << false << "" << 1;
+        QTest::newRow("unlisted text") << 0 << "数计"
+                                       << "称重" << false << "秤重方式：中没有“称重”，请从列表中选择." << 0;
+        QTest::newRow("emptied") << 1 << "重计"
+                                 << "" << false << "秤重方式：不能为空，请从列表中选择." << 1;
+    }
+    void weighing()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, chosen);
+        QFETCH(bool, fromList);
+        QFETCH(QString, message);
+        QFETCH(int, saved);
+        Fixture f;
+        seedGoods(f, 1);
+        f.exec("UPDATE spda SET czsp = :v", {{"v", stored}});
+        Tspdawh form(f.context());
+        inEditor(f, form, [&](ArchiveEditDialog &d) {
+            auto *pick = d.findChild<platform::DbPickList *>("dxDBPickEdit2");
+            QStringList items;
+            for (int i = 0; i < pick->count(); ++i)
+                items << pick->itemText(i);
+            QCOMPARE(items, (QStringList{"重计", "数计"}));
+            QCOMPARE(pick->currentText(), shown);
+            pick->setFocus();
+            if (fromList) {
+                pick->setCurrentIndex(static_cast<QComboBox *>(pick)->findText(chosen));
+                emit pick->activated(pick->currentIndex());
+            } else {
+                pick->setEditText(chosen);
+                QTest::keyClick(pick, Qt::Key_Return);
+            }
+            d.navigator()->click(NavigatorBar::Post);
+            QCOMPARE(form.table()->state(), State::Browse);
+        });
+        QCOMPARE(f.messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(f.scalar("SELECT czsp FROM spda").toInt(), saved);
+        QVERIFY(!f.scalar("SELECT czsp FROM spda").isNull());
+    }
+
     void combinedButton_refusals()
     {
         Fixture f;
