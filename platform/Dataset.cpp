@@ -616,6 +616,33 @@ bool Dataset::ensureLoaded(int row) const
     return true;
 }
 
+int Dataset::locate(const QString &field, const QString &prefix) const
+{
+    const int f = m_fields.indexOf(field);
+    if (!isActive() || f < 0)
+        return -1;
+    QVariantMap values;
+    const QString column = ident(m_fields.fieldName(f));
+    // Row numbers in the order the pages are read, then the first match.
+    const QString statement =
+        QStringLiteral(
+            "SELECT ds_n FROM (SELECT row_number() OVER (%1) - 1 AS ds_n, %2 AS ds_v FROM %3%4) AS ds_l "
+            "WHERE substr(lower(CAST(ds_v AS text)), 1, length(:ds_prefix)) = lower(:ds_prefix) "
+            "ORDER BY ds_n LIMIT 1")
+            .arg(orderBy().mid(1), column, source(), where(values));
+    values.insert(QStringLiteral("ds_prefix"), prefix);
+    sql::Query q(m_db, statement);
+    if (!run(q, values)) {
+        m_error = q.error();
+        return -1;
+    }
+    if (!q.next())
+        return -1;
+    const int row = q.value(0).toInt();
+    // A pending new row sits before the rows that follow it.
+    return row + (m_pending >= 0 && row >= m_pending ? 1 : 0);
+}
+
 bool Dataset::readAll(const std::function<void(const QVariantList &)> &visit) const
 {
     if (!isActive())

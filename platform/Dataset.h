@@ -73,6 +73,10 @@ public:
     // the whole table, without paging through it). False, with lastError(),
     // when the statement fails; nothing has been visited then.
     bool readAll(const std::function<void(const QVariantList &)> &visit) const;
+    // The number of the first row, in the current filter and order, whose
+    // `field` begins with `prefix` (letters in either case); -1 when none does
+    // or the statement fails. One statement, whatever the number of rows.
+    int locate(const QString &field, const QString &prefix) const;
     // Rows read per statement while scrolling.
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
     // Fields never read from the table (a secret such as a password hash); a new

@@ -5,11 +5,14 @@
 // and the gain and loss query against the bare SELECT of its view.
 // Targets: each under 10 s and at most 2× the bare SQL; the query under 2 s.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/support/BenchCluster.h"
 #include "bench/support/LargeSet.h"
+#include "platform/DataGrid.h"
 #include "server/common/AppContext.h"
+#include "server/stock/CountReports.h"
 #include "server/stock/StockCount.h"
 
 namespace {
@@ -51,8 +54,12 @@ void barePosting(const QSqlDatabase &db)
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     try {
+        QTemporaryDir settings;  // the window's grid layout, not the user's
+        qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
@@ -85,16 +92,27 @@ int main(int argc, char **argv)
         bench::report(QStringLiteral("建立盘点清单 (s)"), list, QStringLiteral("bare snapshot SQL"), bareL);
         bench::report(QStringLiteral("盘点更新 (s)"), post, QStringLiteral("bare log insert and update"), bareP);
 
+        // 盘点盈亏查询 as the window runs it (查询 with every filter empty: the
+        // rows counted with their footer sums, the first page shown) beside
+        // the bare SELECT of its view.
         const QString view = QStringLiteral("select * from pdykcx_v");
-        const QString filtered = view
-                                 + QStringLiteral(
-                                     " where spname like '%' escape '' and spcode like '%' escape '' "
-                                     "and ckcode like '%' escape '' and barcode like '%' escape ''");
+        AppContext context;
+        context.setOperatorCode(QStringLiteral("SYSTEM"));
         std::vector<double> bareQ, query;
+        int shown = 0;
         for (int run = 0; run < 3; ++run) {
             bareQ.push_back(bench::seconds([&] { bench::readAll(db, view); }));
-            query.push_back(bench::seconds([&] { bench::readAll(db, filtered); }));
+            server::ReportFrame window(server::stock::countReportKinds().at(1), context);
+            window.show();
+            query.push_back(bench::seconds([&] {
+                window.BitBtn5Click();
+                QCoreApplication::processEvents();
+            }));
+            if (!window.summaryGrid()->dataset())
+                bench::fail(QStringLiteral("盘点盈亏查询 read no rows"));
+            shown = window.summaryGrid()->dataset()->rowCount();
         }
+        std::printf("盘点盈亏查询 rows: %d\n", shown);
         bench::report(QStringLiteral("盘点盈亏查询 (s)"), bench::median(query), QStringLiteral("bare view SELECT"),
                       bench::median(bareQ));
         const double ratio = std::max(list / bareL, post / bareP);

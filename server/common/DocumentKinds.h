@@ -115,6 +115,9 @@ struct SelectGoodsKind
     // "line=#value" for a constant.
     QStringList writes;
     bool accelerators = false;  // buttons "确定&S", "添加到单据&A", "取消&C"
+    // Every change of the barcode box moves the list to the first goods whose
+    // barcode begins with the text (no new query; Enter still runs it again).
+    bool locateOnBarcode = false;
 };
 
 struct ChangeNumberKind

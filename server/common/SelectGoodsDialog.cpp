@@ -57,6 +57,8 @@ SelectGoodsDialog::SelectGoodsDialog(const SelectGoodsKind &kind, DocumentAccess
     layout->addLayout(buttons);
 
     FormCreate();
+    if (kind.locateOnBarcode)
+        connect(m_barcode, &QLineEdit::textChanged, this, &SelectGoodsDialog::Edit3Change);
 }
 
 void SelectGoodsDialog::FormCreate() { Edit1KeyDown(); }
@@ -78,18 +80,21 @@ void SelectGoodsDialog::Edit1KeyDown()
 void SelectGoodsDialog::positionOn(const QString &text)
 {
     m_code->setText(text);
+    const platform::Dataset *rows = m_grid->dataset();
+    locate(rows && rows->fieldIndex(QStringLiteral("code")) < 0 ? QStringLiteral("spcode") : QStringLiteral("code"),
+           text);
+}
+
+void SelectGoodsDialog::Edit3Change() { locate(QStringLiteral("barcode"), m_barcode->text()); }
+
+void SelectGoodsDialog::locate(const QString &field, const QString &text)
+{
     platform::Dataset *rows = m_grid->dataset();
-    if (!rows)
+    if (!rows || text.isEmpty())
         return;
-    const int field = rows->fieldIndex(QStringLiteral("code"));
-    if (field < 0)
-        return;
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        if (rows->valueAt(row, field).toString().startsWith(text, Qt::CaseInsensitive)) {
-            rows->moveTo(row);
-            return;
-        }
-    }
+    // Asked of the database: the list may hold more rows than were read.
+    if (const int row = rows->locate(field, text); row >= 0)
+        rows->moveTo(row);
 }
 
 void SelectGoodsDialog::BitBtn1Click()

@@ -25,6 +25,7 @@ public:
     // code begins with it (the list itself is not run again).
     void positionOn(const QString &text);
     void Edit1KeyDown();  // Enter in one of the three boxes: the list again
+    void Edit3Change();   // the barcode box changed (kinds that locate on it)
     void BitBtn1Click();  // 确定
     void BitBtn2Click();  // 添加到单据
     void dxDBGrid2DblClick();
@@ -41,6 +42,9 @@ private:
     QLineEdit *m_barcode;
     QLineEdit *m_name;
     DialogGrid *m_grid;
+
+    // Moves the list to the first row whose `field` begins with `text`.
+    void locate(const QString &field, const QString &text);
 };
 
 }  // namespace server

@@ -244,7 +244,7 @@ QList<DocumentKind> buildKinds()
         warehouseEditor("Ed3", "出料仓：", "ck"),
         "请选择出料仓.",
         Goods::WarehouseStock,
-        {"Tlldxzsp", "选择货品--领料单", "\\Software\\server\\lldxzsp", nullptr, {}, {}, {}},
+        {"Tlldxzsp", "选择货品--领料单", "\\Software\\server\\lldxzsp", nullptr, {}, {}, {}, false, true},
         {"Txglldh", "修改领料号"},
         {"Tlldcx", "查找领料单", "select * from ckllcx_v", kFindColumns, "\\Software\\server\\lldcx"},
     }));
@@ -262,7 +262,7 @@ QList<DocumentKind> buildKinds()
         warehouseEditor("Ed3", "入库仓：", "ck"),
         "请选择入库仓.",
         Goods::WarehouseStock,
-        {"Ttldxzsp", "选择货品--退料单", "\\Software\\server\\tldxzsp", nullptr, {}, {}, {}},
+        {"Ttldxzsp", "选择货品--退料单", "\\Software\\server\\tldxzsp", nullptr, {}, {}, {}, false, true},
         {"Txgtldh", "修改退料单号"},
         {"Ttldcx", "查找退料单", "select * from cktlcx_v", kFindColumns, "\\Software\\server\\tldcx"},
     }));

@@ -283,6 +283,58 @@ private slots:
         QCOMPARE(ds.model()->index(450, 0).data().toString(), QStringLiteral("0900"));
     }
 
+    // locate finds the first row with the prefix in the order the pages are
+    // read, beyond the pages read so far, within the filter, in either case.
+    void locate_firstRowInOrderAndFilter_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("found");  // the row's code; empty: none
+        QTest::newRow("beyond the first page") << "690"
+                                               << ""
+                                               << "2";
+        QTest::newRow("the filter leaves a later row") << "690"
+                                                       << "code <> '2'"
+                                                       << "1";
+        QTest::newRow("letters in either case") << "ab"
+                                                << ""
+                                                << "6";
+        QTest::newRow("whole text") << "6911"
+                                    << ""
+                                    << "4";
+        QTest::newRow("none") << "7"
+                              << ""
+                              << "";
+        QTest::newRow("longer than every value") << "69011"
+                                                 << ""
+                                                 << "";
+    }
+    void locate_firstRowInOrderAndFilter()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, filter);
+        QFETCH(QString, found);
+        QSqlQuery q(m_db);
+        QVERIFY(q.exec("CREATE TABLE g (code text PRIMARY KEY, barcode text)"));
+        QVERIFY(
+            q.exec("INSERT INTO g VALUES ('1', '6901'), ('2', '6902'), ('3', '12'), ('4', '6911'), "
+                   "('5', '69'), ('6', 'AB1')"));
+        Dataset ds(m_db, "g");
+        ds.setSort("code", Qt::DescendingOrder);
+        ds.setPageSize(2);
+        if (!filter.isEmpty())
+            ds.setFilter(filter);
+        QVERIFY(ds.open());
+        const int row = ds.locate("barcode", prefix);
+        if (found.isEmpty()) {
+            QCOMPARE(row, -1);
+            return;
+        }
+        QVERIFY(row >= 0);
+        QVERIFY(ds.moveTo(row));
+        QCOMPARE(ds.text("code"), found);
+    }
+
     // A value a field cannot hold is refused and the row keeps its value.
     void setValue_refusesWhatFieldCannotHold_data()
     {

@@ -108,6 +108,8 @@ private slots:
     void lineArithmetic_andBadInput();
     void selectGoods_listsTheKindsGoods_data();
     void selectGoods_listsTheKindsGoods();
+    void selectGoods_barcodeLocates_data();
+    void selectGoods_barcodeLocates();
     void print_everyKind();
 };
 
@@ -460,6 +462,61 @@ void TestStockDocuments::selectGoods_listsTheKindsGoods()
     listed.sort();
     QCOMPARE(listed, codes);
     QCOMPARE(form->lineCount(), codes.isEmpty() ? 0 : 1);
+}
+
+void TestStockDocuments::selectGoods_barcodeLocates_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("rows");
+
+    // Stock rows of 总仓 by goods: 1201 (6901), 1202 (6902), 1301 (1201), Z1 (6909).
+    QTest::newRow("issue: first barcode beginning with it") << "Tlld"
+                                                            << "690" << false << "1201" << 4;
+    QTest::newRow("issue: typed on to one goods") << "Tlld"
+                                                  << "6909" << false << "Z1" << 4;
+    QTest::newRow("return: a barcode that is another goods' code") << "Ttld"
+                                                                   << "12" << false << "1301" << 4;
+    QTest::newRow("return: no barcode begins with it, the row stays") << "Ttld"
+                                                                      << "69097" << false << "Z1" << 4;
+    QTest::newRow("issue: Enter runs the list again") << "Tlld"
+                                                      << "6902" << true << "1202" << 1;
+    QTest::newRow("loss: no locate") << "Tsyd"
+                                     << "6909" << false << "1201" << 4;
+}
+
+// Typing into the barcode box of the issue and return windows moves the list
+// to the first goods whose barcode begins with the text, without a new query.
+void TestStockDocuments::selectGoods_barcodeLocates()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QString, current);
+    QFETCH(int, rows);
+    testsupport::AccountSet set;
+    set.exec(stockMasterData());
+    MessageRecorder messages(MessageRecorder::Mode::Strict);
+    auto form = openKind(kind, contextOf(set));
+    newDocument(*form, {"Ed3=总仓"});
+    QString onRow;
+    int listed = -1;
+    onModal<server::SelectGoodsDialog>([&](server::SelectGoodsDialog *d) {
+        auto *grid = d->findChild<server::DialogGrid *>(QStringLiteral("dxDBGrid2"));
+        auto *box = d->findChild<QLineEdit *>(QStringLiteral("Edit3"));
+        QTest::keyClicks(box, typed);
+        if (enter)
+            QTest::keyClick(box, Qt::Key_Return);
+        listed = grid->rows();
+        onRow = grid->currentRow().value(QStringLiteral("spcode")).toString();
+        QCOMPARE(grid->currentIndex().row(), grid->dataset()->currentRow());
+        d->reject();
+    });
+    trigger(*form, "N9");
+    QCOMPARE(listed, rows);
+    QCOMPARE(onRow, current);
 }
 
 // Each kind prints its header and lines through its print window.
