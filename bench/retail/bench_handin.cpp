@@ -75,6 +75,7 @@ double bareSave(const QSqlDatabase &db)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
     QApplication app(argc, argv);
     try {
         QTemporaryDir settings;

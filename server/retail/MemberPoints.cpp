@@ -65,6 +65,9 @@ MemberPoints::MemberPoints(AppContext &context, QWidget *parent) : QWidget(paren
     layout->addLayout(bar);
     layout->addWidget(dxDBGrid2, 1);
 
+    // No members yet, but the grid shows its column headers before the first query.
+    open(u"jf FROM hyda WHERE false"_s, {});
+
     connect(BitBtn1, &QPushButton::clicked, this, &MemberPoints::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &MemberPoints::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &MemberPoints::BitBtn3Click);
@@ -81,9 +84,8 @@ bool MemberPoints::runQuery()
         return false;
     }
     const QString code = Edit4->text().isEmpty() ? u"%"_s : Edit4->text();
-    auto *points = platform::Dataset::query(
-        m_context.db(),
-        u"SELECT code, name, jf / CAST(:base AS numeric) AS jf FROM hyda "
+    return open(
+        u"jf / CAST(:base AS numeric) AS jf FROM hyda "
         "WHERE jf >= CAST(:lo AS numeric) * CAST(:base2 AS numeric) "
         "AND jf <= CAST(:hi AS numeric) * CAST(:base3 AS numeric) AND code LIKE :code ESCAPE ''"_s,
         {{u"base"_s, base.toVariant()},
@@ -91,8 +93,12 @@ bool MemberPoints::runQuery()
          {u"base3"_s, base.toVariant()},
          {u"lo"_s, RxCalcEdit1->value().toVariant()},
          {u"hi"_s, RxCalcEdit2->value().toVariant()},
-         {u"code"_s, code}},
-        this);
+         {u"code"_s, code}});
+}
+
+bool MemberPoints::open(const QString &rest, const QVariantMap &values)
+{
+    auto *points = platform::Dataset::query(m_context.db(), u"SELECT code, name, "_s + rest, values, this);
     points->setSort(u"code"_s);
     if (!points->open()) {
         MessageBox::databaseError(this, points->lastError());

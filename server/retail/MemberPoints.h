@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariantMap>
 #include <QWidget>
 
 class AppContext;
@@ -34,6 +35,7 @@ public:
 
 private:
     bool runQuery();
+    bool open(const QString &rest, const QVariantMap &values);
 
     AppContext &m_context;
     QLineEdit *Edit4;  // 会员编号

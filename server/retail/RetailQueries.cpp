@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "server/common/AppContext.h"
+#include "server/common/ReportRows.h"
 #include "server/retail/MemberPoints.h"
 #include "server/retail/RetailReports.h"
 
@@ -17,20 +18,16 @@ using platform::GridColumn;
 using server::FilterPattern;
 using server::ReportButtons;
 using server::ReportKind;
+using namespace server::reportrows;
 
 namespace {
-
-GridColumn money(const QString &field, const QString &label, FooterKind footer = FooterKind::Sum)
-{
-    return GridColumn(field, label, 90).withFormat(u"0.00"_s).withFooter(footer);
-}
 
 // The four figures of both time-slot tabs after their first column.
 QList<GridColumn> slotFigures(const GridColumn &first)
 {
-    return {first, money(u"xsje"_s, u"销售金额"_s), money(u"zkje"_s, u"折扣金额"_s),
-            GridColumn(u"kdl"_s, u"客单量"_s, 70).withFormat(u"0"_s).withFooter(FooterKind::Sum),
-            money(u"kdj"_s, u"客单价"_s, FooterKind::Average)};
+    return {first, num("xsje", "销售金额", true), num("zkje", "折扣金额", true),
+            col("kdl", "客单量", 70).withFormat(u"0"_s).withFooter(FooterKind::Sum),
+            num("kdj", "客单价").withFooter(FooterKind::Average)};
 }
 
 const QString SlotSelect = u"sum(xsje) AS xsje, sum(zkje) AS zkje, count(*) AS kdl, avg(xsje) AS kdj"_s;
@@ -53,23 +50,23 @@ ReportKind Thyxfcx::purchasesKind()
     k.filters = {{u"会员："_s, {u"hyid"_s, u"hyname"_s}, FilterPattern::Prefix}};
     k.periodColumn = u"xsrq"_s;
     k.summary.from = u"hyxf_v"_s;
-    k.summary.sort = {{u"hyid"_s}, {u"xsrq"_s}, {u"xsid"_s}};
-    k.summary.columns = {GridColumn(u"hyid"_s, u"会员卡号"_s, 100),
-                         GridColumn(u"hyname"_s, u"会员名称"_s, 100),
-                         GridColumn(u"xsid"_s, u"销售单号"_s, 110),
-                         GridColumn(u"xsrq"_s, u"销售日期"_s, 90).withFormat(u"yyyy-MM-dd"_s),
-                         GridColumn(u"code"_s, u"商品编码"_s, 100),
-                         GridColumn(u"name"_s, u"商品名称"_s, 140),
-                         GridColumn(u"barcode"_s, u"条码"_s, 110),
-                         GridColumn(u"dj"_s, u"会员价"_s).withFormat(u"0.00"_s),
-                         GridColumn(u"sl"_s, u"数量"_s).withFormat(u"0.00"_s),
-                         money(u"je"_s, u"会员价金额"_s),
-                         GridColumn(u"lsj"_s, u"零售价"_s).withFormat(u"0.00"_s),
-                         money(u"lsje"_s, u"零售金额"_s),
-                         money(u"lshyc"_s, u"会员价销售差"_s),
-                         GridColumn(u"jhj"_s, u"进货价"_s).withFormat(u"0.00"_s),
-                         money(u"jhje"_s, u"进价金额"_s),
-                         money(u"hyjxc"_s, u"会员价进销差"_s)};
+    k.summary.sort = by({"hyid", "xsrq", "xsid"});
+    k.summary.columns = {col("hyid", "会员卡号", 100),
+                         col("hyname", "会员名称", 100),
+                         col("xsid", "销售单号", 110),
+                         day("xsrq", "销售日期"),
+                         col("code", "商品编码", 100),
+                         col("name", "商品名称", 140),
+                         col("barcode", "条码", 110),
+                         col("dj", "会员价").withFormat(kMoney),
+                         col("sl", "数量").withFormat(kMoney),
+                         num("je", "会员价金额", true),
+                         col("lsj", "零售价").withFormat(kMoney),
+                         num("lsje", "零售金额", true),
+                         num("lshyc", "会员价销售差", true),
+                         col("jhj", "进货价").withFormat(kMoney),
+                         num("jhje", "进价金额", true),
+                         num("hyjxc", "会员价进销差", true)};
     k.summary.printTitle = u"会员销费情况表"_s;
     k.summary.layout = u"hyxfcx"_s;
     k.buttons = ReportButtons::QueryPrint;
@@ -108,7 +105,7 @@ ReportKind DaySlotsFrame::kind()
     k.summary.from = u"spxs_m"_s;
     k.summary.groupBy = u"xssd"_s;
     k.summary.sort = {{u"xssd"_s}};
-    k.summary.columns = slotFigures(GridColumn(u"xssd"_s, u"销售时段"_s, 80));
+    k.summary.columns = slotFigures(col("xssd", "销售时段"));
     k.summary.printTitle = u"日时段销售明细表"_s;
     k.buttons = ReportButtons::None;
     return k;
@@ -156,7 +153,7 @@ ReportKind Tsdxscx::daysKind()
     k.summary.from = u"spxs_m"_s;
     k.summary.groupBy = u"xsrq"_s;
     k.summary.sort = {{u"xsrq"_s}};
-    k.summary.columns = slotFigures(GridColumn(u"xsrq"_s, u"销售日期"_s, 90).withFormat(u"yyyy-MM-dd"_s));
+    k.summary.columns = slotFigures(day("xsrq", "销售日期"));
     k.summary.printTitle = u"日时段销售汇总表"_s;
     k.buttons = ReportButtons::QueryPrint;
     return k;

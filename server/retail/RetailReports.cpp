@@ -1,9 +1,8 @@
 #include "RetailReports.h"
 
 #include "server/common/ReportFrame.h"
+#include "server/common/ReportRows.h"
 
-using platform::FooterKind;
-using platform::GridColumn;
 using server::FilterPattern;
 using server::ReportButtons;
 using server::ReportFilter;
@@ -11,38 +10,9 @@ using server::ReportKind;
 
 namespace retail {
 
-namespace {
+using namespace server::reportrows;
 
-GridColumn col(const char *field, const char *label, int width = 80)
-{
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(label), width);
-}
-GridColumn num(const char *field, const char *label, bool sum = false)
-{
-    GridColumn c = col(field, label, 90).withFormat(QStringLiteral("0.00"));
-    if (sum)
-        c.withFooter(FooterKind::Sum);
-    return c;
-}
-GridColumn day(const char *field, const char *label)
-{
-    return col(field, label, 90).withFormat(QStringLiteral("yyyy-MM-dd"));
-}
-ReportFilter filter(const char *label, std::initializer_list<const char *> columns,
-                    FilterPattern pattern = FilterPattern::AsTyped)
-{
-    ReportFilter f{QString::fromUtf8(label), {}, pattern};
-    for (const char *c : columns)
-        f.columns.append(QString::fromLatin1(c));
-    return f;
-}
-QList<platform::SortKey> by(std::initializer_list<const char *> fields)
-{
-    QList<platform::SortKey> keys;
-    for (const char *f : fields)
-        keys.append({QString::fromLatin1(f)});
-    return keys;
-}
+namespace {
 
 QList<ReportKind> buildKinds()
 {
@@ -51,7 +21,7 @@ QList<ReportKind> buildKinds()
         // The hand-ins; a typed code matches the cashier codes ending with it.
         ReportKind k;
         k.className = QStringLiteral("Tsyyjkcx");
-        k.filters = {filter("收银员编码：", {"syy"}, FilterPattern::Suffix)};
+        k.filters = {filter("收银员编码：", "syy", FilterPattern::Suffix)};
         k.periodColumn = QStringLiteral("jkrq");
         k.summary.from = QStringLiteral("syyjkcx_v");
         k.summary.sort = by({"jkrq", "syy", "fkfs"});
@@ -67,7 +37,7 @@ QList<ReportKind> buildKinds()
     {
         ReportKind k;
         k.className = QStringLiteral("Txsdcx");
-        k.filters = {filter("终端号：", {"posid"}), filter("收款员编码：", {"skyid"}), filter("销售单号：", {"xsid"})};
+        k.filters = {filter("终端号：", "posid"), filter("收款员编码：", "skyid"), filter("销售单号：", "xsid")};
         k.periodColumn = QStringLiteral("xsrq");
         k.summary.from = QStringLiteral("spxs_m");
         k.summary.sort = by({"xsrq", "xsid"});
@@ -91,7 +61,7 @@ QList<ReportKind> buildKinds()
     {
         ReportKind k;
         k.className = QStringLiteral("Tspxshz");
-        k.filters = {filter("商品名称：", {"name"}), filter("商品编码：", {"spcode", "barcode"})};
+        k.filters = {filter("商品名称：", "name"), codeOrBarcode("spcode")};
         k.periodColumn = QStringLiteral("xsrq");
         k.summary.select = QStringLiteral(
             "spcode, name, lb, jldw, barcode, sum(sl) AS sl, sum(xsje) AS xsje, "
@@ -124,7 +94,7 @@ QList<ReportKind> buildKinds()
         // and a margin ratio over no sales stays empty.
         ReportKind k;
         k.className = QStringLiteral("Tspxsml");
-        k.filters = {filter("商品名称：", {"name"}), filter("商品编码：", {"spcode", "barcode"})};
+        k.filters = {filter("商品名称：", "name"), codeOrBarcode("spcode")};
         k.periodColumn = QStringLiteral("xsrq");
         k.summary.select = QStringLiteral(
             "spcode, name, lb, jldw, barcode, jhj, dj, mainghs, ghscode, sum(sl) AS sl, jhj * sum(sl) AS jjje, "
@@ -158,9 +128,9 @@ QList<ReportKind> buildKinds()
     {
         ReportKind k;
         k.className = QStringLiteral("Tcxspxscx");
-        k.filters = {filter("商品编码：", {"spcode", "barcode"}, FilterPattern::Prefix),
-                     filter("商品名称：", {"name"}, FilterPattern::Prefix),
-                     filter("主供货商：", {"mainghs"}, FilterPattern::Prefix)};
+        k.filters = {codeOrBarcode("spcode", FilterPattern::Prefix),
+                     filter("商品名称：", "name", FilterPattern::Prefix),
+                     filter("主供货商：", "mainghs", FilterPattern::Prefix)};
         k.periodColumn = QStringLiteral("xsrq");
         k.summary.from = QStringLiteral("cxspxscx_v");
         k.summary.sort = by({"xsrq", "spcode"});
@@ -176,7 +146,7 @@ QList<ReportKind> buildKinds()
     {
         ReportKind k;
         k.className = QStringLiteral("Tghsxscx");
-        k.filters = {filter("主供货商：", {"ghscode"}, FilterPattern::Prefix)};
+        k.filters = {filter("主供货商：", "ghscode", FilterPattern::Prefix)};
         k.periodColumn = QStringLiteral("xsrq");
         k.summary.select = QStringLiteral(
             "ghscode, ghsname, sum(je) AS je, sum(zkje) AS zkje, sum(jhje) AS jhje, sum(mlje) AS mlje");

@@ -65,6 +65,18 @@ QStringList rows(platform::DataGrid *grid, const QStringList &fields)
     return out;
 }
 
+// The shown column headers of a grid, left to right.
+QStringList headers(platform::DataGrid *grid)
+{
+    QStringList out;
+    if (!grid->model())
+        return out;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            out << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
 void wholePeriod(ReportFrame *frame)
 {
     frame->setPeriod(QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
@@ -157,7 +169,8 @@ private slots:
                               QStringLiteral("B001|4.00|1.00|4.00|2.50|1.50|0.3750")}));
     }
 
-    // Protects: with the defaults (base 100, 100 to 1000) members holding 10000
+    // Protects: the points tab shows its headers and no member before the first
+    // query; with the defaults (base 100, 100 to 1000) members holding 10000
     // to 100000 points show as 100 to 1000; a base of 0 is refused without a
     // query; 积分清零 clears the focused member and runs the query again.
     void points_baseBoundsAndClearing()
@@ -170,6 +183,9 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->pages()->tabText(w->pages()->currentIndex()), QStringLiteral("积分情况"));
         retail::MemberPoints *points = w->points();
+        QCOMPARE(headers(points->grid()),
+                 QStringList({QStringLiteral("会员编号"), QStringLiteral("会员名称"), QStringLiteral("目前积分")}));
+        QCOMPARE(points->grid()->model()->rowCount(), 0);
         points->BitBtn1Click();
         QCOMPARE(rows(points->grid(), {QStringLiteral("code"), QStringLiteral("jf")}),
                  QStringList({QStringLiteral("H2|100"), QStringLiteral("H3|1000")}));
