@@ -4,7 +4,8 @@
 // to the grid showing its rows and footers, each under 2 seconds, beside the
 // bare SQL of the same statement with every row fetched (the lower bound);
 // also the receipt query by a goods prefix and the stock list's .xlsx export.
-// Run by hand; the last line is the worst ratio against the bare fetch.
+// Run by hand; the last line is the worst ratio against the bare fetch (of the
+// windows whose bare fetch takes 0.1 s or more).
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlError>
@@ -86,10 +87,15 @@ struct Worst
     bool overTarget = false;
 };
 
+// Below this the bare statement costs less than building the window itself,
+// and the ratio measures the widgets, not the query: printed, not summarised.
+constexpr double kRatioFloor = 0.1;
+
 void figure(const char *what, double window, double bare, int rows, Worst &worst)
 {
     const double ratio = window / std::max(bare, 1e-6);
-    worst.ratio = std::max(worst.ratio, ratio);
+    if (bare >= kRatioFloor)
+        worst.ratio = std::max(worst.ratio, ratio);
     worst.overTarget = worst.overTarget || window >= kTarget;
     std::printf("%-34s %9d rows  window %7.3f s  bare SQL %7.3f s  ratio %5.2f%s\n", what, rows, window, bare, ratio,
                 window < kTarget ? "" : "  OVER 2 s");
@@ -160,7 +166,7 @@ int main(int argc, char **argv)
         {
             auto *query = new server::DocumentQueryForm(QStringLiteral("Tcgshdcxmx"), context);
             query->show();
-            query->findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("0001"));
+            query->findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("1001"));
             const double seconds = bench::seconds([&] {
                 query->Button1Click();
                 QCoreApplication::processEvents();
@@ -171,7 +177,7 @@ int main(int argc, char **argv)
                 QStringLiteral("SELECT h.* FROM cgshcx_v h WHERE EXISTS (SELECT 1 FROM cgsh002_v l WHERE l.code = "
                                "h.code AND l.spcode LIKE :goods ESCAPE '') AND h.kdrq >= :d1 AND h.kdrq < :d2 "
                                "ORDER BY h.kdrq, h.code"),
-                {{QStringLiteral("goods"), QStringLiteral("0001%")},
+                {{QStringLiteral("goods"), QStringLiteral("1001%")},
                  {QStringLiteral("d1"), QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
                  {QStringLiteral("d2"), QDateTime(QDate(2031, 1, 1), QTime(0, 0))}},
                 &rows);
@@ -199,6 +205,7 @@ int main(int argc, char **argv)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(AppContext::connectionName());
         std::printf("%s\n", worst.overTarget ? "some window over 2 s" : "every window under 2 s");
+        std::printf("worst ratio of the windows whose bare SQL takes %.1f s or more:\n", kRatioFloor);
         std::printf("ratio: %.2f (target %.0f)\n", worst.ratio, kTargetRatio);
     } catch (const bench::Failure &f) {
         std::fprintf(stderr, "bench_reportframe: %s\n", qPrintable(f.what));

@@ -13,6 +13,10 @@ ReportTemplate gridReport(const QList<GridColumn> &columns, const GridReportOpti
     for (const GridColumn &c : columns)
         total += c.width;
     const double scale = total > available && total > 0 ? available / total : 1.0;
+    // A grid wider than the page shrinks whole: its text with its columns, so
+    // that what fits a column on the screen fits it on paper (a narrowed column
+    // at full size would cut amounts short).
+    const double cellFontSize = t.font.size * scale;
 
     ReportBand title;
     title.kind = BandKind::ReportTitle;
@@ -57,6 +61,7 @@ ReportTemplate gridReport(const QList<GridColumn> &columns, const GridReportOpti
         head.rect = QRectF(x, 0, w, options.rowHeight);
         head.text = c.label;
         head.font.bold = true;
+        head.font.size = cellFontSize;
         head.align = Qt::AlignHCenter | Qt::AlignVCenter;
         head.frame = FrameAll;
         columnHeader.objects.append(head);
@@ -65,6 +70,7 @@ ReportTemplate gridReport(const QList<GridColumn> &columns, const GridReportOpti
         cell.text = QStringLiteral("[%1.%2]").arg(options.dataset, c.field);
         cell.align = c.align;
         cell.format = c.format;
+        cell.font.size = cellFontSize;
         cell.frame = FrameAll;
         data.objects.append(cell);
         x += w;

@@ -176,9 +176,14 @@ private slots:
         QTest::newRow("deliveries, return negative") << "xschhz"
                                                      << "code" << QStringList{"S1", "S2", "X1"} << "zje"
                                                      << "20.00";
+        // The return's line has no recorded cost: it costs at the goods' cost
+        // (5), so the return takes its margin back instead of dropping out.
         QTest::newRow("delivery lines with margin") << "xschmx"
                                                     << "spcode" << QStringList{"A1", "B1", "A1"} << "mlje"
-                                                    << "9.00";
+                                                    << "6.00";
+        QTest::newRow("delivery lines with cost") << "xschmx"
+                                                  << "spcode" << QStringList{"A1", "B1", "A1"} << "jhje"
+                                                  << "14.00";
         QTest::newRow("receivable: part-settled only") << "yskhz"
                                                        << "code" << QStringList{"S1"} << "ce"
                                                        << "14.00";
