@@ -110,6 +110,10 @@ std::optional<SaleGoods> Sale::findGoods(const QString &code, const QString &bar
     // gives its first row in table order, and the earlier of the two is taken.
     Query byCode(m_db, QStringLiteral("select rowid, * from spda where code=:code order by rowid limit 1"));
     Query byBarcode(m_db, QStringLiteral("select rowid, * from spda where barcode=:barcode order by rowid limit 1"));
+    // Read forward only: a scrollable result caches rows in blocks sized for a
+    // hundred rows of spda's width, allocated and freed at every look-up.
+    byCode.raw().setForwardOnly(true);
+    byBarcode.raw().setForwardOnly(true);
     byCode.bind(QStringLiteral("code"), code);
     byBarcode.bind(QStringLiteral("barcode"), barcode);
     if (!byCode.exec() || !byBarcode.exec()) {
@@ -146,6 +150,7 @@ std::optional<SaleGoods> Sale::findGoods(const QString &code, const QString &bar
         const QString time = now.toString(QStringLiteral("HH:mm:ss"));
         Query p(m_db, QStringLiteral("select * from spxscx where (code=:code or barcode=:barcode) and time_s<=:time_s "
                                      "and time_e>=:time_e and rq_s<=:rq_s and rq_e>=:rq_e"));
+        p.raw().setForwardOnly(true);
         p.bind(QStringLiteral("code"), goods.code).bind(QStringLiteral("barcode"), goods.code);
         p.bind(QStringLiteral("time_s"), time).bind(QStringLiteral("time_e"), time);
         p.bind(QStringLiteral("rq_s"), date).bind(QStringLiteral("rq_e"), date);
@@ -261,6 +266,7 @@ bool Sale::deleteLine(qint64 id)
     Decimal saving;
     if (m_mode == Mode::Member) {
         Query goods(m_db, QStringLiteral("select * from spda where code=:code order by rowid limit 1"));
+        goods.raw().setForwardOnly(true);
         goods.bind(QStringLiteral("code"), line.spcode);
         if (!goods.exec()) {
             dbError(goods.error());

@@ -444,24 +444,62 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
         ~DropStage() { QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS temp.copy_stage")); }
     } dropStage{till};
     {
-        platform::sql::Query read(source, select);
-        read.raw().setForwardOnly(true);
-        if (!read.exec())
-            return fail(read.error());
         platform::sql::Transaction staging(till);
         if (!staging.isActive())
             return fail(staging.error());
         platform::sql::Query write(
             till, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(stage, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
-        while (read.next()) {
-            for (int i = 0; i < structure.count(); ++i)
-                write.bind(QStringLiteral("c%1").arg(i), tillValue(read.value(i)));
-            if (!write.exec())
-                return fail(write.error());
+        QStringList binds;
+        for (int i = 0; i < structure.count(); ++i)
+            binds.append(QStringLiteral("c%1").arg(i));
+        // Stages the rows of one read; the number staged, or -1 on a failure.
+        auto stageRows = [&](platform::sql::Query &read, QSqlError *e) -> qsizetype {
+            qsizetype count = 0;
+            while (read.next()) {
+                for (int i = 0; i < structure.count(); ++i)
+                    write.bind(binds.at(i), tillValue(read.value(i)));
+                if (!write.exec()) {
+                    *e = write.error();
+                    return -1;
+                }
+                ++count;
+            }
+            if (read.raw().lastError().isValid()) {
+                *e = read.raw().lastError();
+                return -1;
+            }
+            return count;
+        };
+        QSqlError readError;
+        if (source.driverName() == QLatin1String("QPSQL")) {
+            // A large table is read through a cursor in blocks: each fetch is a
+            // short statement, so the connection's statement timeout bounds each
+            // block, not the whole copy (writing the stage paces the reading).
+            platform::sql::Transaction reading(source);
+            if (!reading.isActive())
+                return fail(reading.error());
+            platform::sql::Query declare(source, QStringLiteral("DECLARE copy_rows NO SCROLL CURSOR FOR ") + select);
+            if (!declare.exec())
+                return fail(declare.error());
+            for (;;) {
+                platform::sql::Query block(source, QStringLiteral("FETCH FORWARD 5000 FROM copy_rows"));
+                if (!block.exec())
+                    return fail(block.error());
+                const qsizetype staged = stageRows(block, &readError);
+                if (staged < 0)
+                    return fail(readError);
+                if (staged == 0)
+                    break;
+            }
+        } else {
+            platform::sql::Query read(source, select);
+            read.raw().setForwardOnly(true);
+            if (!read.exec())
+                return fail(read.error());
+            if (stageRows(read, &readError) < 0)
+                return fail(readError);
         }
-        if (read.raw().lastError().isValid())
-            return fail(read.raw().lastError());
         if (!staging.commit())
             return fail(staging.error());
     }

@@ -2,6 +2,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -122,6 +125,38 @@ const Upload kMemberPurchases{
     {},
     "id"};
 
+// The batch form of an upload's write: the rows of a batch travel as one JSON
+// array (amounts as exact decimal text) and are written by one statement, each
+// with its marker, in till order; rows whose marker exists write nothing. It
+// fires the same row triggers as the row-by-row form and saves the round trip
+// and statement start of every row but one.
+QString batchStatement(const Upload &u)
+{
+    QStringList types{QStringLiteral("n integer"), QStringLiteral("tid bigint")};
+    QStringList columns;
+    for (const QString &c : u.texts) {
+        types << c + QStringLiteral(" text");
+        columns << c;
+    }
+    for (const QString &c : u.amounts) {
+        types << c + QStringLiteral(" numeric");
+        columns << c;
+    }
+    for (const QString &c : u.dates) {
+        types << c + QStringLiteral(" date");
+        columns << c;
+    }
+    const QString table = QString::fromUtf8(u.table);
+    return QStringLiteral(
+               "WITH r AS (SELECT * FROM json_to_recordset(CAST(:rows AS json)) AS r(%1)), "
+               "m AS (INSERT INTO till_upload (till, tbl, till_id, xsid) "
+               "SELECT CAST(:till AS uuid), '%2', r.tid, r.xsid FROM r ORDER BY r.n "
+               "ON CONFLICT DO NOTHING RETURNING till_id) "
+               "INSERT INTO %2 (%3) SELECT %4 FROM r JOIN m ON m.till_id = r.tid ORDER BY r.n")
+        .arg(types.join(QStringLiteral(", ")), table, columns.join(QStringLiteral(", ")),
+             QStringLiteral("r.") + columns.join(QStringLiteral(", r.")));
+}
+
 QVariant dateOnly(const QVariant &value)
 {
     if (value.isNull())
@@ -136,6 +171,42 @@ struct TillRow
     qint64 id = 0;
     QVariantMap values;
 };
+
+// A row's values as the account set takes them: texts trimmed, amounts as exact
+// decimals (a value that is no number goes as its text, refused by the cast),
+// dates without the time.
+QVariantMap uploadValues(const Upload &u, const TillRow &row)
+{
+    QVariantMap values;
+    for (const QString &column : u.texts) {
+        const QVariant v = row.values.value(column);
+        values.insert(column, v.isNull() ? QVariant() : QVariant(v.toString().trimmed()));
+    }
+    for (const QString &column : u.amounts) {
+        const QVariant v = row.values.value(column);
+        const std::optional<Decimal> d = v.isNull() ? std::nullopt : Decimal::readVariant(v);
+        if (!v.isNull() && !d)
+            values.insert(column, QStringLiteral("not a number: ") + v.toString());
+        else
+            values.insert(column, d ? d->toVariant() : QVariant());
+    }
+    for (const QString &column : u.dates)
+        values.insert(column, dateOnly(row.values.value(column)));
+    return values;
+}
+
+QString batchRows(const Upload &u, const QList<TillRow> &batch)
+{
+    QJsonArray rows;
+    int n = 0;
+    for (const TillRow &row : batch) {
+        QJsonObject object = QJsonObject::fromVariantMap(uploadValues(u, row));
+        object.insert(QStringLiteral("n"), n++);
+        object.insert(QStringLiteral("tid"), row.id);
+        rows.append(object);
+    }
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
 }  // namespace
 
 Worker::Worker(const QString &folder, std::shared_ptr<std::atomic_bool> windowShowing)
@@ -281,6 +352,23 @@ void Worker::upload(const Upload &u, const QSqlDatabase &server, const QSqlDatab
                     refused.append(&row);
                 break;
             }
+            if (!savepoints && !memberPurchases) {
+                // The whole batch in one statement; a refused row fails it, and the
+                // batch is written again row by row.
+                Query write(server, batchStatement(u));
+                write.bind(QStringLiteral("till"), identity).bind(QStringLiteral("rows"), batchRows(u, batch));
+                if (!write.exec())
+                    continue;
+                for (const TillRow &row : batch) {
+                    reach(table + QStringLiteral(" written"));
+                    landed.append(&row);
+                }
+                if (!transaction.commit()) {
+                    refused += landed;
+                    landed.clear();
+                }
+                break;
+            }
             Query write(server, QString::fromUtf8(u.write));
             bool clean = true;
             bool savepoint = false;
@@ -301,22 +389,9 @@ void Worker::upload(const Upload &u, const QSqlDatabase &server, const QSqlDatab
                     write.bind(QStringLiteral("htill"), identity);
                     write.bind(QStringLiteral("hxsid"), row.values.value(QStringLiteral("xsid")).toString().trimmed());
                 }
-                for (const QString &column : u.texts) {
-                    const QVariant v = row.values.value(column);
-                    write.bind(column, v.isNull() ? QVariant() : QVariant(v.toString().trimmed()));
-                }
-                for (const QString &column : u.amounts) {
-                    const QVariant v = row.values.value(column);
-                    const std::optional<Decimal> d = v.isNull() ? std::nullopt : Decimal::readVariant(v);
-                    if (!v.isNull() && !d)
-                        write.bind(column, QStringLiteral("not a number: ") + v.toString());  // refused by the cast
-                    else if (d)
-                        write.bind(column, *d);
-                    else
-                        write.bind(column, QVariant());
-                }
-                for (const QString &column : u.dates)
-                    write.bind(column, dateOnly(row.values.value(column)));
+                const QVariantMap values = uploadValues(u, row);
+                for (auto it = values.cbegin(); it != values.cend(); ++it)
+                    write.bind(it.key(), it.value());
                 bool ok = write.exec();
                 if (ok && memberPurchases && write.numRowsAffected() == 0) {
                     // Nothing written: either uploaded before (only delete) or its head is missing (wait).

@@ -217,6 +217,8 @@ void Tlogin::showForLogIn()
     Edit3->clear();
     Edit4->clear();
     forgetCashier();
+    // The status bar shows the store as it stands now (the initial settings may have changed it).
+    readStore();
     show();
     activateWindow();
     Edit3->setFocus();

@@ -135,11 +135,15 @@ void Tsyjk::Table1AfterPost()
         return;
     }
     Sale::Totals totals;
-    m_sale->setTender(m_tenders.at(row).rowid, *amount, &totals);
+    const bool accepted = m_sale->setTender(m_tenders.at(row).rowid, *amount, &totals);
     showTotals(m_sale->totals());
     showTenders();
     BitBtn1->setEnabled(true);
-    BitBtn1->setFocus();
+    // An accepted amount leads to 结账; a refused one stays in the field to be typed again.
+    if (accepted)
+        BitBtn1->setFocus();
+    else
+        DBEdit1->setFocus();
 }
 
 void Tsyjk::BitBtn1Click()
@@ -161,6 +165,12 @@ bool Tsyjk::eventFilter(QObject *watched, QEvent *event)
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
         if ((keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) && !keyEvent->isAutoRepeat()) {
             BitBtn1Click();
+            return true;
+        }
+        // Up and Down lead back to the amount of the previous or next payment method.
+        if (keyEvent->key() == Qt::Key_Up || keyEvent->key() == Qt::Key_Down) {
+            DBEdit1->setFocus();
+            setCurrentRow(currentRow() + (keyEvent->key() == Qt::Key_Up ? -1 : 1));
             return true;
         }
     }

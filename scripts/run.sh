@@ -35,6 +35,10 @@ if [ "$program" = cashdesk ]; then
         export SHOPSYS_PORT_MAP=$map
     fi
     echo "Till: cashier 001 or 002 with an empty password; receipts go to ${SHOPSYS_PORT_MAP%%;*}."
+    echo "A new till file holds a sample store and three goods of its own, which DEMO does not know: before the"
+    echo "first sale take DEMO's store (系统 > 初始设置, 门店档案 更新) and goods (系统 > 数据传送), or its sales stay"
+    echo "in the till at the upload. Discounts, returns and the shift report ask for the supervisor pass code"
+    echo "(a new till's is the build setting TILL_SUPERVISOR_PASSCODE, 8888 unless set otherwise)."
     exec "$bin/cashdesk"
 fi
 # ---- end of cashdesk ----

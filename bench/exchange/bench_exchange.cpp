@@ -110,6 +110,8 @@ double bareInserts(const QSqlDatabase &till, const QSqlDatabase &server)
 
 int runBenchmark(int argc, char *argv[])
 {
+    // Figures show as they are printed, also into a pipe or a file.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -139,7 +141,8 @@ int runBenchmark(int argc, char *argv[])
                        "INSERT INTO spda (code, name, lb, barcode, lsj, jhj, sybz) "
                        "SELECT 'G' || lpad(g::text, 7, '0'), '商品' || g, '类别档案', '69' || lpad(g::text, 11, '0'), "
                        "2.5, 1.8, 1 FROM generate_series(0, %1 - 1) g;"
-                       "CREATE TABLE bare_m (LIKE spxs_m INCLUDING IDENTITY); CREATE TABLE bare_s (LIKE spxs_s INCLUDING IDENTITY);"
+                       "CREATE TABLE bare_m (LIKE spxs_m INCLUDING IDENTITY); CREATE TABLE bare_s (LIKE spxs_s "
+                       "INCLUDING IDENTITY);"
                        "CREATE TABLE bare_p (LIKE syfk INCLUDING IDENTITY);")
             .arg(goods));
 

@@ -30,6 +30,8 @@ QString barcodeOf(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1C
 
 int main(int argc, char *argv[])
 {
+    // Figures show as they are printed, also into a pipe or a file.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"goods", "goods in the till", "n", "200000"});

@@ -533,6 +533,24 @@ private slots:
         checkManyUploadedOnce(sales);
     }
 
+    // Lines that went up before a crash, still in the till, meet new lines in one
+    // batch: the old ones are only deleted, the new ones arrive.
+    void crash_thenBatchOfOldAndNewRows()
+    {
+        twoSales();
+        Worker::setFailurePoint([&](const QString &at) { return at == "spxs_s committed"; });
+        exchange();
+        Worker::setFailurePoint({});
+        QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"3"}));
+        tillSale("80011000003", "001", "", {"B:4:2"}, {"001:8"});
+        QCOMPARE(exchange(), cleanRun());
+        QCOMPARE(setRows("SELECT xsid, spcode, trim_scale(sl) FROM spxs_s ORDER BY xsid, spcode"),
+                 QStringList({"80011000001|A|2", "80011000001|B|1.5", "80011000002|A|1", "80011000003|B|4"}));
+        QCOMPARE(setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' ORDER BY spcode"),
+                 QStringList({"A|97", "B|94.5", "Z|100"}));
+        QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"0"}));
+    }
+
     // A crash at any point of the work (the worker ends there, open transactions
     // roll back), then a whole exchange: every row lands exactly once.
     void crash_thenExchange_data()

@@ -575,6 +575,39 @@ private slots:
         QVERIFY(m_main->sale()->headerFlag());
     }
 
+    // The same two methods by keys alone, each sent where the focus is: Down to the
+    // cheque; a refused amount stays in the field to be typed again; Up from 结账
+    // goes back to the cash amount; Enter on 结账 settles.
+    void checkout_byKeys()
+    {
+        sell("TEN", "10");
+        onModal([this](QWidget *w) {
+            auto *d = qobject_cast<Tsyjk *>(w);
+            auto press = [d](const QString &text, Qt::Key key) {
+                if (!text.isEmpty())
+                    QTest::keyClicks(d->focusWidget(), text);
+                QTest::keyClick(d->focusWidget(), key);
+            };
+            QCOMPARE(d->focusWidget(), d->DBEdit1);
+            press("", Qt::Key_Down);
+            press("120", Qt::Key_Return);
+            QCOMPARE(m_messages->last().text, QString("不允许超额付款."));
+            QCOMPARE(d->focusWidget(), d->DBEdit1);
+            press("90", Qt::Key_Return);
+            QCOMPARE(d->focusWidget(), d->BitBtn1);
+            press("", Qt::Key_Up);
+            QCOMPARE(d->focusWidget(), d->DBEdit1);
+            QCOMPARE(d->currentRow(), 0);
+            press("20", Qt::Key_Return);
+            QCOMPARE(d->zbje->text(), QString("10.00"));
+            press("", Qt::Key_Return);
+        });
+        m_main->N15Click();
+        QCOMPARE(m_messages->messages().size(), 1);
+        QCOMPARE(rows("select fkfsid, fkje from syfk order by id"), QStringList({"001|10", "002|90"}));
+        QCOMPARE(saleLines(), QStringList());
+    }
+
     // Due and discount are rounded to a tenth on exact sums: 99999.5 + 0.5, and 12.25 to 12.2.
     void checkout_due_data()
     {

@@ -202,9 +202,12 @@ private slots:
         QCOMPARE(tillScalar("SELECT xsid FROM xsid").toString(), QStringLiteral("80011000000"));
     }
 
-    // A change made in the initial settings ends with a shift change back to the log-in window.
+    // A change made in the initial settings ends with a shift change back to the
+    // log-in window, which shows the store as it stands now.
     void close_shiftChangeWhenChanged()
     {
+        m_set->exec("DELETE FROM qyda");
+        m_set->exec("INSERT INTO qyda (code, name) VALUES ('2001', '东门店')");
         Tlogin login(m_dir->path());
         auto owned = std::make_unique<TMain>(m_dir->path(), nullptr);
         TMain *main = owned.get();
@@ -215,13 +218,15 @@ private slots:
         QTimer::singleShot(0, [] {
             auto *dialog = qobject_cast<Tcssz *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            dialog->BitBtn1->click();
+            dialog->BitBtn2->click();
             dialog->close();
         });
         main->N24Click();
         QVERIFY(m_messages->messages().isEmpty());
         QVERIFY(!main->isVisible());
         QVERIFY(login.isVisible());
+        QCOMPARE(login.panelText(1), QStringLiteral("2001"));
+        QCOMPARE(login.panelText(3), QStringLiteral("东门店"));
     }
 };
 
