@@ -7,12 +7,14 @@ ReportTemplate gridReport(const QList<GridColumn> &columns, const GridReportOpti
     ReportTemplate t;
     t.title = options.title;
     t.page = options.page;
-    t.font.size = 9;
     const double available = t.page.width - t.page.left - t.page.right;
     double total = 0;
     for (const GridColumn &c : columns)
         total += c.width;
     const double scale = total > available && total > 0 ? available / total : 1.0;
+    // Shrunk to the page width as a whole: the text with its columns, so the
+    // cells keep showing what the grid shows instead of cutting it off.
+    t.font.size = 9 * scale;
 
     ReportBand title;
     title.kind = BandKind::ReportTitle;
