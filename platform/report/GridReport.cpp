@@ -7,7 +7,6 @@ ReportTemplate gridReport(const QList<GridColumn> &columns, const GridReportOpti
     ReportTemplate t;
     t.title = options.title;
     t.page = options.page;
-    t.font.size = 9;
     const double available = t.page.width - t.page.left - t.page.right;
     double total = 0;
     for (const GridColumn &c : columns)

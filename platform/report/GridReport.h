@@ -7,7 +7,8 @@
 
 // The print-out of a grid as a report template: a title, a page header with
 // left and right texts, the column labels repeated on every page and one framed
-// line per row, shrunk to the page width when the columns are wider.
+// line per row, shrunk to the page width (columns and text) when the columns
+// are wider.
 namespace platform::report {
 
 struct GridColumn

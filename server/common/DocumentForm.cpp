@@ -293,6 +293,9 @@ void DocumentForm::buildWindow()
         grid->addWidget(editor, at / 3, (at % 3) * 2 + 1);
         ++at;
     }
+    // The three editor columns share the width, whatever their editors hold.
+    for (int column = 1; column < 6; column += 2)
+        grid->setColumnStretch(column, 1);
     if (m_kind.stateInEdit) {
         // The orders show their state in a read-only edit box.
         m_stateEdit = new QLineEdit(this);

@@ -89,56 +89,42 @@ CountPosting postCount(const QSqlDatabase &db, bool uncountedToZero, const std::
         return result;
     }
 
-    // Chunks are ranges of goods codes (all warehouses of a code in one chunk),
-    // each ending at the code of every chunkRows-th snapshot row.
-    QStringList bounds;
-    Query boundaries(db, QStringLiteral("select spcode from (select spcode, row_number() over (order by spcode) as n "
-                                        "from pdzcb where spcode is not null) s "
-                                        "where n % :size = 0 order by n"));
-    boundaries.bind(QStringLiteral("size"), qMax(1, chunkRows));
-    if (!boundaries.exec())
-        return fail(boundaries.error());
-    while (boundaries.next())
-        bounds << boundaries.value(0).toString();
-
-    // The counted quantity of a snapshot row: the approved count documents of
-    // its warehouse (NULL when none holds the goods, taken as 0). A NULL book
-    // quantity counts as 0, so a counted goods never leaves its stock NULL.
-    const QString range = QStringLiteral("(:first = 1 or z.spcode > :lo) and (:last = 1 or z.spcode <= :hi)");
+    // The snapshot rows with their counted quantity (NULL when no approved
+    // count document of the warehouse holds the goods), read once and
+    // numbered; the chunks are ranges of these numbers, so each statement
+    // reads only its own rows. Dropped with the transaction.
+    for (const char *statement : {"create temp table pd_work on commit drop as "
+                                  "select row_number() over () as n, z.ckcode, z.spcode, z.sl, g.kcsl as counted "
+                                  "from pdzcb z left join pdgx_v g on g.ckcode = z.ckcode and g.spcode = z.spcode",
+                                  "create index on pd_work (n)", "analyze pd_work"}) {
+        if (!run(db, QString::fromLatin1(statement), &error))
+            return fail(error);
+    }
+    // A NULL counted quantity is logged as 0; a NULL book quantity counts as 0
+    // in the stock, so a counted goods never leaves its stock NULL.
     Query log(db, QStringLiteral("insert into pdykb (spcode, zcsl, spsl, yksl, ckcode) "
-                                 "select z.spcode, z.sl, coalesce(g.kcsl, 0), coalesce(g.kcsl, 0) - z.sl, z.ckcode "
-                                 "from pdzcb z left join pdgx_v g on g.ckcode = z.ckcode and g.spcode = z.spcode "
-                                 "where ")
-                      + range);
-    Query move(db,
-               QStringLiteral("update spkcda k set kcsl = coalesce(k.kcsl, 0) + d.diff "
-                              "from (select z.ckcode, z.spcode, sum(coalesce(g.kcsl, 0) - coalesce(z.sl, 0)) as diff "
-                              "from pdzcb z left join pdgx_v g on g.ckcode = z.ckcode and g.spcode = z.spcode "
-                              "where ")
-                   + range
-                   + QStringLiteral(" and (:zero = 1 or g.kcsl is not null) group by z.ckcode, z.spcode) d "
-                                    "where k.ckcode = d.ckcode and k.spcode = d.spcode"));
-    QString lo;
-    for (int chunk = 0; chunk <= bounds.size(); ++chunk) {
-        const bool last = chunk == bounds.size();
-        const QString hi = last ? QString() : bounds.at(chunk);
-        log.bind(QStringLiteral("first"), chunk == 0);
+                                 "select spcode, sl, coalesce(counted, 0), coalesce(counted, 0) - sl, ckcode "
+                                 "from pd_work where n > :lo and n <= :hi"));
+    Query move(db, QStringLiteral("update spkcda k set kcsl = coalesce(k.kcsl, 0) + d.diff "
+                                  "from (select ckcode, spcode, sum(coalesce(counted, 0) - coalesce(sl, 0)) as diff "
+                                  "from pd_work where n > :lo and n <= :hi and (:zero = 1 or counted is not null) "
+                                  "group by ckcode, spcode) d "
+                                  "where k.ckcode = d.ckcode and k.spcode = d.spcode"));
+    const int size = qMax(1, chunkRows);
+    for (int lo = 0; lo < total; lo += size) {
+        const int hi = lo + size;
         log.bind(QStringLiteral("lo"), lo);
         log.bind(QStringLiteral("hi"), hi);
-        log.bind(QStringLiteral("last"), last);
         if (!log.exec())
             return fail(log.error());
-        move.bind(QStringLiteral("first"), chunk == 0);
         move.bind(QStringLiteral("lo"), lo);
         move.bind(QStringLiteral("hi"), hi);
-        move.bind(QStringLiteral("last"), last);
         move.bind(QStringLiteral("zero"), uncountedToZero);
         if (!move.exec())
             return fail(move.error());
         result.rows += log.numRowsAffected();
         if (progress)
             progress(result.rows, total);
-        lo = hi;
     }
     if (!transaction.commit())
         return fail(transaction.error());
