@@ -13,6 +13,10 @@ ReportTemplate gridReport(const QList<GridColumn> &columns, const GridReportOpti
     for (const GridColumn &c : columns)
         total += c.width;
     const double scale = total > available && total > 0 ? available / total : 1.0;
+    // Shrunk to the page width, the cells' text shrinks with the columns, so
+    // that what fits on screen fits on paper instead of being cut off.
+    const double pageFont = t.font.size;
+    t.font.size *= scale;
 
     ReportBand title;
     title.kind = BandKind::ReportTitle;
@@ -32,12 +36,14 @@ ReportTemplate gridReport(const QList<GridColumn> &columns, const GridReportOpti
         ReportObject left;
         left.rect = QRectF(0, 0, available / 2, 6);
         left.text = options.headerLeft;
+        left.font.size = pageFont;
         header.objects.append(left);
     }
     if (!options.headerRight.isEmpty()) {
         ReportObject right;
         right.rect = QRectF(available / 2, 0, available / 2, 6);
         right.text = options.headerRight;
+        right.font.size = pageFont;
         right.align = Qt::AlignRight | Qt::AlignVCenter;
         header.objects.append(right);
     }
