@@ -49,6 +49,27 @@ QRect GridBandHeader::bandRect(int band) const
     return QRect(origin + left, 0, right - left, height());
 }
 
+QString GridBandHeader::captionOf(int logicalColumn) const
+{
+    if (!m_grid)
+        return {};
+    const QString field = m_grid->fieldOf(logicalColumn);
+    for (const GridBand &band : m_bands)
+        if (band.fields.contains(field, Qt::CaseInsensitive))
+            return band.caption;
+    return {};
+}
+
+const GridBandHeader *GridBandHeader::of(const QAbstractItemView *grid)
+{
+    if (!grid || !grid->parentWidget())
+        return nullptr;
+    for (const GridBandHeader *bands : grid->parentWidget()->findChildren<GridBandHeader *>())
+        if (static_cast<const QAbstractItemView *>(bands->m_grid.data()) == grid)
+            return bands;
+    return nullptr;
+}
+
 void GridBandHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QAbstractItemView;
+
 namespace platform {
 
 class DataGrid;
@@ -27,6 +29,11 @@ public:
     GridBandHeader(DataGrid *grid, const QList<GridBand> &bands, QWidget *parent = nullptr);
 
     const QList<GridBand> &bands() const { return m_bands; }
+    DataGrid *grid() const { return m_grid; }
+    // The caption of the band holding a column of the grid's model, empty for none.
+    QString captionOf(int logicalColumn) const;
+    // The band header placed above a grid, or null.
+    static const GridBandHeader *of(const QAbstractItemView *grid);
     // Where a band lies in the header (empty when none of its columns shows).
     QRect bandRect(int band) const;
 

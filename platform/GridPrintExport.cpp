@@ -13,6 +13,7 @@
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
 #include "platform/Decimal.h"
+#include "platform/GridBands.h"
 #include "platform/MessageBox.h"
 #include "platform/report/GridReport.h"
 #include "platform/report/ReportPreview.h"
@@ -333,11 +334,42 @@ report::PreparedReport GridPrintExport::prepare(const QAbstractItemView *view, c
                 }
         t.bands.append(footer);
     }
+    // Bands over the grid's columns print as the upper row of the column
+    // header, as the grid shows them; a column outside every band spans both rows.
+    if (const GridBandHeader *bands = GridBandHeader::of(view)) {
+        QStringList captions;
+        for (int logical : std::as_const(g.columns))
+            captions.append(bands->captionOf(logical));
+        if (captions.join(QString()).size() > 0)
+            for (ReportBand &band : t.bands)
+                if (band.kind == BandKind::ColumnHeader) {
+                    band.height = 2 * o.rowHeight;
+                    QList<ReportObject> upper;
+                    for (int i = 0; i < band.objects.size() && i < captions.size(); ++i) {
+                        ReportObject &label = band.objects[i];
+                        if (captions.at(i).isEmpty()) {
+                            label.rect.setHeight(2 * o.rowHeight);
+                            continue;
+                        }
+                        label.rect.translate(0, o.rowHeight);
+                        if (i > 0 && captions.at(i) == captions.at(i - 1)) {
+                            upper.last().rect.setRight(label.rect.right());
+                            continue;
+                        }
+                        ReportObject caption = label;
+                        caption.rect.moveTop(0);
+                        caption.text = literal(captions.at(i));
+                        upper.append(caption);
+                    }
+                    band.objects.append(upper);
+                }
+    }
     // The columns are centred across the page when narrower than it.
     double right = 0;
     for (const ReportBand &band : std::as_const(t.bands))
-        if (band.kind == BandKind::ColumnHeader && !band.objects.isEmpty())
-            right = band.objects.last().rect.right();
+        if (band.kind == BandKind::ColumnHeader)
+            for (const ReportObject &object : band.objects)
+                right = std::max(right, object.rect.right());
     const double shift = (t.page.width - t.page.left - t.page.right - right) / 2;
     if (shift > 0.5)
         for (ReportBand &band : t.bands)

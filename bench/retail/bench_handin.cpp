@@ -2,8 +2,8 @@
 // till sale lines) for a cashier holding 2,000 unsettled sales: loading the
 // cashier's payments and saving the hand-in through the window, each under
 // 1 second, beside the bare SQL of the same work (the summing query; the
-// inserts and the delete in one transaction). Run by hand; the last line is the
-// save against its bare statements.
+// window's inserts and its delete of the loaded ids in one transaction). Run
+// by hand; the last line is the save against its bare statements.
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlError>
@@ -56,19 +56,21 @@ double bareLoad(const QSqlDatabase &db)
     return bench::seconds([&] { bench::readAll(db, QString::fromUtf8(kSums)); });
 }
 
-// The bare save: the hand-in rows and the delete of the cashier's payments, rolled back.
+// The bare save, the window's statements without the window: the hand-in rows
+// and the delete of the loaded payment ids in one transaction, rolled back.
 double bareSave(const QSqlDatabase &db)
 {
-    const double s = bench::seconds([&] {
+    const QString ids = bench::scalar(db,
+                                      QStringLiteral("SELECT array_agg(p.id) FROM syfk p JOIN spxs_m m "
+                                                     "ON m.xsid = p.xsid WHERE p.zt = '未结款' AND m.skyid = 'BH1'"));
+    return bench::seconds([&] {
         bench::exec(db, QStringLiteral("BEGIN"));
-        bench::exec(db, QStringLiteral("INSERT INTO syjkb (jkrq, syy, fkfs, ysje, ssje) "
-                                       "SELECT current_date, 'BH1', name, sum(fkje), 0 FROM syjk_v "
-                                       "WHERE zt = '未结款' AND skyid = 'BH1' GROUP BY name"));
-        bench::exec(db, QStringLiteral("DELETE FROM syfk WHERE zt = '未结款' AND xsid IN "
-                                       "(SELECT xsid FROM spxs_m WHERE skyid = 'BH1')"));
+        bench::exec(db,
+                    QStringLiteral("INSERT INTO syjkb (jkrq, syy, fkfs, ysje, ssje) VALUES "
+                                   "(current_date, 'BH1', '基准现金', 0, 0), (current_date, 'BH1', '基准刷卡', 0, 0)"));
+        bench::exec(db, QStringLiteral("DELETE FROM syfk WHERE zt = '未结款' AND id = ANY ('%1'::integer[])").arg(ids));
+        bench::exec(db, QStringLiteral("ROLLBACK"));
     });
-    bench::exec(db, QStringLiteral("ROLLBACK"));
-    return s;
 }
 
 }  // namespace
@@ -100,6 +102,7 @@ int main(int argc, char **argv)
         figure("load the cashier (2,000 unsettled sales)", load, kTarget);
         std::printf("%-44s %8.3f s\n", "bare summing query", bare);
 
+        bareSave(db);  // warms the caches the same way for the window's save
         const double bareWrite = bareSave(db);
         window.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(kCashier);
         const double save = bench::seconds([&] { window.Button1Click(); });

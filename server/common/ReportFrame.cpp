@@ -148,7 +148,9 @@ void ReportFrame::build()
     if (!m_kind.periodColumn.isEmpty()) {
         m_date1 = datePicker(QStringLiteral("DateTimePicker1"), this);
         m_date2 = datePicker(QStringLiteral("DateTimePicker2"), this);
-        bar->addWidget(new QLabel(QStringLiteral("时间段："), this));
+        auto *label = new QLabel(QStringLiteral("时间段："), this);
+        label->setObjectName(QStringLiteral("LabelPeriod"));
+        bar->addWidget(label);
         bar->addWidget(m_date1);
         bar->addWidget(new QLabel(QStringLiteral("至"), this));
         bar->addWidget(m_date2);
@@ -289,8 +291,18 @@ void ReportFrame::FormCreate()
             dxDBTreeList1Click(first);
         }
     }
-    if (m_kind.openAtOnce)
+    if (m_kind.openAtOnce) {
         Button1Click();
+        return;
+    }
+    // Before the first query the grids show their column headers over no rows
+    // (no query has run: the last statement stays empty).
+    QSqlError error;
+    reopen(m_grid1, m_kind.summary, {QStringLiteral("false")}, {}, &error);
+    m_lastStatement.clear();
+    m_lastValues.clear();
+    if (m_grid2 && !m_kind.detail.from.isEmpty())
+        reopen(m_grid2, m_kind.detail, {QStringLiteral("false")}, {}, &error);
 }
 
 QDateTime ReportFrame::periodFrom() const { return m_date1 ? QDateTime(m_date1->date(), m_time1) : QDateTime(); }

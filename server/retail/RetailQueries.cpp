@@ -193,6 +193,8 @@ Txsdcx::Txsdcx(AppContext &context, QWidget *parent)
 Tsyyjkcx::Tsyyjkcx(AppContext &context, QWidget *parent)
     : ReportFrame(*retail::findRetailReport(u"Tsyyjkcx"_s), context, parent)
 {
+    if (auto *label = findChild<QLabel *>(u"LabelPeriod"_s))
+        label->setText(u"日期："_s);
     const QDate today = QDate::currentDate();
     setPeriod(QDateTime(today.addDays(-30), QTime(0, 0)), QDateTime(today, QTime(23, 59, 59)));
 }

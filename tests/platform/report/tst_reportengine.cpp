@@ -567,14 +567,16 @@ void TestReportEngine::gridReport_printsTheGridAsShown()
     QVERIFY(texts.contains(QStringLiteral("左页眉")));
     QVERIFY(texts.contains(QStringLiteral("K50")) && texts.contains(QStringLiteral("客户50")));
     // Columns wider than the page are shrunk to it, their text with them (a
-    // cell keeps its text whole); the title keeps its size.
+    // cell keeps its text whole); the title and the page header keep their size.
     const double scale = (215.9 - 2 * 12.7) / 330;
     for (const PreparedItem &item : r.pages[0].items) {
         QVERIFY(item.rect.right() <= 215.9 - 12.7 + 1e-6);
         if (item.text == QStringLiteral("K1") || item.text == QStringLiteral("客户编码"))
-            QCOMPARE(item.font.size, 9 * scale);
+            QVERIFY2(qAbs(item.font.size - 9 * scale) < 1e-6, qPrintable(item.text));
         if (item.text == u"客户档案表")
             QCOMPARE(item.font.size, 14.0);
+        if (item.text == QStringLiteral("左页眉"))
+            QCOMPARE(item.font.size, 9.0);
     }
 }
 

@@ -120,7 +120,8 @@ private slots:
         GridPrintExport::setPreviewAction({});
     }
 
-    // Every row of the table opens from its command with the command's caption.
+    // Every row of the table opens from its command with the command's caption
+    // and its grid's headers; only the rows that open at once run their query.
     void everyRowOpensFromItsCommand()
     {
         WindowFixture fixture;
@@ -130,7 +131,8 @@ private slots:
             auto *window = fixture.open<ReportFrame>(command->item);
             QVERIFY(window);
             QCOMPARE(window->windowTitle(), command->windowCaption);
-            QCOMPARE(window->summaryGrid()->dataset() != nullptr, kind.openAtOnce);
+            QCOMPARE(!window->lastStatement().isEmpty(), kind.openAtOnce);
+            QVERIFY(window->summaryGrid()->model() && window->summaryGrid()->model()->columnCount() > 0);
             window->close();
         }
     }

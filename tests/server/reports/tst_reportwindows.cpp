@@ -151,7 +151,8 @@ private slots:
         auto *window = fixture.open<ReportFrame>(command->item);
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), command->windowCaption);
-        QCOMPARE(window->summaryGrid()->dataset() != nullptr, filled);
+        QCOMPARE(!window->lastStatement().isEmpty(), filled);
+        QVERIFY(window->summaryGrid()->model() && window->summaryGrid()->model()->columnCount() > 0);
     }
 
     // Rows and footers of the one-grid reports over the fixture, the whole

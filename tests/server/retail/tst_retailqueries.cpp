@@ -4,6 +4,7 @@
 // 积分清零, the time slots of one day matched exactly, the category subtree,
 // and every row opening from its menu command.
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -92,7 +93,8 @@ private slots:
     void initTestCase() { registerRetailWindows(); }
     void cleanup() { WindowFixture::closeAll(); }
 
-    // Protects: every retail query opens from its menu command with its caption.
+    // Protects: every retail query opens from its menu command with its caption
+    // and its grids' headers.
     void open_eachWindow_data()
     {
         QTest::addColumn<QString>("item");
@@ -124,10 +126,13 @@ private slots:
         QWidget *w = f.open(item);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), caption);
+        // Every grid, on every tab, shows its column headers before the first query.
+        for (platform::DataGrid *grid : w->findChildren<platform::DataGrid *>())
+            QVERIFY2(!headers(grid).isEmpty(), qPrintable(grid->objectName()));
     }
 
     // Protects: a typed cashier code matches the codes ending with it; the
-    // period runs from 30 days ago to today, both days whole.
+    // period "日期：" runs from 30 days ago to today, both days whole.
     void handIns_suffixAndDefaultPeriod()
     {
         WindowFixture f;
@@ -140,6 +145,7 @@ private slots:
             "(current_date - 31, '001', '现金', 7, 7)"));
         auto *w = f.open<ReportFrame>(QStringLiteral("N95"));
         QVERIFY(w);
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("LabelPeriod"))->text(), QStringLiteral("日期："));
         QCOMPARE(w->periodFrom(), QDateTime(QDate::currentDate().addDays(-30), QTime(0, 0)));
         QCOMPARE(w->periodTo().date(), QDate::currentDate());
         w->filterEditor(0)->setText(QStringLiteral("1"));

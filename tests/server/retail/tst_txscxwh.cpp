@@ -177,7 +177,8 @@ private slots:
         QCOMPARE(p.w->list()->rowCount(), 1);
     }
 
-    // Protects: the print-out carries its title; the bands span their columns.
+    // Protects: the print-out carries its title; the bands span their columns
+    // on screen and on paper.
     void print_andBands()
     {
         Promotions p;
@@ -187,6 +188,30 @@ private slots:
             [&](const platform::report::PreparedReport &r, QWidget *) { shown = r; });
         child<QPushButton>(p.w, "BitBtn4")->click();
         QCOMPARE(shown.title, QStringLiteral("促销商品表"));
+        // On paper too, each band's caption stands over exactly its columns' labels.
+        QVERIFY(shown.pageCount() > 0);
+        auto placed = [&](const char *text, int nth) {
+            for (const platform::report::PreparedItem &item : shown.pages.first().items)
+                if (item.text == QString::fromUtf8(text) && nth-- == 0)
+                    return item.rect;
+            return QRectF();
+        };
+        const auto near = [](double a, double b) { return qAbs(a - b) < 0.01; };
+        const struct
+        {
+            const char *band, *first, *last;
+            int nth;
+        } printed[] = {{"促销商品", "商品编码", "条形码", 0},
+                       {"商品价格", "原价", "促销价", 0},
+                       {"促销日期", "开始", "结束", 0},
+                       {"促销时间", "开始", "结束", 1}};
+        for (const auto &b : printed) {
+            const QRectF band = placed(b.band, 0);
+            QVERIFY2(!band.isEmpty(), b.band);
+            QVERIFY2(near(band.left(), placed(b.first, b.nth).left()), b.band);
+            QVERIFY2(near(band.right(), placed(b.last, b.nth).right()), b.band);
+            QVERIFY2(near(band.bottom(), placed(b.last, b.nth).top()), b.band);
+        }
 
         auto *bands = p.w->findChild<platform::GridBandHeader *>();
         QVERIFY(bands);
