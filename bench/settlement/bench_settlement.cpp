@@ -170,6 +170,7 @@ void benchmark()
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
     QCoreApplication app(argc, argv);
     try {
         benchmark();

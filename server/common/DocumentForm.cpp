@@ -394,7 +394,9 @@ void DocumentForm::buildWindow()
 void DocumentForm::buildLineGrid()
 {
     using platform::GridColumn;
-    m_lines->setKeyFields({QStringLiteral("id")});
+    // A line is found again by its document and id: the line tables are
+    // indexed on the document number, not on the id.
+    m_lines->setKeyFields({QStringLiteral("code"), QStringLiteral("id")});
     // The kind's order of its lines ("cgdh DESC"), the line id last for ties.
     QList<platform::SortKey> order;
     for (const QString &part : QString::fromLatin1(m_kind.lineOrder).split(u',', Qt::SkipEmptyParts)) {
@@ -411,8 +413,10 @@ void DocumentForm::buildLineGrid()
         int id = request.inserting ? 0 : request.originalKey.value(QStringLiteral("id")).toInt();
         m_lineWrite = m_store.writeLine(currentCode(), id, request.changes, request.inserting ? &id : nullptr);
         result.stored = bool(m_lineWrite);
-        if (result.stored)
+        if (result.stored) {
+            result.key.insert(QStringLiteral("code"), currentCode());
             result.key.insert(QStringLiteral("id"), id);
+        }
         return result;
     });
 
