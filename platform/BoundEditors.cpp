@@ -27,6 +27,30 @@ QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
 
 QString shownText(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
+bool numericField(const FieldLink &link) { return link.dataset() && link.dataset()->isNumeric(link.field()); }
+
+// A pick list's item value against the field's: a number column holds an edited
+// number as "17.0000", which is still the item "17".
+bool sameValue(const QVariant &item, const QVariant &field, bool numeric, Qt::CaseSensitivity cs)
+{
+    if (numeric && !item.toString().trimmed().isEmpty()) {
+        const std::optional<Decimal> a = Decimal::readVariant(item);
+        const std::optional<Decimal> b = Decimal::readVariant(field);
+        if (a && b)
+            return *a == *b;
+    }
+    return item.toString().compare(field.toString(), cs) == 0;
+}
+
+// A field's value as a pick list shows it: a number without trailing zero decimals.
+QString pickText(const QVariant &value, bool numeric)
+{
+    if (numeric && !value.isNull())
+        if (const std::optional<Decimal> d = Decimal::readVariant(value))
+            return d->toPlainString();
+    return shownText(value);
+}
+
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.isNull())
@@ -255,15 +279,12 @@ void DbPickList::showValue()
     int row = -1;
     if (!current.isNull())
         for (int r = 0; r < m_items->rowCount() && row < 0; ++r)
-            if (m_items->item(r, m_display)
-                    ->data(Qt::UserRole)
-                    .toString()
-                    .compare(current.toString(), Qt::CaseInsensitive)
-                == 0)
+            if (sameValue(m_items->item(r, m_display)->data(Qt::UserRole), current, numericField(m_link),
+                          Qt::CaseInsensitive))
                 row = r;
     setCurrentIndex(row);
     // A value outside the list (a removed item) is shown as it is stored.
-    setEditText(row >= 0 ? m_items->item(row, m_display)->text() : shownText(current));
+    setEditText(row >= 0 ? m_items->item(row, m_display)->text() : pickText(current, numericField(m_link)));
     m_loading = false;
 }
 
@@ -276,7 +297,7 @@ bool DbPickList::commit()
     const int row = findText(typed);
     if (row >= 0) {
         const QVariant chosen = m_items->item(row, m_display)->data(Qt::UserRole);
-        if (!current.isNull() && chosen.toString() == current.toString())
+        if (!current.isNull() && sameValue(chosen, current, numericField(m_link), Qt::CaseSensitive))
             return true;
         return m_link.store(chosen);
     }
@@ -288,7 +309,7 @@ bool DbPickList::commit()
         m_link.refuse(QStringLiteral("%1不能为空，请从列表中选择.").arg(m_link.label()));
         return false;
     }
-    if (typed == shownText(current))
+    if (typed == pickText(current, numericField(m_link)))
         return true;  // the stored value itself, though no longer listed
     if (m_freeText) {
         if (m_link.store(typed))

@@ -323,15 +323,16 @@ report::PreparedReport GridPrintExport::prepare(const QAbstractItemView *view, c
         // The footer row under the last row, framed like the column labels.
         ReportBand footer;
         footer.kind = BandKind::Summary;
-        footer.height = o.rowHeight;
         for (const ReportBand &band : std::as_const(t.bands))
-            if (band.kind == BandKind::ColumnHeader)
+            if (band.kind == BandKind::ColumnHeader) {
+                footer.height = band.height;
                 for (int i = 0; i < band.objects.size() && i < g.footer.size(); ++i) {
                     ReportObject cell = band.objects.at(i);
                     cell.text = literal(g.footer.at(i));
                     cell.align = g.alignments.at(i);
                     footer.objects.append(cell);
                 }
+            }
         t.bands.append(footer);
     }
     // Bands over the grid's columns print as the upper row of the column

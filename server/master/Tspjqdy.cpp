@@ -47,7 +47,7 @@ Tspjqdy::Tspjqdy(AppContext &context, QWidget *parent) : QWidget(parent), m_cont
     m_code = new QLineEdit(this);
     m_code->setObjectName(QStringLiteral("Edit1"));
     label->setBuddy(m_code);
-    m_name = new QLabel(this);
+    m_name = new QLabel(QStringLiteral("商品名称"), this);  // until the first look-up
     m_name->setObjectName(QStringLiteral("Label2"));
     m_name->setMinimumWidth(200);
     top->addWidget(label);

@@ -132,6 +132,8 @@ private slots:
     void designer_savesOnlyChanges();
     void designer_canvasSelectsAndMoves();
     void gridReport_printsTheGridAsShown();
+    void gridReport_shrinksTextsWithColumns_data();
+    void gridReport_shrinksTextsWithColumns();
 };
 
 void TestReportEngine::hexText_roundTrip_data()
@@ -538,7 +540,7 @@ void TestReportEngine::gridReport_printsTheGridAsShown()
 {
     QStandardItemModel model(0, 2);
     model.setHorizontalHeaderLabels({QStringLiteral("客户编码"), QStringLiteral("客户名称")});
-    for (int i = 1; i <= 50; ++i)
+    for (int i = 1; i <= 100; ++i)
         model.appendRow(
             {new QStandardItem(QStringLiteral("K%1").arg(i)), new QStandardItem(QStringLiteral("客户%1").arg(i))});
     DataContext data;
@@ -565,17 +567,56 @@ void TestReportEngine::gridReport_printsTheGridAsShown()
     QCOMPARE(texts.count(QStringLiteral("客户编码")), 2);
     QVERIFY(texts.contains(QStringLiteral("第2页共2页")));
     QVERIFY(texts.contains(QStringLiteral("左页眉")));
-    QVERIFY(texts.contains(QStringLiteral("K50")) && texts.contains(QStringLiteral("客户50")));
-    // Columns wider than the page are shrunk to it, their text with them (a
-    // cell keeps its text whole); the title and the page header keep their size.
-    const double scale = (215.9 - 2 * 12.7) / 330;
+    QVERIFY(texts.contains(QStringLiteral("K100")) && texts.contains(QStringLiteral("客户100")));
+    // Columns wider than the page are shrunk to it; the title and the page header keep their size.
     for (const PreparedItem &item : r.pages[0].items) {
         QVERIFY(item.rect.right() <= 215.9 - 12.7 + 1e-6);
-        if (item.text == QStringLiteral("K1") || item.text == QStringLiteral("客户编码"))
-            QVERIFY2(qAbs(item.font.size - 9 * scale) < 1e-6, qPrintable(item.text));
         if (item.text == u"客户档案表")
             QCOMPARE(item.font.size, 14.0);
         if (item.text == QStringLiteral("左页眉"))
+            QCOMPARE(item.font.size, 9.0);
+    }
+}
+
+// Shrunk to the page width, the cells' texts and rows shrink with the columns
+// (down to 5 points), so a code that fits its column on screen fits on paper.
+void TestReportEngine::gridReport_shrinksTextsWithColumns_data()
+{
+    QTest::addColumn<double>("width");  // millimetres of the grid on screen
+    QTest::addColumn<double>("points");
+    QTest::newRow("narrower than the page") << 100.0 << 9.0;
+    QTest::newRow("wider: by its share") << 254.0 << 6.75;
+    QTest::newRow("far wider: 5 points") << 1000.0 << 5.0;
+}
+
+void TestReportEngine::gridReport_shrinksTextsWithColumns()
+{
+    QFETCH(double, width);
+    QFETCH(double, points);
+    QStandardItemModel model(0, 2);
+    model.appendRow({new QStandardItem(QStringLiteral("100001")), new QStandardItem(QStringLiteral("可口可乐"))});
+    DataContext data;
+    data.addTable({QStringLiteral("grid")},
+                  DataTable::fromModel(&model, {QStringLiteral("code"), QStringLiteral("name")}));
+    GridColumn code;
+    code.field = QStringLiteral("code");
+    code.label = QStringLiteral("货品编码");
+    code.width = width / 4;
+    GridColumn name = code;
+    name.field = QStringLiteral("name");
+    name.label = QStringLiteral("货品名称");
+    name.width = width * 3 / 4;
+    GridReportOptions options;
+    options.title = QStringLiteral("货品档案表");
+    const PreparedReport r = prepareReport(gridReport({code, name}, options), data);
+    for (const PreparedItem &item : r.pages[0].items) {
+        if (item.text == QStringLiteral("100001") || item.text == QStringLiteral("货品编码")) {
+            QCOMPARE(item.font.size, points);
+            QCOMPARE(item.rect.height(), 6 * points / 9);
+        }
+        if (item.text == QStringLiteral("货品档案表"))
+            QCOMPARE(item.font.size, 14.0);
+        if (item.text.startsWith(QStringLiteral("第")))
             QCOMPARE(item.font.size, 9.0);
     }
 }

@@ -330,6 +330,29 @@ private slots:
         QCOMPARE(f.scalar("SELECT jhj::text || '/' || wsjj::text FROM spda").toString(), jhj + "/" + wsjj);
     }
 
+    // The rate shows as listed or typed once in the row, not as the edited decimal.
+    void rate_shownAsTyped()
+    {
+        Fixture f;
+        seedGoods(f, 1);
+        f.exec("UPDATE spda SET suilu = 13");
+        Tspdawh form(f.context());
+        inEditor(f, form, [&](ArchiveEditDialog &d) {
+            auto *pick = d.findChild<platform::DbPickList *>("dxDBPickEdit1");
+            QCOMPARE(pick->currentText(), QString("13"));
+            pick->setCurrentIndex(0);
+            emit pick->activated(0);
+            QCOMPARE(pick->currentText(), QString("17"));
+            QCOMPARE(pick->currentIndex(), 0);
+            pick->setEditText("6");
+            QVERIFY(pick->commit());
+            QCOMPARE(pick->currentText(), QString("6"));
+            d.navigator()->click(NavigatorBar::Post);
+        });
+        QVERIFY(f.messages().messages().isEmpty());
+        QCOMPARE(f.scalar("SELECT suilu::text FROM spda").toString(), QString("6"));
+    }
+
     // 复制 carries the listed fields only; the copy's code is given at save.
     void copy()
     {

@@ -235,6 +235,7 @@ private slots:
         Tspjqdy window(f.context());
         auto *edit = window.findChild<QLineEdit *>("Edit1");
         auto *name = window.findChild<QLabel *>("Label2");
+        QCOMPARE(name->text(), QString("商品名称"));
         edit->setText("6902");
         emit edit->returnPressed();
         QCOMPARE(name->text(), QString("百事可乐"));
