@@ -381,6 +381,13 @@ private slots:
         // A line moved to another document counts there.
         books.exec(QStringLiteral("UPDATE %1 SET code = 'H2' WHERE code = 'H1' AND je = 2").arg(lines));
         QCOMPARE(books.text(total, {{"code", "H2"}}), QString("9"));
+
+        // Lines copied into two documents by one statement (a pull): each sums its own lines.
+        books.exec(QStringLiteral("INSERT INTO %1 (code, spcode, sl, je)"
+                                  " SELECT c, 'B', 1, 1.25 FROM (VALUES ('H1'), ('H2'), ('H2')) v(c)")
+                       .arg(lines));
+        QCOMPARE(books.text(total, {{"code", "H1"}}), QString("11.75"));
+        QCOMPARE(books.text(total, {{"code", "H2"}}), QString("11.5"));
     }
 };
 
