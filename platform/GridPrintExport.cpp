@@ -344,15 +344,17 @@ report::PreparedReport GridPrintExport::prepare(const QAbstractItemView *view, c
         if (captions.join(QString()).size() > 0)
             for (ReportBand &band : t.bands)
                 if (band.kind == BandKind::ColumnHeader) {
-                    band.height = 2 * o.rowHeight;
+                    // The header row as laid out (shrunk with the columns when wider than the page).
+                    const double rowHeight = band.height;
+                    band.height = 2 * rowHeight;
                     QList<ReportObject> upper;
                     for (int i = 0; i < band.objects.size() && i < captions.size(); ++i) {
                         ReportObject &label = band.objects[i];
                         if (captions.at(i).isEmpty()) {
-                            label.rect.setHeight(2 * o.rowHeight);
+                            label.rect.setHeight(2 * rowHeight);
                             continue;
                         }
-                        label.rect.translate(0, o.rowHeight);
+                        label.rect.translate(0, rowHeight);
                         if (i > 0 && captions.at(i) == captions.at(i - 1)) {
                             upper.last().rect.setRight(label.rect.right());
                             continue;
