@@ -165,6 +165,7 @@ void benchmark()
     }
     QSqlDatabase::removeDatabase("bench");
 
+    // The table of figures, then the closing line: ratio against the bare SQL (target 3).
     reportFigures(figures, 3);
 }
 
