@@ -189,12 +189,8 @@ WriteResult DocumentStore::approveIn(const QString &code) const
 {
     // The posting trigger adds up zje: recompute it first, since deleting a
     // line does not (some path may have missed the window's recomputation).
-    if (m_kind.totalStatement) {
-        Query total(m_context.db, QString::fromUtf8(m_kind.totalStatement));
-        total.bind(QStringLiteral("code"), code);
-        if (!total.exec())
-            return failed(total.error());
-    }
+    if (WriteResult r = refreshTotal(code); !r)
+        return r;
     Query update(m_context.db, QStringLiteral("UPDATE %1 SET shrq = :shrq, shr = :shr, zt = :zt "
                                               "WHERE code = :code AND zt = :initial")
                                    .arg(ident(m_kind.headerTable)));
@@ -241,6 +237,17 @@ std::optional<QString> DocumentStore::state(const QString &code, QSqlError *erro
         return std::nullopt;
     }
     return q.value(0).toString();
+}
+
+WriteResult DocumentStore::refreshTotal(const QString &code) const
+{
+    if (!m_kind.totalStatement)
+        return {};
+    Query total(m_context.db, QString::fromUtf8(m_kind.totalStatement));
+    total.bind(QStringLiteral("code"), code);
+    if (!total.exec())
+        return failed(total.error());
+    return {};
 }
 
 WriteResult DocumentStore::lockHeader(const QString &code) const
@@ -348,12 +355,8 @@ WriteResult DocumentStore::deleteLine(const QString &code, int id) const
     del.bind(QStringLiteral("code"), code);
     if (!del.exec())
         return failed(del.error());
-    if (m_kind.totalStatement) {
-        Query total(m_context.db, QString::fromUtf8(m_kind.totalStatement));
-        total.bind(QStringLiteral("code"), code);
-        if (!total.exec())
-            return failed(total.error());
-    }
+    if (WriteResult r = refreshTotal(code); !r)
+        return r;
     if (!transaction.commit())
         return failed(transaction.error());
     return {};
@@ -476,12 +479,8 @@ WriteResult DocumentStore::replaceLines(const QString &code, const QString &part
     if (!insert.exec())
         return failed(insert.error());
     // The total trigger ignores deletes: with nothing pulled it would keep the old total.
-    if (m_kind.totalStatement) {
-        Query total(m_context.db, QString::fromUtf8(m_kind.totalStatement));
-        total.bind(QStringLiteral("code"), code);
-        if (!total.exec())
-            return failed(total.error());
-    }
+    if (WriteResult r = refreshTotal(code); !r)
+        return r;
     if (!transaction.commit())
         return failed(transaction.error());
     return {};

@@ -120,6 +120,9 @@ public:
     // Locks the header row of `code` (inside the caller's transaction); Locked
     // when it is gone or no longer in its initial state.
     WriteResult lockHeader(const QString &code) const;
+    // Recomputes the header total with the kind's statement, if it has one
+    // (inside the caller's transaction).
+    WriteResult refreshTotal(const QString &code) const;
     // The writes inside the caller's transaction.
     // Runs the conditional header update; Locked when no row was written.
     WriteResult putHeader(const QString &code, const QVariantMap &changes) const;
