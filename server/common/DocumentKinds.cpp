@@ -33,6 +33,18 @@ const QStringList kCustomerColumns = {"code:编码",     "name:名称", "dq:所�
                                       "lxdh:联系电话", "cz:传真",   "lxdz:联系地址"};
 const QStringList kWarehouseColumns = {"code:代码", "name:名称", "dz:地址", "dh:联系电话", "cz:传真", "lxr:联系人"};
 
+// The header editors the trade kinds share: the salesman picked among staff
+// marked as salesmen, and the invoice type.
+HeaderEditor salesmanEditor()
+{
+    return {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns};
+}
+
+HeaderEditor invoiceTypeEditor()
+{
+    return {"Ed6", "发票类型：", E::LookUp, "fplx", 20, "FPLX", "fpname", "fpname", nullptr, {"fpname:发票类型"}};
+}
+
 // The order lines: three places for quantities, prices and amounts, the
 // served quantity beside the amount; goods code and quantities are typed, and
 // the goods name may carry a button that selects goods.
@@ -137,7 +149,7 @@ DocumentKind settlementKind(const SettlementNames &n)
                 {"Ed2", "开单日期：", E::Date, "kdrq"},
                 {"Ed3", n.partyLabel, E::LookUp, n.partyField, 0, n.partyTable, "code", "name", nullptr,
                  n.partyColumns},
-                {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                salesmanEditor(),
                 {"Ed6", "付款方式：", E::LookUp, "fkfs", 8, "FKFS", "fkfs", "fkfs", nullptr, {"fkfs:付款方式"}},
                 {"ED5", "金 额：", E::Money, "fkje"},
                 {"Ed7", "备注：", E::Text, "bz", 200},
@@ -196,17 +208,8 @@ const QList<DocumentKind> &documentKinds()
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
                     {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, kSupplierColumns},
                     {"Ed5", "进货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
-                    {"Ed6",
-                     "发票类型：",
-                     E::LookUp,
-                     "fplx",
-                     20,
-                     "FPLX",
-                     "fpname",
-                     "fpname",
-                     nullptr,
-                     {"fpname:发票类型"}},
-                    {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                    invoiceTypeEditor(),
+                    salesmanEditor(),
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
                 },
             .lineColumns = goodsLineColumns(),
@@ -413,17 +416,8 @@ const QList<DocumentKind> &documentKinds()
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
                     {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, kSupplierColumns},
                     {"Ed5", "退货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
-                    {"Ed6",
-                     "发票类型：",
-                     E::LookUp,
-                     "fplx",
-                     20,
-                     "FPLX",
-                     "fpname",
-                     "fpname",
-                     nullptr,
-                     {"fpname:发票类型"}},
-                    {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                    invoiceTypeEditor(),
+                    salesmanEditor(),
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
                 },
             .lineColumns = tradeLineColumns(true, false, "采购单号"),
@@ -481,17 +475,8 @@ const QList<DocumentKind> &documentKinds()
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
                     {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, kCustomerColumns},
                     {"Ed5", "出货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
-                    {"Ed6",
-                     "发票类型：",
-                     E::LookUp,
-                     "fplx",
-                     20,
-                     "FPLX",
-                     "fpname",
-                     "fpname",
-                     nullptr,
-                     {"fpname:发票类型"}},
-                    {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                    invoiceTypeEditor(),
+                    salesmanEditor(),
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
                 },
             .lineColumns = tradeLineColumns(false, true, "订单号"),
@@ -558,17 +543,8 @@ const QList<DocumentKind> &documentKinds()
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
                     {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, kCustomerColumns},
                     {"Ed5", "退入仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
-                    {"Ed6",
-                     "发票类型：",
-                     E::LookUp,
-                     "fplx",
-                     20,
-                     "FPLX",
-                     "fpname",
-                     "fpname",
-                     nullptr,
-                     {"fpname:发票类型"}},
-                    {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns},
+                    invoiceTypeEditor(),
+                    salesmanEditor(),
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
                 },
             .lineColumns = tradeLineColumns(false, false, "销售单号"),
