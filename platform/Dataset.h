@@ -77,6 +77,13 @@ public:
     // `field` begins with `prefix` (letters in either case); -1 when none does
     // or the statement fails. One statement, whatever the number of rows.
     int locate(const QString &field, const QString &prefix) const;
+    // A read-only query read once per open, requery or refresh (a new filter)
+    // into a temporary table of the session, numbered in the sort order: the
+    // count, the summary, the pages, a new sort, locate and readAll then read
+    // that table, not the statement again. For statements that group many
+    // rows, which cost as much at every page as at the first. Set before open.
+    void setSnapshot(bool on) { m_snapshot = on && !m_statement.isEmpty(); }
+    bool isSnapshot() const { return m_snapshot; }
     // Rows read per statement while scrolling.
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
     // Fields never read from the table (a secret such as a password hash); a new
@@ -284,6 +291,7 @@ private:
     bool m_readOnly = false;
     bool m_editOnTyping = false;
     bool m_sqlite = false;
+    bool m_snapshot = false;
 
     QSqlRecord m_fields;
     QList<int> m_keys;       // field indexes of the primary key

@@ -332,11 +332,23 @@ void ReportFrame::addFilter(const ReportFilter &filter, int index, QStringList &
     values.insert(name, patternOf(text, filter.pattern));
 }
 
+QString ReportFrame::periodCondition() const
+{
+    return QStringLiteral("%1 >= :d1 AND %1 <= :d2").arg(m_kind.periodColumn);
+}
+
 bool ReportFrame::reopen(DataGrid *grid, const ReportQuery &query, const QStringList &conditions,
                          const QVariantMap &values, QSqlError *error)
 {
-    QString statement = QStringLiteral("SELECT %1 FROM %2").arg(query.select, query.from);
     QStringList where = conditions;
+    QString from = query.from;
+    // A source that groups the lines itself takes the period inside, before
+    // its grouping; without a period it groups every line.
+    if (from.contains(kPeriodMark)) {
+        const bool period = where.removeOne(periodCondition());
+        from.replace(kPeriodMark, period ? u'(' + periodCondition() + u')' : QStringLiteral("true"));
+    }
+    QString statement = QStringLiteral("SELECT %1 FROM %2").arg(query.select, from);
     if (!query.condition.isEmpty())
         where.prepend(u'(' + query.condition + u')');
     if (!where.isEmpty())
@@ -350,6 +362,7 @@ bool ReportFrame::reopen(DataGrid *grid, const ReportQuery &query, const QString
     Dataset *dataset = Dataset::query(m_context.db(), statement, values, this);
     dataset->setSort(query.sort);
     dataset->setSummary(footerItems(query.columns));
+    dataset->setSnapshot(query.snapshot);
     if (!dataset->open()) {
         *error = dataset->lastError();
         delete dataset;
@@ -382,7 +395,7 @@ void ReportFrame::Button1Click()
     for (int i = 0; i < m_kind.filters.size(); ++i)
         addFilter(m_kind.filters.at(i), i, where, values);
     if (m_date1) {
-        where << QStringLiteral("%1 >= :d1 AND %1 <= :d2").arg(m_kind.periodColumn);
+        where << periodCondition();
         values.insert(QStringLiteral("d1"), periodFrom());
         values.insert(QStringLiteral("d2"), periodTo());
     }
@@ -483,7 +496,7 @@ void ReportFrame::readDetail(bool returnWhenEmpty)
     QStringList where{QStringLiteral("%1 = :key").arg(m_kind.detailColumn)};
     QVariantMap values{{QStringLiteral("key"), key}};
     if (m_date1) {
-        where << QStringLiteral("%1 >= :d1 AND %1 <= :d2").arg(m_kind.periodColumn);
+        where << periodCondition();
         values.insert(QStringLiteral("d1"), periodFrom());
         values.insert(QStringLiteral("d2"), periodTo());
     }

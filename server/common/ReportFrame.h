@@ -46,7 +46,10 @@ struct ReportFilter
 struct ReportQuery
 {
     QString select = QStringLiteral("*");
-    QString from;       // the view
+    // The view; or a statement that groups lines itself, holding kPeriodMark
+    // where the period's condition goes (before its grouping, so the lines
+    // outside the period are never grouped).
+    QString from;
     QString condition;  // a fixed condition without values ("" : none)
     QString groupBy;
     QList<platform::SortKey> sort;
@@ -54,7 +57,13 @@ struct ReportQuery
     QString printTitle;  // the print-out's title and the preview's caption ("" : no title)
     QString layout;      // layout name below \Software\server ("" : none kept)
     QString tabCaption;  // in a tabbed window
+    // The rows are read once per 查询 and kept for paging, sorting and the
+    // footers (for statements that group: reading them again costs as much).
+    bool snapshot = false;
 };
+
+// Where a grouping source takes the period (see ReportQuery::from).
+inline const QString kPeriodMark = QStringLiteral("{period}");
 
 // A button that replaces the summary statement by the view's rows meeting
 // `condition`, plus at most one editor matched as a prefix (the stock warnings
@@ -187,6 +196,7 @@ protected:
 private:
     void build();
     QString focusedKey() const;
+    QString periodCondition() const;
     void readDetail(bool returnWhenEmpty);
     void addFilter(const ReportFilter &filter, int index, QStringList &where, QVariantMap &values) const;
     bool reopen(platform::DataGrid *grid, const ReportQuery &query, const QStringList &conditions,
