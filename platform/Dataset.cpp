@@ -519,37 +519,11 @@ bool Dataset::takeSnapshot(bool fromStatement)
         rows = QStringLiteral("SELECT %1, row_number() OVER (%2) AS ds_n FROM %3")
                    .arg(names.join(QStringLiteral(", ")), snapshotOrder(), m_snapTable);
     }
-    if (values.isEmpty() || m_sqlite) {
-        sql::Query q(m_db, QStringLiteral("CREATE TEMPORARY TABLE %1 AS %2").arg(table, rows));
-        if (!run(q, values))
-            return fail(q.error());
-    } else {
-        // The server cannot prepare a table made from a statement with values:
-        // the table is made with the fields' types, then filled.
-        QStringList oids;
-        for (int i = 0; i < m_fields.count(); ++i)
-            oids << QString::number(m_fields.field(i).typeID());
-        sql::Query types(m_db,
-                         QStringLiteral("SELECT format_type(CAST(t AS oid), NULL) FROM "
-                                        "unnest(string_to_array(:oids, ',')) WITH ORDINALITY AS u(t, n) ORDER BY n"));
-        types.bind(QStringLiteral("oids"), oids.join(u','));
-        if (!types.exec())
-            return fail(types.error());
-        QStringList columns;
-        for (int i = 0; i < m_fields.count() && types.next(); ++i)
-            columns << ident(m_fields.fieldName(i)) + u' ' + types.value(0).toString();
-        columns << QStringLiteral("ds_n bigint");
-        sql::Query create(
-            m_db, QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
-        if (!create.exec())
-            return fail(create.error());
-        sql::Query fill(m_db, QStringLiteral("INSERT INTO %1 %2").arg(table, rows));
-        if (!run(fill, values)) {
-            const QSqlError error = fill.error();
-            sql::Query(m_db, QStringLiteral("DROP TABLE IF EXISTS ") + table).exec();
-            return fail(error);
-        }
-    }
+    sql::Query q(m_db, rows);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(it.key(), it.value());
+    if (!q.execIntoTable(table))
+        return fail(q.error());
     dropSnapshot();
     m_snapTable = table;
     return true;

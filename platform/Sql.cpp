@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QSqlDriver>
+#include <QSqlField>
 
 namespace platform::sql {
 
@@ -80,7 +81,7 @@ qsizetype dollarTagEnd(const QString &s, qsizetype i)
     return j < s.size() && s[j] == u'$' ? j + 1 : -1;
 }
 
-Scanned scan(const QString &s, bool postgres)
+Scanned scan(const QString &s, bool postgres, bool positional = false)
 {
     Scanned out;
     QString &o = out.prepared;
@@ -175,7 +176,11 @@ Scanned scan(const QString &s, bool postgres)
                 const QString name = s.mid(i + 1, j - i - 1);
                 if (!out.names.contains(name))
                     out.names << name;
-                o += QStringView(s).mid(i, j - i);
+                // The server's own parameter numbers, for a statement prepared by name.
+                if (positional)
+                    o += u'$' + QString::number(out.names.indexOf(name) + 1);
+                else
+                    o += QStringView(s).mid(i, j - i);
                 i = j;
                 continue;
             }
@@ -195,7 +200,7 @@ Scanned scan(const QString &s, bool postgres)
 QStringList Query::placeholders(const QString &statement) { return scan(statement, true).names; }
 
 Query::Query(const QSqlDatabase &db, const QString &statement)
-    : m_query(db), m_statement(statement), m_postgres(db.driverName() == u"QPSQL")
+    : m_query(db), m_db(db), m_statement(statement), m_postgres(db.driverName() == u"QPSQL")
 {
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const Scanned scanned = scan(statement, m_postgres);
@@ -266,7 +271,8 @@ Query &Query::bind(const QString &name, const QVariant &value)
     }
 }
 
-bool Query::exec()
+// Refuses a statement with a value bound wrongly or a placeholder without one.
+bool Query::valuesComplete()
 {
     if (!m_refused.isEmpty()) {
         m_error = QSqlError(QStringLiteral("value refused: %1").arg(m_refused.join(QStringLiteral(", "))), QString(),
@@ -274,6 +280,66 @@ bool Query::exec()
         qWarning().noquote() << "statement refused," << m_error.driverText() << "in" << m_statement;
         return false;
     }
+    for (const QString &name : std::as_const(m_placeholders)) {
+        if (!m_values.contains(name)) {
+            m_error = QSqlError(QStringLiteral("no value for :%1").arg(name), QString(), QSqlError::StatementError);
+            qWarning().noquote() << "statement refused, no value for" << name << "in" << m_statement;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Query::execIntoTable(const QString &table)
+{
+    if (!valuesComplete())
+        return false;
+    QSqlQuery run(m_db);
+    bool ok = false;
+    if (!m_postgres) {
+        ok = run.prepare(
+            QStringLiteral("CREATE TEMPORARY TABLE %1 AS %2").arg(table, scan(m_statement, false).prepared));
+        for (auto it = m_values.cbegin(); ok && it != m_values.cend(); ++it)
+            run.bindValue(u':' + it.key(), it.value());
+        ok = ok && run.exec();
+    } else if (m_placeholders.isEmpty()) {
+        ok = run.exec(QStringLiteral("CREATE TEMPORARY TABLE %1 AS %2").arg(table, m_statement));
+    } else {
+        // The server cannot prepare a table made from a statement: the statement
+        // is prepared with its values as parameters and executed into the table,
+        // its values formatted by the driver as it formats every bound value.
+        static int counter = 0;
+        const QString name = QStringLiteral("shop_into_%1").arg(++counter);
+        QStringList arguments;
+        for (const QString &placeholder : std::as_const(m_placeholders)) {
+            const QVariant value = m_values.value(placeholder);
+            QSqlField field(QString(), value.metaType());
+            field.setValue(value);
+            arguments << (value.isNull() ? QStringLiteral("NULL") : m_db.driver()->formatValue(field));
+        }
+        ok = run.exec(QStringLiteral("PREPARE %1 AS %2").arg(name, scan(m_statement, true, true).prepared));
+        if (ok) {
+            ok = run.exec(QStringLiteral("CREATE TEMPORARY TABLE %1 AS EXECUTE %2 (%3)")
+                              .arg(table, name, arguments.join(QStringLiteral(", "))));
+            const QSqlError error = run.lastError();
+            QSqlQuery(m_db).exec(QStringLiteral("DEALLOCATE ") + name);
+            if (!ok)
+                m_error = error;
+        }
+    }
+    if (ok) {
+        m_error = QSqlError();
+        return true;
+    }
+    if (m_error.type() == QSqlError::NoError)
+        m_error = run.lastError();
+    return failed();
+}
+
+bool Query::exec()
+{
+    if (!valuesComplete())
+        return false;
     if (m_placeholders.isEmpty()) {
         if (m_query.exec(m_statement)) {
             m_error = QSqlError();
@@ -281,19 +347,18 @@ bool Query::exec()
         }
         m_error = m_query.lastError();
     } else if (m_prepared) {
-        for (const QString &name : std::as_const(m_placeholders)) {
-            if (!m_values.contains(name)) {
-                m_error = QSqlError(QStringLiteral("no value for :%1").arg(name), QString(), QSqlError::StatementError);
-                qWarning().noquote() << "statement refused, no value for" << name << "in" << m_statement;
-                return false;
-            }
-        }
         if (m_query.exec()) {
             m_error = QSqlError();
             return true;
         }
         m_error = m_query.lastError();
     }
+    return failed();
+}
+
+// Says why the statement failed, in the error and the log.
+bool Query::failed()
+{
     // The driver refuses a closed connection without setting an error: report
     // it as the connection failure it is, never as an empty result.
     if (m_error.type() == QSqlError::NoError) {

@@ -84,6 +84,9 @@ public:
     // Runs the statement; false on failure, with error() set and the statement and
     // its values written to the log (values of password placeholders masked).
     bool exec();
+    // Runs the statement (a SELECT) into a new temporary table of the session,
+    // as CREATE TEMPORARY TABLE … AS would; its values go as they go to exec().
+    bool execIntoTable(const QString &table);
 
     bool next() { return m_query.next(); }
     QVariant value(int column) const { return m_query.value(column); }
@@ -103,8 +106,11 @@ public:
 private:
     Query &bindValue(const QString &name, const QVariant &value);
     Query &refuse(const QString &name, const QString &why);
+    bool valuesComplete();
+    bool failed();
 
     QSqlQuery m_query;
+    QSqlDatabase m_db;
     QString m_statement;
     bool m_postgres = false;
     QStringList m_placeholders;

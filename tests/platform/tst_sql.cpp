@@ -1,3 +1,4 @@
+#include <QSqlRecord>
 #include <ctime>
 
 #include "TestDatabase.h"
@@ -108,6 +109,31 @@ private slots:
         QCOMPARE(read.value("f").toInt(), 1);
         QCOMPARE(read.value("g").toInt(), 0);
         QCOMPARE(read.value("i").toInt(), 7);
+    }
+
+    // A statement run into a temporary table takes its values as exec() does:
+    // typed by the statement, a quote in a text staying text, NULL as NULL.
+    void execIntoTable_valuesAsBound()
+    {
+        testsupport::AccountSet set;
+        set.exec("CREATE TABLE src (name text, n numeric(19,4), ts timestamp(3))");
+        set.exec(
+            "INSERT INTO src VALUES ('O''Brien; DROP TABLE src; --', 1.5, '2026-11-30 23:59:58.123'), "
+            "('b', 2, '2026-12-01 00:00:00'), (NULL, 3, NULL)");
+        Query into(set.db(),
+                   "SELECT name, n, ts FROM src WHERE (name = :name OR (CAST(:name2 AS text) IS NULL AND name IS NULL) "
+                   "OR n > :n) AND (ts IS NULL OR ts <= :ts)");
+        into.bind("name", "O'Brien; DROP TABLE src; --")
+            .bind("name2", QVariant())
+            .bind("n", Decimal::fromString(u"2.5"))
+            .bind("ts", QDateTime(QDate(2026, 11, 30), QTime(23, 59, 58, 123)));
+        QVERIFY2(into.execIntoTable("into_t"), qPrintable(into.error().text()));
+        Query read(set.db(), "SELECT string_agg(coalesce(name, '-') || '/' || n::text, ',' ORDER BY n) FROM into_t");
+        QVERIFY(read.exec() && read.next());
+        QCOMPARE(read.text(read.raw().record().fieldName(0)),
+                 QStringLiteral("O'Brien; DROP TABLE src; --/1.5000,-/3.0000"));
+        Query missing(set.db(), "SELECT n FROM src WHERE n > :n");
+        QVERIFY(!missing.execIntoTable("into_u"));
     }
 
     // A value bound to a name the statement does not hold is a programming slip
