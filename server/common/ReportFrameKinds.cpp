@@ -100,9 +100,13 @@ QList<ReportKind> buildKinds()
         k.periodColumn = QStringLiteral("xsrq");
         k.tree = ReportTree::Category;
         k.treeColumn = QStringLiteral("lb");
-        k.summary.select = QStringLiteral("lb, sum(sl) AS sl, sum(je) AS je, sum(zkje) AS zkje, sum(jjje) AS jjje");
-        k.summary.from = QStringLiteral("lbxshz_v");
-        k.summary.groupBy = QStringLiteral("lb");
+        // The period's till lines summed per category id, the name joined to it:
+        // grouping a million lines by the name's case-blind text is slow.
+        k.summary.from = QStringLiteral(
+            "(SELECT c.lbname AS lb, sum(l.sl) AS sl, sum(l.je) AS je, sum(l.zkje) AS zkje, sum(l.sl * l.jhj) AS jjje "
+            "FROM spxs_s l JOIN SPDA s ON s.code = l.spcode JOIN LBDA c ON c.lbname = s.lb WHERE {period} "
+            "GROUP BY c.lbid) AS v");
+        k.summary.snapshot = true;
         k.summary.sort = by({"lb"});
         k.summary.columns = {col("lb", "类别", 120), num("sl", "数量", true), num("je", "金额", true),
                              num("zkje", "折扣金额", true), num("jjje", "进价金额", true)};
@@ -110,6 +114,7 @@ QList<ReportKind> buildKinds()
         k.summary.tabCaption = QStringLiteral("汇总");
         k.detail.select = QStringLiteral("xsrq, sl, je, zkje, jjje, jhj");
         k.detail.from = QStringLiteral("lbxshz_v");
+        k.detail.snapshot = true;
         k.detail.sort = by({"xsrq", "jhj"});
         k.detail.columns = {num("sl", "数量", true),       num("je", "金额", true), num("zkje", "折扣金额", true),
                             num("jjje", "进价金额", true), day("xsrq", "销售日期"), num("jhj", "进货价")};

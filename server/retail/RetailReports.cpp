@@ -14,6 +14,13 @@ using namespace server::reportrows;
 
 namespace {
 
+// The till lines grouped per goods are keyed by the goods code lower-cased as
+// bytes: the same goods as the code's case-blind equality, without the slow
+// case-blind compare of each of a million lines. The goods archive joins on the
+// same key, after the grouping.
+const QString LineGoods = QStringLiteral(R"sql(lower(l.spcode::text) COLLATE "C")sql");
+const QString GoodsOfKey = QStringLiteral(R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = a.k)sql");
+
 QList<ReportKind> buildKinds()
 {
     QList<ReportKind> kinds;
@@ -63,11 +70,15 @@ QList<ReportKind> buildKinds()
         k.className = QStringLiteral("Tspxshz");
         k.filters = {filter("商品名称：", "name"), codeOrBarcode("spcode")};
         k.periodColumn = QStringLiteral("xsrq");
-        k.summary.select = QStringLiteral(
-            "spcode, name, lb, jldw, barcode, sum(sl) AS sl, sum(xsje) AS xsje, "
-            "sum(zkje) AS zkje, ghscode, mainghs, suilu");
-        k.summary.from = QStringLiteral("sprxshz_v");
-        k.summary.groupBy = QStringLiteral("spcode, name, lb, jldw, barcode, mainghs, ghscode, suilu");
+        // The period's lines per goods; the goods' names and suppliers joined after.
+        k.summary.from = QStringLiteral(
+                             "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.sl, a.xsje, a.zkje, "
+                             "g.code AS ghscode, g.name AS mainghs, s.suilu "
+                             "FROM (SELECT %1 AS k, sum(l.sl) AS sl, sum(l.je) AS xsje, sum(l.zkje) AS zkje "
+                             "FROM spxs_s l WHERE {period} GROUP BY 1) a %2 "
+                             "JOIN LBDA c ON c.lbname = s.lb LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                             .arg(LineGoods, GoodsOfKey);
+        k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.columns = {
             col("spcode", "商品编码", 100),    col("name", "商品名称", 160),  col("lb", "类别"),
@@ -80,6 +91,7 @@ QList<ReportKind> buildKinds()
         k.detail.select = QStringLiteral("xsrq, dj, sum(sl) AS sl, sum(xsje) AS xsje, sum(zkje) AS zkje");
         k.detail.from = QStringLiteral("sprxshz_v");
         k.detail.groupBy = QStringLiteral("xsrq, dj");
+        k.detail.snapshot = true;  // one goods' lines, through its code's index
         k.detail.sort = by({"xsrq", "dj"});
         k.detail.columns = {day("xsrq", "销售日期"), num("dj", "单价"), num("sl", "数量", true),
                             num("xsje", "销售金额", true), num("zkje", "折扣金额", true)};
@@ -96,15 +108,18 @@ QList<ReportKind> buildKinds()
         k.className = QStringLiteral("Tspxsml");
         k.filters = {filter("商品名称：", "name"), codeOrBarcode("spcode")};
         k.periodColumn = QStringLiteral("xsrq");
-        k.summary.select = QStringLiteral(
-            "spcode, name, lb, jldw, barcode, jhj, dj, mainghs, ghscode, sum(sl) AS sl, jhj * sum(sl) AS jjje, "
-            "sum(xsje) AS xsje, sum(xsje) - jhj * sum(sl) AS ml, "
-            "round((sum(xsje) - jhj * sum(sl)) / NULLIF(sum(xsje), 0), 4) AS mll, sum(zkje) AS zkje");
-        k.summary.from = QStringLiteral("sprxshz_v");
-        k.summary.condition = QStringLiteral("dj <> 0");
-        // The quantity is known after grouping: its condition follows the group list.
-        k.summary.groupBy = QStringLiteral(
-            "spcode, name, lb, jldw, barcode, jhj, dj, mainghs, ghscode HAVING sum(sl) <> 0");
+        // The period's lines per goods, cost and price; a group's quantity is
+        // known after grouping: its condition follows the group list.
+        k.summary.from =
+            QStringLiteral(
+                "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.jhj, a.dj, g.name AS mainghs, "
+                "g.code AS ghscode, a.sl, a.jhj * a.sl AS jjje, a.xsje, a.xsje - a.jhj * a.sl AS ml, "
+                "round((a.xsje - a.jhj * a.sl) / NULLIF(a.xsje, 0), 4) AS mll, a.zkje "
+                "FROM (SELECT %1 AS k, l.jhj, l.dj, sum(l.sl) AS sl, sum(l.je) AS xsje, sum(l.zkje) AS zkje "
+                "FROM spxs_s l WHERE l.dj <> 0 AND {period} GROUP BY 1, 2, 3 HAVING sum(l.sl) <> 0) a %2 "
+                "JOIN LBDA c ON c.lbname = s.lb LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                .arg(LineGoods, GoodsOfKey);
+        k.summary.snapshot = true;
         k.summary.sort = by({"name", "spcode", "jhj"});
         k.summary.columns = {col("spcode", "商品编码", 100),
                              col("name", "商品名称", 160),
@@ -133,6 +148,7 @@ QList<ReportKind> buildKinds()
                      filter("主供货商：", "mainghs", FilterPattern::Prefix)};
         k.periodColumn = QStringLiteral("xsrq");
         k.summary.from = QStringLiteral("cxspxscx_v");
+        k.summary.snapshot = true;  // the view groups the period's lines: read it once
         k.summary.sort = by({"xsrq", "spcode"});
         k.summary.columns = {
             day("xsrq", "销售日期"),       col("spcode", "商品编码", 100), col("name", "商品名称", 160),
@@ -148,10 +164,16 @@ QList<ReportKind> buildKinds()
         k.className = QStringLiteral("Tghsxscx");
         k.filters = {filter("主供货商：", "ghscode", FilterPattern::Prefix)};
         k.periodColumn = QStringLiteral("xsrq");
-        k.summary.select = QStringLiteral(
-            "ghscode, ghsname, sum(je) AS je, sum(zkje) AS zkje, sum(jhje) AS jhje, sum(mlje) AS mlje");
-        k.summary.from = QStringLiteral("ghsxscx_v");
-        k.summary.groupBy = QStringLiteral("ghscode, ghsname");
+        // The period's lines summed per main supplier, keyed by the supplier
+        // code's bytes (one key per supplier: grouping a million lines by the
+        // case-blind code is slow); the supplier joined again on that key.
+        k.summary.from = QStringLiteral(
+            R"sql((SELECT g.code AS ghscode, g.name AS ghsname, b.je, b.zkje, b.jhje, b.mlje )sql"
+            R"sql(FROM (SELECT g.code::text COLLATE "C" AS gk, sum(l.je) AS je, sum(l.zkje) AS zkje, )sql"
+            R"sql(sum(l.sl * s.jhj) AS jhje, sum(l.je - l.sl * s.jhj) AS mlje )sql"
+            R"sql(FROM spxs_s l JOIN SPDA s ON s.code = l.spcode JOIN GHSDA g ON g.code = s.mainghs )sql"
+            R"sql(WHERE {period} GROUP BY 1) b JOIN GHSDA g ON g.code::text COLLATE "C" = b.gk) AS v)sql");
+        k.summary.snapshot = true;
         k.summary.sort = by({"ghscode"});
         k.summary.columns = {col("ghscode", "供货商编码"),  col("ghsname", "供货商名称", 160),
                              num("je", "销售金额", true),   num("zkje", "折扣金额", true),
@@ -164,6 +186,7 @@ QList<ReportKind> buildKinds()
             "sum(jhje) AS jhje, sum(mlje) AS mlje");
         k.detail.from = QStringLiteral("ghsxscx_v");
         k.detail.groupBy = QStringLiteral("spcode, spname, dj, jhj");
+        k.detail.snapshot = true;
         k.detail.sort = by({"spcode", "dj"});
         k.detail.columns = {col("spcode", "商品编码", 100),
                             col("spname", "商品名称", 160),
