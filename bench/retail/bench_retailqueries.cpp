@@ -46,7 +46,9 @@ QString bareStatement(const server::ReportKind &kind)
         from.replace(server::kPeriodMark, u'(' + period + u')');
     else
         where << period;
-    QString statement = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q.select, from, where.join(u" AND "));
+    QString statement = QStringLiteral("SELECT %1 FROM %2").arg(q.select, from);
+    if (!where.isEmpty())
+        statement += QStringLiteral(" WHERE ") + where.join(u" AND ");
     if (!q.groupBy.isEmpty())
         statement += QStringLiteral(" GROUP BY ") + q.groupBy;
     return statement;
