@@ -14,12 +14,19 @@ using namespace server::reportrows;
 
 namespace {
 
-// The till lines grouped per goods are keyed by the goods code lower-cased as
-// bytes: the same goods as the code's case-blind equality, without the slow
-// case-blind compare of each of a million lines. The goods archive joins on the
-// same key, after the grouping.
-const QString LineGoods = QStringLiteral(R"sql(lower(l.spcode::text) COLLATE "C")sql");
+// The period's till lines are first summed per code as typed (its bytes: no
+// case folding, no slow case-blind compare for each of a million lines), then
+// those sums merged per goods: keyed by the code lower-cased as bytes, which is
+// exactly the code's case-blind equality. The goods archive joins on that key.
+QString linesPerCode(const QString &sums = {}, const QString &condition = {}, const QString &keys = {})
+{
+    return QStringLiteral(R"sql(SELECT l.spcode::text COLLATE "C" AS k%3, sum(l.sl) AS sl, sum(l.je) AS je, )sql"
+                          R"sql(sum(l.zkje) AS zkje%1 FROM spxs_s l WHERE %2{period} GROUP BY 1%3)sql")
+        .arg(sums, condition, keys);
+}
 const QString GoodsOfKey = QStringLiteral(R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = a.k)sql");
+const QString GoodsOfCode = QStringLiteral(
+    R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = lower(r.k) COLLATE "C")sql");
 
 QList<ReportKind> buildKinds()
 {
@@ -70,14 +77,15 @@ QList<ReportKind> buildKinds()
         k.className = QStringLiteral("Tspxshz");
         k.filters = {filter("商品名称：", "name"), codeOrBarcode("spcode")};
         k.periodColumn = QStringLiteral("xsrq");
-        // The period's lines per goods; the goods' names and suppliers joined after.
+        // The period's lines per goods; the goods' names and suppliers joined
+        // after (every goods has its category: no join needed to keep them).
         k.summary.from = QStringLiteral(
                              "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.sl, a.xsje, a.zkje, "
                              "g.code AS ghscode, g.name AS mainghs, s.suilu "
-                             "FROM (SELECT %1 AS k, sum(l.sl) AS sl, sum(l.je) AS xsje, sum(l.zkje) AS zkje "
-                             "FROM spxs_s l WHERE {period} GROUP BY 1) a %2 "
-                             "JOIN LBDA c ON c.lbname = s.lb LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                             .arg(LineGoods, GoodsOfKey);
+                             "FROM (SELECT lower(r.k) COLLATE \"C\" AS k, sum(r.sl) AS sl, sum(r.je) AS xsje, "
+                             "sum(r.zkje) AS zkje FROM (%1) r GROUP BY 1) a %2 "
+                             "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                             .arg(linesPerCode(), GoodsOfKey);
         k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.columns = {
@@ -115,10 +123,10 @@ QList<ReportKind> buildKinds()
                 "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.jhj, a.dj, g.name AS mainghs, "
                 "g.code AS ghscode, a.sl, a.jhj * a.sl AS jjje, a.xsje, a.xsje - a.jhj * a.sl AS ml, "
                 "round((a.xsje - a.jhj * a.sl) / NULLIF(a.xsje, 0), 4) AS mll, a.zkje "
-                "FROM (SELECT %1 AS k, l.jhj, l.dj, sum(l.sl) AS sl, sum(l.je) AS xsje, sum(l.zkje) AS zkje "
-                "FROM spxs_s l WHERE l.dj <> 0 AND {period} GROUP BY 1, 2, 3 HAVING sum(l.sl) <> 0) a %2 "
-                "JOIN LBDA c ON c.lbname = s.lb LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                .arg(LineGoods, GoodsOfKey);
+                "FROM (SELECT lower(r.k) COLLATE \"C\" AS k, r.jhj, r.dj, sum(r.sl) AS sl, sum(r.je) AS xsje, "
+                "sum(r.zkje) AS zkje FROM (%1) r GROUP BY 1, 2, 3 HAVING sum(r.sl) <> 0) a %2 "
+                "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                .arg(linesPerCode({}, QStringLiteral("l.dj <> 0 AND "), QStringLiteral(", l.jhj, l.dj")), GoodsOfKey);
         k.summary.snapshot = true;
         k.summary.sort = by({"name", "spcode", "jhj"});
         k.summary.columns = {col("spcode", "商品编码", 100),
@@ -164,15 +172,19 @@ QList<ReportKind> buildKinds()
         k.className = QStringLiteral("Tghsxscx");
         k.filters = {filter("主供货商：", "ghscode", FilterPattern::Prefix)};
         k.periodColumn = QStringLiteral("xsrq");
-        // The period's lines summed per main supplier, keyed by the supplier
-        // code's bytes (one key per supplier: grouping a million lines by the
-        // case-blind code is slow); the supplier joined again on that key.
+        // The period's lines summed per goods, then per main supplier (keyed by
+        // the supplier code's bytes: one key per supplier), valued at the goods'
+        // purchase price; the supplier joined again on its key. A line's margin
+        // needs both its amount and its quantity: mlje and mlsl sum those lines.
         k.summary.from = QStringLiteral(
-            R"sql((SELECT g.code AS ghscode, g.name AS ghsname, b.je, b.zkje, b.jhje, b.mlje )sql"
-            R"sql(FROM (SELECT g.code::text COLLATE "C" AS gk, sum(l.je) AS je, sum(l.zkje) AS zkje, )sql"
-            R"sql(sum(l.sl * s.jhj) AS jhje, sum(l.je - l.sl * s.jhj) AS mlje )sql"
-            R"sql(FROM spxs_s l JOIN SPDA s ON s.code = l.spcode JOIN GHSDA g ON g.code = s.mainghs )sql"
-            R"sql(WHERE {period} GROUP BY 1) b JOIN GHSDA g ON g.code::text COLLATE "C" = b.gk) AS v)sql");
+                             "(SELECT g.code AS ghscode, g.name AS ghsname, b.je, b.zkje, b.jhje, b.mlje "
+                             "FROM (SELECT g.code::text COLLATE \"C\" AS gk, sum(r.je) AS je, sum(r.zkje) AS zkje, "
+                             "sum(s.jhj * r.sl) AS jhje, sum(r.mlje - s.jhj * r.mlsl) AS mlje FROM (%1) r %2 "
+                             "JOIN GHSDA g ON g.code = s.mainghs GROUP BY 1) b "
+                             "JOIN GHSDA g ON g.code::text COLLATE \"C\" = b.gk) AS v")
+                             .arg(linesPerCode(QStringLiteral(", sum(l.je) FILTER (WHERE l.sl IS NOT NULL) AS mlje, "
+                                                              "sum(l.sl) FILTER (WHERE l.je IS NOT NULL) AS mlsl")),
+                                  GoodsOfCode);
         k.summary.snapshot = true;
         k.summary.sort = by({"ghscode"});
         k.summary.columns = {col("ghscode", "供货商编码"),  col("ghsname", "供货商名称", 160),
