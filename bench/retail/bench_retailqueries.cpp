@@ -1,8 +1,9 @@
 // The retail sales queries on the large generated set (200,000 goods,
 // 1,000,000 till sale lines): 查询 of each window with empty filters over a
 // period covering every sale, until its rows and footers show, under 2 seconds
-// each, beside the bare SQL of the same grouping read to its end. Run by hand;
-// the last line is the slowest window against its bare statement.
+// each, beside the bare SQL of the same statement (built from the window's row)
+// read to its end. Run by hand; the last line is the slowest window against
+// its bare statement.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -28,8 +29,30 @@ struct Case
 {
     const char *name;
     std::function<server::ReportFrame *(AppContext &)> make;
-    QString bare;  // the same rows, bare
+    server::ReportKind kind;  // its summary statement, bare
 };
+
+// The window's summary statement as the frame builds it, over a period covering
+// every sale; unsorted (the window sorts a page of it).
+QString bareStatement(const server::ReportKind &kind)
+{
+    const server::ReportQuery &q = kind.summary;
+    const QString period = QStringLiteral("%1 >= '1900-01-01' AND %1 <= '2100-01-01'").arg(kind.periodColumn);
+    QString from = q.from;
+    QStringList where;
+    if (!q.condition.isEmpty())
+        where << u'(' + q.condition + u')';
+    if (from.contains(server::kPeriodMark))
+        from.replace(server::kPeriodMark, u'(' + period + u')');
+    else
+        where << period;
+    QString statement = QStringLiteral("SELECT %1 FROM %2").arg(q.select, from);
+    if (!where.isEmpty())
+        statement += QStringLiteral(" WHERE ") + where.join(u" AND ");
+    if (!q.groupBy.isEmpty())
+        statement += QStringLiteral(" GROUP BY ") + q.groupBy;
+    return statement;
+}
 
 }  // namespace
 
@@ -44,47 +67,37 @@ int main(int argc, char **argv)
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
         AppContext context;
-        const QString period = QStringLiteral(" WHERE xsrq >= '1900-01-01' AND xsrq <= '2100-01-01'");
         auto row = [](const char *className) {
             return [className](AppContext &c) {
                 return new server::ReportFrame(*retail::findRetailReport(QString::fromLatin1(className)), c);
             };
         };
+        auto kindOf = [](const char *className) { return *retail::findRetailReport(QString::fromLatin1(className)); };
         const QList<Case> cases = {
-            {"Txsdcx", [](AppContext &c) { return new Txsdcx(c); },
-             QStringLiteral("SELECT * FROM spxs_m") + period + QStringLiteral(" ORDER BY xsrq, xsid")},
-            {"Tspxshz", row("Tspxshz"),
-             QStringLiteral("SELECT spcode, name, lb, jldw, barcode, sum(sl), sum(xsje), sum(zkje), ghscode, mainghs, "
-                            "suilu FROM sprxshz_v")
-                 + period + QStringLiteral(" GROUP BY spcode, name, lb, jldw, barcode, mainghs, ghscode, suilu")},
-            {"Tspxsml", row("Tspxsml"),
-             QStringLiteral("SELECT spcode, name, jhj, dj, sum(sl), sum(xsje), sum(zkje) FROM sprxshz_v") + period
-                 + QStringLiteral(" AND dj <> 0 GROUP BY spcode, name, lb, jldw, barcode, jhj, dj, mainghs, ghscode "
-                                  "HAVING sum(sl) <> 0")},
-            {"Tcxspxscx", row("Tcxspxscx"), QStringLiteral("SELECT * FROM cxspxscx_v") + period},
-            {"Tghsxscx", row("Tghsxscx"),
-             QStringLiteral("SELECT ghscode, ghsname, sum(je), sum(zkje), sum(jhje), sum(mlje) FROM ghsxscx_v") + period
-                 + QStringLiteral(" GROUP BY ghscode, ghsname")},
+            {"Txsdcx", [](AppContext &c) { return new Txsdcx(c); }, kindOf("Txsdcx")},
+            {"Tspxshz", row("Tspxshz"), kindOf("Tspxshz")},
+            {"Tspxsml", row("Tspxsml"), kindOf("Tspxsml")},
+            {"Tcxspxscx", row("Tcxspxscx"), kindOf("Tcxspxscx")},
+            {"Tghsxscx", row("Tghsxscx"), kindOf("Tghsxscx")},
             {"Tlbxscx", [](AppContext &c) { return new server::ReportFrame(QStringLiteral("Tlbxscx"), c); },
-             QStringLiteral("SELECT lb, sum(sl), sum(je), sum(zkje), sum(jjje) FROM lbxshz_v") + period
-                 + QStringLiteral(" GROUP BY lb")},
+             *server::findReportKind(QStringLiteral("Tlbxscx"))},
             {"Thyxfcx", [](AppContext &c) { return new server::ReportFrame(Thyxfcx::purchasesKind(), c); },
-             QStringLiteral("SELECT * FROM hyxf_v") + period},
+             Thyxfcx::purchasesKind()},
             {"Tsdxscx", [](AppContext &c) { return new server::ReportFrame(Tsdxscx::daysKind(), c); },
-             QStringLiteral("SELECT xsrq, sum(xsje), sum(zkje), count(*), avg(xsje) FROM spxs_m") + period
-                 + QStringLiteral(" GROUP BY xsrq")},
+             Tsdxscx::daysKind()},
         };
         double worst = 0;
         for (const Case &c : cases) {
             std::unique_ptr<server::ReportFrame> frame(c.make(context));
             frame->setPeriod(QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
             frame->show();
-            bench::readAll(db, c.bare, bench::Cursor::ForwardOnly);  // the same warm caches for both
+            const QString bareSql = bareStatement(c.kind);
+            bench::readAll(db, bareSql, bench::Cursor::ForwardOnly);  // the same warm caches for both
             const double window = bench::seconds([&] {
                 frame->Button1Click();
                 QCoreApplication::processEvents();
             });
-            const double bare = bench::seconds([&] { bench::readAll(db, c.bare, bench::Cursor::ForwardOnly); });
+            const double bare = bench::seconds([&] { bench::readAll(db, bareSql, bench::Cursor::ForwardOnly); });
             const int rows = frame->summaryGrid()->dataset() ? frame->summaryGrid()->dataset()->rowCount() : -1;
             std::printf("%-10s %8d rows %8.3f s (target < %.0f s)%s   bare %8.3f s   ratio %.2f\n", c.name, rows,
                         window, kTarget, window < kTarget ? "" : "  TOO SLOW", bare, window / bare);

@@ -51,6 +51,7 @@ ReportKind Thyxfcx::purchasesKind()
     k.periodColumn = u"xsrq"_s;
     k.summary.from = u"hyxf_v"_s;
     k.summary.sort = by({"hyid", "xsrq", "xsid"});
+    k.summary.snapshot = true;  // the view joins every member sale's lines: read it once
     k.summary.columns = {col("hyid", "会员卡号", 100),
                          col("hyname", "会员名称", 100),
                          col("xsid", "销售单号", 110),
@@ -153,6 +154,7 @@ ReportKind Tsdxscx::daysKind()
     k.summary.from = u"spxs_m"_s;
     k.summary.groupBy = u"xsrq"_s;
     k.summary.sort = {{u"xsrq"_s}};
+    k.summary.snapshot = true;  // groups every sale of the period: read once
     k.summary.columns = slotFigures(day("xsrq", "销售日期"));
     k.summary.printTitle = u"日时段销售汇总表"_s;
     k.buttons = ReportButtons::QueryPrint;

@@ -14,6 +14,20 @@ using namespace server::reportrows;
 
 namespace {
 
+// The period's till lines are first summed per code as typed (its bytes: no
+// case folding, no slow case-blind compare for each of a million lines), then
+// those sums merged per goods: keyed by the code lower-cased as bytes, which is
+// exactly the code's case-blind equality. The goods archive joins on that key.
+QString linesPerCode(const QString &sums = {}, const QString &condition = {}, const QString &keys = {})
+{
+    return QStringLiteral(R"sql(SELECT l.spcode::text COLLATE "C" AS k%3, sum(l.sl) AS sl, sum(l.je) AS je, )sql"
+                          R"sql(sum(l.zkje) AS zkje%1 FROM spxs_s l WHERE %2{period} GROUP BY 1%3)sql")
+        .arg(sums, condition, keys);
+}
+const QString GoodsOfKey = QStringLiteral(R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = a.k)sql");
+const QString GoodsOfCode = QStringLiteral(
+    R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = lower(r.k) COLLATE "C")sql");
+
 QList<ReportKind> buildKinds()
 {
     QList<ReportKind> kinds;
@@ -63,11 +77,16 @@ QList<ReportKind> buildKinds()
         k.className = QStringLiteral("Tspxshz");
         k.filters = {filter("商品名称：", "name"), codeOrBarcode("spcode")};
         k.periodColumn = QStringLiteral("xsrq");
-        k.summary.select = QStringLiteral(
-            "spcode, name, lb, jldw, barcode, sum(sl) AS sl, sum(xsje) AS xsje, "
-            "sum(zkje) AS zkje, ghscode, mainghs, suilu");
-        k.summary.from = QStringLiteral("sprxshz_v");
-        k.summary.groupBy = QStringLiteral("spcode, name, lb, jldw, barcode, mainghs, ghscode, suilu");
+        // The period's lines per goods; the goods' names and suppliers joined
+        // after (every goods has its category: no join needed to keep them).
+        k.summary.from = QStringLiteral(
+                             "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.sl, a.xsje, a.zkje, "
+                             "g.code AS ghscode, g.name AS mainghs, s.suilu "
+                             "FROM (SELECT lower(r.k) COLLATE \"C\" AS k, sum(r.sl) AS sl, sum(r.je) AS xsje, "
+                             "sum(r.zkje) AS zkje FROM (%1) r GROUP BY 1) a %2 "
+                             "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                             .arg(linesPerCode(), GoodsOfKey);
+        k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.columns = {
             col("spcode", "商品编码", 100),    col("name", "商品名称", 160),  col("lb", "类别"),
@@ -80,6 +99,7 @@ QList<ReportKind> buildKinds()
         k.detail.select = QStringLiteral("xsrq, dj, sum(sl) AS sl, sum(xsje) AS xsje, sum(zkje) AS zkje");
         k.detail.from = QStringLiteral("sprxshz_v");
         k.detail.groupBy = QStringLiteral("xsrq, dj");
+        k.detail.snapshot = true;  // one goods' lines, through its code's index
         k.detail.sort = by({"xsrq", "dj"});
         k.detail.columns = {day("xsrq", "销售日期"), num("dj", "单价"), num("sl", "数量", true),
                             num("xsje", "销售金额", true), num("zkje", "折扣金额", true)};
@@ -96,15 +116,18 @@ QList<ReportKind> buildKinds()
         k.className = QStringLiteral("Tspxsml");
         k.filters = {filter("商品名称：", "name"), codeOrBarcode("spcode")};
         k.periodColumn = QStringLiteral("xsrq");
-        k.summary.select = QStringLiteral(
-            "spcode, name, lb, jldw, barcode, jhj, dj, mainghs, ghscode, sum(sl) AS sl, jhj * sum(sl) AS jjje, "
-            "sum(xsje) AS xsje, sum(xsje) - jhj * sum(sl) AS ml, "
-            "round((sum(xsje) - jhj * sum(sl)) / NULLIF(sum(xsje), 0), 4) AS mll, sum(zkje) AS zkje");
-        k.summary.from = QStringLiteral("sprxshz_v");
-        k.summary.condition = QStringLiteral("dj <> 0");
-        // The quantity is known after grouping: its condition follows the group list.
-        k.summary.groupBy = QStringLiteral(
-            "spcode, name, lb, jldw, barcode, jhj, dj, mainghs, ghscode HAVING sum(sl) <> 0");
+        // The period's lines per goods, cost and price; a group's quantity is
+        // known after grouping: its condition follows the group list.
+        k.summary.from =
+            QStringLiteral(
+                "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.jhj, a.dj, g.name AS mainghs, "
+                "g.code AS ghscode, a.sl, a.jhj * a.sl AS jjje, a.xsje, a.xsje - a.jhj * a.sl AS ml, "
+                "round((a.xsje - a.jhj * a.sl) / NULLIF(a.xsje, 0), 4) AS mll, a.zkje "
+                "FROM (SELECT lower(r.k) COLLATE \"C\" AS k, r.jhj, r.dj, sum(r.sl) AS sl, sum(r.je) AS xsje, "
+                "sum(r.zkje) AS zkje FROM (%1) r GROUP BY 1, 2, 3 HAVING sum(r.sl) <> 0) a %2 "
+                "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                .arg(linesPerCode({}, QStringLiteral("l.dj <> 0 AND "), QStringLiteral(", l.jhj, l.dj")), GoodsOfKey);
+        k.summary.snapshot = true;
         k.summary.sort = by({"name", "spcode", "jhj"});
         k.summary.columns = {col("spcode", "商品编码", 100),
                              col("name", "商品名称", 160),
@@ -133,6 +156,7 @@ QList<ReportKind> buildKinds()
                      filter("主供货商：", "mainghs", FilterPattern::Prefix)};
         k.periodColumn = QStringLiteral("xsrq");
         k.summary.from = QStringLiteral("cxspxscx_v");
+        k.summary.snapshot = true;  // the view groups the period's lines: read it once
         k.summary.sort = by({"xsrq", "spcode"});
         k.summary.columns = {
             day("xsrq", "销售日期"),       col("spcode", "商品编码", 100), col("name", "商品名称", 160),
@@ -148,10 +172,20 @@ QList<ReportKind> buildKinds()
         k.className = QStringLiteral("Tghsxscx");
         k.filters = {filter("主供货商：", "ghscode", FilterPattern::Prefix)};
         k.periodColumn = QStringLiteral("xsrq");
-        k.summary.select = QStringLiteral(
-            "ghscode, ghsname, sum(je) AS je, sum(zkje) AS zkje, sum(jhje) AS jhje, sum(mlje) AS mlje");
-        k.summary.from = QStringLiteral("ghsxscx_v");
-        k.summary.groupBy = QStringLiteral("ghscode, ghsname");
+        // The period's lines summed per goods, then per main supplier (keyed by
+        // the supplier code's bytes: one key per supplier), valued at the goods'
+        // purchase price; the supplier joined again on its key. A line's margin
+        // needs both its amount and its quantity: mlje and mlsl sum those lines.
+        k.summary.from = QStringLiteral(
+                             "(SELECT g.code AS ghscode, g.name AS ghsname, b.je, b.zkje, b.jhje, b.mlje "
+                             "FROM (SELECT g.code::text COLLATE \"C\" AS gk, sum(r.je) AS je, sum(r.zkje) AS zkje, "
+                             "sum(s.jhj * r.sl) AS jhje, sum(r.mlje - s.jhj * r.mlsl) AS mlje FROM (%1) r %2 "
+                             "JOIN GHSDA g ON g.code = s.mainghs GROUP BY 1) b "
+                             "JOIN GHSDA g ON g.code::text COLLATE \"C\" = b.gk) AS v")
+                             .arg(linesPerCode(QStringLiteral(", sum(l.je) FILTER (WHERE l.sl IS NOT NULL) AS mlje, "
+                                                              "sum(l.sl) FILTER (WHERE l.je IS NOT NULL) AS mlsl")),
+                                  GoodsOfCode);
+        k.summary.snapshot = true;
         k.summary.sort = by({"ghscode"});
         k.summary.columns = {col("ghscode", "供货商编码"),  col("ghsname", "供货商名称", 160),
                              num("je", "销售金额", true),   num("zkje", "折扣金额", true),
@@ -164,6 +198,7 @@ QList<ReportKind> buildKinds()
             "sum(jhje) AS jhje, sum(mlje) AS mlje");
         k.detail.from = QStringLiteral("ghsxscx_v");
         k.detail.groupBy = QStringLiteral("spcode, spname, dj, jhj");
+        k.detail.snapshot = true;
         k.detail.sort = by({"spcode", "dj"});
         k.detail.columns = {col("spcode", "商品编码", 100),
                             col("spname", "商品名称", 160),

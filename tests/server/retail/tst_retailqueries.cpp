@@ -2,7 +2,8 @@
 // suffix filter and default period, margins leaving out zero quantities and
 // prices and an empty ratio over no sales, the points query with its base,
 // 积分清零, the time slots of one day matched exactly, the category subtree,
-// and every row opening from its menu command.
+// a till line's goods code typed in another letter case, and every row
+// opening from its menu command.
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +251,41 @@ private slots:
         w->SELECTLB(2);
         w->Button1Click();
         QCOMPARE(rows(w->summaryGrid(), {QStringLiteral("lb")}), QStringList{QStringLiteral("碳酸")});
+    }
+
+    // Protects: a till line whose goods code differs from the archive's in letter
+    // case only is the same goods: one row per goods (supplier, category), its
+    // figures summed with the goods' other lines.
+    void goodsCodeInOtherCase_oneRowPerGoods_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Tspxshz") << "N99" << QStringList({"spcode", "sl", "xsje"})
+                                 << QStringList({"A001|7.00|18.00", "A002|0.00|0.00", "B001|2.00|4.00"});
+        QTest::newRow("Tspxsml") << "N100" << QStringList({"spcode", "jhj", "sl", "xsje"})
+                                 << QStringList({"A001|2.00|6.00|18.00", "A001|2.20|1.00|0.00", "B001|2.50|1.00|4.00"});
+        QTest::newRow("Tghsxscx") << "N106" << QStringList({"ghscode", "je", "jhje", "mlje"})
+                                  << QStringList{"G01|22.00|19.00|3.00"};
+        QTest::newRow("Tlbxscx") << "N110" << QStringList({"lb", "sl", "je", "jjje"})
+                                 << QStringList({"碳酸|7.00|18.00|14.20", "饮料|0.00|0.00|0.00"});
+    }
+    void goodsCodeInOtherCase_oneRowPerGoods()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, expected);
+        WindowFixture f;
+        addSales(f.set());
+        f.set().exec(
+            QStringLiteral("INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zkje, xsrq, jhj) VALUES "
+                           "('S2', 'a001', 3, 4, 12, 0, '2026-03-01', 2)"));
+        auto *w = f.open<ReportFrame>(item);
+        QVERIFY(w);
+        wholePeriod(w);
+        w->SELECTLB(1);  // the categories below 饮料 (other windows have no tree)
+        w->Button1Click();
+        QCOMPARE(rows(w->summaryGrid(), fields), expected);
     }
 
     // Protects: the sale list's detail is keyed by the sale number, not the first column.
