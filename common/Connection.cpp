@@ -79,7 +79,10 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
         return false;
     }
     QSqlError setError;
-    if (!platform::sql::exec(db, QStringLiteral("SET statement_timeout = %1").arg(StatementTimeoutMs), {}, &setError)) {
+    // No just-in-time compilation: the reports' grouping statements are
+    // misestimated by far and would spend seconds compiling what runs in less.
+    if (!platform::sql::exec(db, QStringLiteral("SET statement_timeout = %1").arg(StatementTimeoutMs), {}, &setError)
+        || !platform::sql::exec(db, QStringLiteral("SET jit = off"), {}, &setError)) {
         if (error)
             *error = setError;
         db.close();

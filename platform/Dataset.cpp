@@ -165,7 +165,7 @@ Dataset *Dataset::query(const QSqlDatabase &db, const QString &statement, const 
     return new Dataset(db, statement, values, Tag{}, parent);
 }
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() { dropSnapshot(); }
 
 QAbstractItemModel *Dataset::model() const { return m_model; }
 
@@ -464,6 +464,106 @@ QString Dataset::where(QVariantMap &values) const
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
+static bool run(sql::Query &q, const QVariantMap &values);
+
+// Where the rows of the current filter are read: the statement or table with
+// its conditions, or the snapshot holding them.
+QString Dataset::rowSource(QVariantMap &values) const
+{
+    return m_snapTable.isEmpty() ? source() + where(values) : m_snapTable;
+}
+
+// The order of the pages: the sort, or the snapshot's numbering (made in that sort).
+QString Dataset::pageOrder() const { return m_snapTable.isEmpty() ? orderBy() : QStringLiteral(" ORDER BY ds_n"); }
+
+// The sort as the snapshot numbers its rows: case-insensitive text compared
+// through its lower-case form, which orders exactly as the column's own
+// comparison does and sorts far faster (the database can shorten the keys).
+QString Dataset::snapshotOrder() const
+{
+    int folded = 0;
+    if (!m_sqlite) {
+        sql::Query q(m_db, QStringLiteral("SELECT CAST(to_regtype('citext') AS oid)"));
+        if (q.exec() && q.next())
+            folded = q.value(0).toInt();
+    }
+    QStringList parts;
+    for (int f : orderFields()) {
+        const QString name = m_fields.fieldName(f);
+        const QString column = folded != 0 && m_fields.field(f).typeID() == folded
+                                   ? QStringLiteral("lower(CAST(%1 AS text))").arg(ident(name))
+                                   : ident(name);
+        parts << column
+                     + (orderOf(m_sort, name) == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
+                     + QStringLiteral(" NULLS LAST");
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+// Reads the rows into a new temporary table numbered in the sort order: from
+// the statement (a new filter), or from the snapshot taken before (a new
+// sort of the same rows). The old table goes once the new one stands.
+bool Dataset::takeSnapshot(bool fromStatement)
+{
+    static int counter = 0;
+    const QString table = QStringLiteral("ds_snap_%1").arg(++counter);
+    QVariantMap values;
+    QString rows;
+    if (fromStatement || m_snapTable.isEmpty()) {
+        rows = QStringLiteral("SELECT *, row_number() OVER (%1) AS ds_n FROM %2%3")
+                   .arg(snapshotOrder(), source(), where(values));
+    } else {
+        QStringList names;
+        for (int i = 0; i < m_fields.count(); ++i)
+            names << ident(m_fields.fieldName(i));
+        rows = QStringLiteral("SELECT %1, row_number() OVER (%2) AS ds_n FROM %3")
+                   .arg(names.join(QStringLiteral(", ")), snapshotOrder(), m_snapTable);
+    }
+    if (values.isEmpty() || m_sqlite) {
+        sql::Query q(m_db, QStringLiteral("CREATE TEMPORARY TABLE %1 AS %2").arg(table, rows));
+        if (!run(q, values))
+            return fail(q.error());
+    } else {
+        // The server cannot prepare a table made from a statement with values:
+        // the table is made with the fields' types, then filled.
+        QStringList oids;
+        for (int i = 0; i < m_fields.count(); ++i)
+            oids << QString::number(m_fields.field(i).typeID());
+        sql::Query types(m_db,
+                         QStringLiteral("SELECT format_type(CAST(t AS oid), NULL) FROM "
+                                        "unnest(string_to_array(:oids, ',')) WITH ORDINALITY AS u(t, n) ORDER BY n"));
+        types.bind(QStringLiteral("oids"), oids.join(u','));
+        if (!types.exec())
+            return fail(types.error());
+        QStringList columns;
+        for (int i = 0; i < m_fields.count() && types.next(); ++i)
+            columns << ident(m_fields.fieldName(i)) + u' ' + types.value(0).toString();
+        columns << QStringLiteral("ds_n bigint");
+        sql::Query create(
+            m_db, QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
+        if (!create.exec())
+            return fail(create.error());
+        sql::Query fill(m_db, QStringLiteral("INSERT INTO %1 %2").arg(table, rows));
+        if (!run(fill, values)) {
+            const QSqlError error = fill.error();
+            sql::Query(m_db, QStringLiteral("DROP TABLE IF EXISTS ") + table).exec();
+            return fail(error);
+        }
+    }
+    dropSnapshot();
+    m_snapTable = table;
+    return true;
+}
+
+void Dataset::dropSnapshot()
+{
+    if (m_snapTable.isEmpty())
+        return;
+    if (m_db.isOpen())
+        sql::Query(m_db, QStringLiteral("DROP TABLE IF EXISTS ") + m_snapTable).exec();
+    m_snapTable.clear();
+}
+
 // A condition that finds `row` again: by its key, or by all its values when the table has none.
 QString Dataset::identity(const QVariantList &row, QVariantMap &values) const
 {
@@ -519,18 +619,23 @@ bool Dataset::load(bool structure, bool countAgain)
                 m_keys.append(f);
     if (ok && !structure && !countAgain && filterKey() == m_countedFilter) {
         m_rows = QList<QVariantList>(previousCount);  // another order of the same rows
+        if (m_snapshot)
+            ok = takeSnapshot(false);
     } else if (ok) {
-        QVariantMap values;
-        const QString w = where(values);
-        sql::Query q(m_db,
-                     QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + source() + w);
-        ok = run(q, values) && q.next();
+        if (m_snapshot)
+            ok = takeSnapshot(true);
         if (ok) {
-            m_rows = QList<QVariantList>(q.value(0).toLongLong());
-            readSummary(q, 1);
-            m_countedFilter = filterKey();
-        } else {
-            fail(q.error());
+            QVariantMap values;
+            const QString rows = rowSource(values);
+            sql::Query q(m_db, QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + rows);
+            ok = run(q, values) && q.next();
+            if (ok) {
+                m_rows = QList<QVariantList>(q.value(0).toLongLong());
+                readSummary(q, 1);
+                m_countedFilter = filterKey();
+            } else {
+                fail(q.error());
+            }
         }
     }
     if (ok && !m_rows.isEmpty())
@@ -557,6 +662,7 @@ bool Dataset::load(bool structure, bool countAgain)
 
 void Dataset::close()
 {
+    dropSnapshot();
     m_model->resetBegin();
     m_rows.clear();
     m_pending = -1;
@@ -589,9 +695,17 @@ bool Dataset::ensureLoaded(int row) const
     const int offset = row - (m_pending >= 0 && row > m_pending ? 1 : 0);
     const int first = offset / m_pageSize * m_pageSize;
     QVariantMap values;
-    const QString statement = QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy()
-                              + QStringLiteral(" LIMIT :ds_limit OFFSET :ds_offset");
-    values.insert(QStringLiteral("ds_limit"), m_pageSize);
+    // A snapshot's page is a range of its numbers.
+    const QString statement = m_snapTable.isEmpty()
+                                  ? QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy()
+                                        + QStringLiteral(" LIMIT :ds_limit OFFSET :ds_offset")
+                                  : QStringLiteral(
+                                        "SELECT * FROM %1 WHERE ds_n > :ds_offset AND ds_n <= :ds_end ORDER BY ds_n")
+                                        .arg(m_snapTable);
+    if (m_snapTable.isEmpty())
+        values.insert(QStringLiteral("ds_limit"), m_pageSize);
+    else
+        values.insert(QStringLiteral("ds_end"), first + m_pageSize);
     values.insert(QStringLiteral("ds_offset"), first);
     sql::Query q(m_db, statement);
     if (!run(q, values)) {
@@ -629,7 +743,7 @@ int Dataset::locate(const QString &field, const QString &prefix) const
             "SELECT ds_n FROM (SELECT row_number() OVER (%1) - 1 AS ds_n, %2 AS ds_v FROM %3%4) AS ds_l "
             "WHERE substr(lower(CAST(ds_v AS text)), 1, length(:ds_prefix)) = lower(:ds_prefix) "
             "ORDER BY ds_n LIMIT 1")
-            .arg(orderBy().mid(1), column, source(), where(values));
+            .arg(pageOrder().mid(1), column, rowSource(values), QString());
     values.insert(QStringLiteral("ds_prefix"), prefix);
     sql::Query q(m_db, statement);
     if (!run(q, values)) {
@@ -648,7 +762,7 @@ bool Dataset::readAll(const std::function<void(const QVariantList &)> &visit) co
     if (!isActive())
         return false;
     QVariantMap values;
-    const QString statement = QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy();
+    const QString statement = QStringLiteral("SELECT * FROM ") + rowSource(values) + pageOrder();
     sql::Query q(m_db, statement);
     q.raw().setForwardOnly(true);
     if (!run(q, values)) {
@@ -1213,9 +1327,9 @@ bool Dataset::aggregate(const QList<QPair<QString, Aggregate>> &items, QList<Dec
                            .arg(ident(m_fields.fieldName(f)));
     }
     QVariantMap values;
-    const QString w = where(values);
-    sql::Query q(
-        m_db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + source() + w);
+    const QString rows = rowSource(values);
+    sql::Query q(m_db,
+                 QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + rows);
     if (!run(q, values) || !q.next())
         return fail(q.error());
     for (int i = 0; i < items.size(); ++i)
@@ -1291,8 +1405,8 @@ bool Dataset::refreshSummary()
     if (!isActive() || m_summary.isEmpty())
         return true;
     QVariantMap values;
-    const QString w = where(values);
-    sql::Query q(m_db, QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + source() + w);
+    const QString rows = rowSource(values);
+    sql::Query q(m_db, QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + rows);
     if (!run(q, values) || !q.next())
         return fail(q.error());
     readSummary(q, 1);

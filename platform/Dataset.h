@@ -257,6 +257,11 @@ private:
     QString orderBy() const;
     QList<int> orderFields() const;
     QString identity(const QVariantList &row, QVariantMap &values) const;
+    QString rowSource(QVariantMap &values) const;
+    QString pageOrder() const;
+    QString snapshotOrder() const;
+    bool takeSnapshot(bool fromStatement);
+    void dropSnapshot();
     bool ensureLoaded(int row) const;
     bool placeRow(int from, const QVariantList &row, bool positionMayChange);
     QString summaryColumns() const;
@@ -327,6 +332,7 @@ private:
     QList<SummaryItem> m_summary;
     bool m_summaryValid = false;
     QString m_countedFilter;  // the filter of the last count, while it holds
+    QString m_snapTable;      // the temporary table holding the rows of a snapshot
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
@@ -158,6 +159,8 @@ QSqlDatabase Cluster::open(const QString &database, const QString &connectionNam
     db.setDatabaseName(database);
     if (!db.open())
         fail(QStringLiteral("cannot open %1: %2").arg(database, db.lastError().text()));
+    // As the programs' own connections (common/Connection.cpp).
+    QSqlQuery(db).exec(QStringLiteral("SET jit = off"));
     return db;
 }
 

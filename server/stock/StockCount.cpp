@@ -101,7 +101,8 @@ CountPosting postCount(const QSqlDatabase &db, bool uncountedToZero, const std::
             return fail(error);
     }
     // A NULL counted quantity is logged as 0; a NULL book quantity counts as 0
-    // in the stock, so a counted goods never leaves its stock NULL.
+    // in the stock, so a counted goods never leaves its stock NULL. Stock rows
+    // the count leaves as they are are not written again.
     Query log(db, QStringLiteral("insert into pdykb (spcode, zcsl, spsl, yksl, ckcode) "
                                  "select spcode, sl, coalesce(counted, 0), coalesce(counted, 0) - sl, ckcode "
                                  "from pd_work where n > :lo and n <= :hi"));
@@ -109,7 +110,8 @@ CountPosting postCount(const QSqlDatabase &db, bool uncountedToZero, const std::
                                   "from (select ckcode, spcode, sum(coalesce(counted, 0) - coalesce(sl, 0)) as diff "
                                   "from pd_work where n > :lo and n <= :hi and (:zero = 1 or counted is not null) "
                                   "group by ckcode, spcode) d "
-                                  "where k.ckcode = d.ckcode and k.spcode = d.spcode"));
+                                  "where k.ckcode = d.ckcode and k.spcode = d.spcode "
+                                  "and (d.diff <> 0 or k.kcsl is null)"));
     const int size = qMax(1, chunkRows);
     for (int lo = 0; lo < total; lo += size) {
         const int hi = lo + size;

@@ -403,6 +403,61 @@ private slots:
         QVERIFY(!ds->edit());
         QVERIFY(!grid.canAppend());
     }
+
+    void snapshot_readsAsThePagedQuery_data()
+    {
+        QTest::addColumn<QList<SortKey>>("keys");
+        QTest::newRow("name up") << QList<SortKey>{{"name", Qt::AscendingOrder}};
+        QTest::newRow("name down, amount up")
+            << QList<SortKey>{{"name", Qt::DescendingOrder}, {"je", Qt::AscendingOrder}};
+        QTest::newRow("amount down, no amount last") << QList<SortKey>{{"je", Qt::DescendingOrder}};
+        QTest::newRow("code down") << QList<SortKey>{{"code", Qt::DescendingOrder}};
+    }
+    // A grouping query read once into a snapshot shows the same rows in the
+    // same order (letter case ignored as the columns compare), pages, footers,
+    // located row and exported rows as the query read page by page; a new
+    // sort and a column filter read it anew; closing drops the snapshot.
+    void snapshot_readsAsThePagedQuery()
+    {
+        QFETCH(QList<SortKey>, keys);
+        m_set->exec(
+            "INSERT INTO gt (code, name, sl, je) VALUES ('e5', 'Apple', 1, 5), ('f6', 'APPLE', 3, NULL), "
+            "('g7', 'banana', 1, 7), ('h8', 'Banana', 2, 0.2), ('i9', 'cherry', NULL, 1)");
+        const QString statement =
+            "SELECT min(code) AS code, name, sum(sl) AS sl, sum(je) AS je FROM gt WHERE code <> :skip GROUP BY name, "
+            "code";
+        auto read = [&](bool snapshot, QStringList *shown, QStringList *exported, int *located) {
+            std::unique_ptr<Dataset> ds(Dataset::query(m_set->db(), statement, {{"skip", "c3"}}));
+            ds->setSnapshot(snapshot);
+            ds->setPageSize(2);
+            DataGrid grid;
+            grid.setColumns({GridColumn("code", "编码", 60), GridColumn("name", "名称", 100),
+                             GridColumn("sl", "数量", 70).withFooter(FooterKind::Average),
+                             GridColumn("je", "金额", 90).withFooter(FooterKind::Sum)});
+            grid.setDataset(ds.get());
+            QVERIFY2(ds->open(), qPrintable(ds->lastError().text()));
+            QVERIFY(grid.setSortKeys(keys));
+            *shown = codes(grid) << grid.footerText(grid.columnOf("sl")) << grid.footerText(grid.columnOf("je"));
+            exported->clear();
+            QVERIFY(ds->readAll([&](const QVariantList &row) { *exported << row.value(0).toString(); }));
+            *located = ds->locate("name", "BAN");
+            ds->setColumnFilter("name", "an");
+            QVERIFY(ds->requery());
+            *shown << codes(grid);
+        };
+        QStringList paged, pagedRows, snapped, snappedRows;
+        int pagedAt = -2, snappedAt = -3;
+        read(false, &paged, &pagedRows, &pagedAt);
+        read(true, &snapped, &snappedRows, &snappedAt);
+        QCOMPARE(snapped, paged);
+        QCOMPARE(snappedRows, pagedRows);
+        QCOMPARE(snappedAt, pagedAt);
+        QVERIFY(pagedAt >= 0);
+        QSqlQuery left(m_set->db());
+        QVERIFY(left.exec("SELECT count(*) FROM pg_class WHERE relname LIKE 'ds\\_snap\\_%' AND relpersistence = 't'"));
+        QVERIFY(left.next());
+        QCOMPARE(left.value(0).toInt(), 0);
+    }
 };
 
 QTEST_MAIN(TestDataGrid)

@@ -14,6 +14,7 @@
 #include "server/common/MenuCommands.h"
 #include "server/common/ParentKeyTreeModel.h"
 #include "server/common/ReportFrame.h"
+#include "server/common/ReportRows.h"
 
 using platform::GridPrintExport;
 using server::ReportFrame;
@@ -372,6 +373,41 @@ private slots:
         QCOMPARE(fixture.messages().messages().size(), 1);
         QCOMPARE(fixture.messages().last().icon, platform::MsgIcon::Error);
         QCOMPARE(window->summaryGrid()->dataset()->rowCount(), before);
+    }
+
+    // A source that groups the lines itself takes the period inside, before
+    // its grouping; the filters stay outside; its rows read once (snapshot)
+    // page, sort and sum as any others.
+    void groupingSource_periodInside()
+    {
+        WindowFixture fixture;
+        seed(fixture.set());
+        using namespace server::reportrows;
+        server::ReportKind kind;
+        kind.className = QStringLiteral("Tcgshmx");
+        kind.filters = {filter("商品编码：", "spcode")};
+        kind.periodColumn = QStringLiteral("kdrq");
+        kind.summary.from = QStringLiteral(
+            "(SELECT l.spcode, sum(l.sl) AS sl, sum(l.je) AS je FROM cgsh002 l JOIN cgsh001 h ON h.code = l.code "
+            "WHERE h.zt = '审核入账' AND {period} GROUP BY l.spcode) AS v");
+        kind.summary.sort = by({"spcode"});
+        kind.summary.columns = {col("spcode", "商品编码"), num("sl", "数量", true), num("je", "金额", true)};
+        kind.summary.snapshot = true;
+        ReportFrame window(kind, fixture.context());
+        window.FormCreate();
+        QCOMPARE(window.summaryGrid()->dataset()->rowCount(), 0);
+        window.setPeriod(kFrom, kTo);
+        window.Button1Click();
+        QVERIFY(window.lastStatement().contains(QStringLiteral("AND (kdrq >= :d1 AND kdrq <= :d2) GROUP BY")));
+        // Codes in the collation's order: punctuation before digits.
+        QCOMPARE(column(window.summaryGrid(), "spcode"), (QStringList{"12_3", "1201"}));
+        QCOMPARE(column(window.summaryGrid(), "je"), (QStringList{"30.00", "20.00"}));
+        QCOMPARE(footerOf(window.summaryGrid(), "sl"), QStringLiteral("5.00"));
+        QVERIFY(window.summaryGrid()->setSortKeys({{"je", Qt::AscendingOrder}}));
+        QCOMPARE(column(window.summaryGrid(), "spcode"), (QStringList{"1201", "12_3"}));
+        setText(&window, 0, QStringLiteral("1201"));
+        window.Button1Click();
+        QCOMPARE(column(window.summaryGrid(), "sl"), (QStringList{"2.00"}));
     }
 
     // The stock list closes with Esc.

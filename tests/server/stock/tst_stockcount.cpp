@@ -188,6 +188,7 @@ void TestStockCount::posting_sameInEveryChunkSize()
     set.exec(stockMasterData());
     set.exec(QStringLiteral(
         "UPDATE spkcda SET kcsl = 2;"
+        "UPDATE spkcda SET kcsl = NULL WHERE ckcode = 'C02' AND spcode = '1301';"
         "INSERT INTO pdzcb SELECT ckcode, spcode, kcsl FROM spkcda;"
         "INSERT INTO spsj001 (code, ck, zt) VALUES ('P1', 'C01', '审核入账'), ('P2', 'C02', '审核入账');"
         "INSERT INTO spsj002 (code, spcode, sl) VALUES ('P1', '1201', 5), ('P1', '1301', 1), ('P2', '1201', 4),"
@@ -207,6 +208,8 @@ void TestStockCount::posting_sameInEveryChunkSize()
     while (q.next())
         rows << q.value(0).toString();
     QCOMPARE(rows, (QStringList{"C01/1201=5", "C01/1301=1", "C02/1201=4"}));
+    // A stock row without a quantity is posted as 0 even where nothing moves.
+    QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM spkcda WHERE kcsl IS NULL")).toInt(), 0);
 }
 
 // Without a list the posting window says so and closes; a failure part way
