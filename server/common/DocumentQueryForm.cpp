@@ -192,10 +192,11 @@ void DocumentQueryForm::FormCreate()
 // Reads `statement` into a new read-only dataset shown by `grid`; the grid keeps
 // what it showed when the statement fails.
 bool DocumentQueryForm::reopen(DataGrid *grid, const QString &statement, const QVariantMap &values,
-                               const QList<platform::SortKey> &sort, QSqlError *error)
+                               const QList<platform::SortKey> &sort, QSqlError *error, bool snapshot)
 {
     Dataset *dataset = Dataset::query(m_context.db(), statement, values, this);
     dataset->setSort(sort);
+    dataset->setSnapshot(snapshot);
     if (!dataset->open()) {
         *error = dataset->lastError();
         delete dataset;
@@ -235,8 +236,11 @@ void DocumentQueryForm::Button1Click()
 
     const QString statement =
         QStringLiteral("SELECT h.* FROM %1 h WHERE %2").arg(m_kind.headView, where.join(QStringLiteral(" AND ")));
+    // With the goods condition every read of the documents searches their lines:
+    // the documents found are read once, for the count and every page.
     QSqlError error;
-    if (!reopen(m_grid1, statement, values, {{QStringLiteral("kdrq")}, {QStringLiteral("code")}}, &error))
+    if (!reopen(m_grid1, statement, values, {{QStringLiteral("kdrq")}, {QStringLiteral("code")}}, &error,
+                m_kind.goodsFilter))
         MessageBox::databaseError(this, error);
 }
 

@@ -91,7 +91,7 @@ protected:
 private:
     QString focusedCode() const;
     bool reopen(platform::DataGrid *grid, const QString &statement, const QVariantMap &values,
-                const QList<platform::SortKey> &sort, QSqlError *error);
+                const QList<platform::SortKey> &sort, QSqlError *error, bool snapshot = false);
 
     DocumentQueryKind m_kind;
     AppContext &m_context;

@@ -69,6 +69,7 @@ QList<ReportKind> buildKinds()
         k.summary.select = QStringLiteral("spcode, spname, sum(sl) AS sl, sum(je) AS je");
         k.summary.from = QStringLiteral("khxshz_v");
         k.summary.groupBy = QStringLiteral("spcode, spname");
+        k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.columns = {col("spcode", "商品编码", 100), col("spname", "商品名称", 160), num("sl", "数量", true),
                              num("je", "金额", true)};
@@ -136,6 +137,7 @@ QList<ReportKind> buildKinds()
         k.summary.select = QStringLiteral("code, name, dq, sum(je) AS je");
         k.summary.from = QStringLiteral("khdqxs_v");
         k.summary.groupBy = QStringLiteral("code, name, dq");
+        k.summary.snapshot = true;
         k.summary.sort = by({"code"});
         k.summary.columns = {col("code", "客户编码"), col("name", "客户名称", 160), col("dq", "地区", 100),
                              num("je", "金额", true)};

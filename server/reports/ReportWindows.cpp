@@ -132,7 +132,16 @@ QList<ReportKind> buildKinds()
                      filter("仓库名称：", "name", FilterPattern::Prefix)};
         k.tree = ReportTree::Category;
         k.treeColumn = QStringLiteral("lb");
-        k.summary.from = QStringLiteral("lbkchz_v");
+        // lbkchz_v's rows, with the stock rows grouped by byte keys that
+        // compare as the text columns do (lower case, then bytes) instead of
+        // by the case-insensitive columns themselves; the names are joined after.
+        k.summary.from = QStringLiteral(
+            "(SELECT c.code, c.name, b.lbname AS lb, a.kcsl"
+            " FROM (SELECT lower(k.ckcode::text) COLLATE \"C\" AS ck, lower(s.lb::text) COLLATE \"C\" AS lk,"
+            " sum(k.kcsl) AS kcsl FROM SPKCDA k JOIN SPDA s ON s.code = k.spcode GROUP BY 1, 2) a"
+            " JOIN CKDA c ON lower(c.code::text) COLLATE \"C\" = a.ck"
+            " JOIN LBDA b ON lower(b.lbname::text) COLLATE \"C\" = a.lk) AS v");
+        k.summary.snapshot = true;
         k.summary.sort = by({"code", "lb"});
         k.summary.columns = {col("code", "仓库编码"), col("name", "仓库名称", 120), col("lb", "类别", 120),
                              num("kcsl", "库存数量", true)};
@@ -197,6 +206,7 @@ QList<ReportKind> buildKinds()
     {
         ReportKind k = periodReport("Txschmx", "xschmx_v", "货品销售明细表", "xschmx");
         k.filters = {filter("商品名称：", "spname"), codeOrBarcode("spcode")};
+        k.summary.snapshot = true;
         k.summary.sort = by({"kdrq", "code", "spcode"});
         k.summary.columns = {day("kdrq", "销售日期"),
                              col("spcode", "商品编码", 100),
@@ -224,6 +234,7 @@ QList<ReportKind> buildKinds()
         k.filters = {filter("商品名称：", "spname"), codeOrBarcode("spcode")};
         k.summary.select = QStringLiteral("spcode, spname, jldw, bzgg, lb, sum(sl) AS sl, sum(je) AS je");
         k.summary.groupBy = QStringLiteral("spcode, spname, jldw, bzgg, lb");
+        k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.columns = {col("spcode", "商品编码", 100),
                              col("spname", "商品名称", 160),
@@ -251,6 +262,7 @@ QList<ReportKind> buildKinds()
         k.filters = {filter("客户编码：", "khcode", FilterPattern::Prefix)};
         k.tree = ReportTree::Category;
         k.treeColumn = QStringLiteral("lb");
+        k.summary.snapshot = true;
         k.summary.sort = by({"kdrq", "lb", "khcode"});
         k.summary.columns = {day("kdrq", "销售日期"), col("lb", "类别", 120),       num("sl", "数量", true),
                              num("je", "金额", true), col("khcode", "客户编码"),    col("khanme", "客户名称", 140),

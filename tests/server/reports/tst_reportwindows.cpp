@@ -241,6 +241,27 @@ private slots:
         QCOMPARE(shown, categories);
     }
 
+    // Stock typed with another letter case than the archives (a goods' category,
+    // a stock row's warehouse) is the same category and warehouse: one row each.
+    void categoryStockIgnoresLetterCase()
+    {
+        WindowFixture fixture;
+        seed(fixture.set());
+        fixture.set().exec(
+            QStringLiteral("INSERT INTO spda (code, name, lb, mainghs) VALUES ('B3', '红枣', 'o''NEIL, 杂', 'G1');"
+                           "UPDATE spkcda SET kcsl = 5, ckcode = 'c1' WHERE spcode = 'B3';"));
+        ReportFrame *window = openForm(fixture, "lbkccx");
+        QVERIFY(window);
+        const QStringList codes = column(window->summaryGrid(), "code");
+        const QStringList categories = column(window->summaryGrid(), "lb");
+        const QStringList stock = column(window->summaryGrid(), "kcsl");
+        QStringList rows;
+        for (int i = 0; i < codes.size(); ++i)
+            rows << codes.at(i) + u' ' + categories.at(i) + u' ' + stock.at(i);
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"C1 O'Neil, 杂 2.00", "C1 水果 60.00", "C1 苹果类 13.00"}));
+    }
+
     // The warning buttons replace the statement (name prefix only); 查询 restores it.
     void stockWarnings()
     {
