@@ -109,7 +109,7 @@ QList<ReportKind> buildKinds()
             R"sql((SELECT c.lbname AS lb, sum(r.sl) AS sl, sum(r.je) AS je, sum(r.zkje) AS zkje, sum(r.jjje) AS jjje )sql"
             R"sql(FROM (SELECT l.spcode::text COLLATE "C" AS k, sum(l.sl) AS sl, sum(l.je) AS je, sum(l.zkje) AS zkje, )sql"
             R"sql(sum(l.sl * l.jhj) AS jjje FROM spxs_s l WHERE {period} GROUP BY 1) r )sql"
-            R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = lower(r.k) COLLATE "C" )sql"
+            R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = lower(r.k COLLATE "default") COLLATE "C" )sql"
             R"sql(JOIN LBDA c ON c.lbname = s.lb GROUP BY c.lbid) AS v)sql");
         k.summary.snapshot = true;
         k.summary.sort = by({"lb"});

@@ -255,20 +255,22 @@ private slots:
 
     // Protects: a till line whose goods code differs from the archive's in letter
     // case only is the same goods: one row per goods (supplier, category), its
-    // figures summed with the goods' other lines.
+    // figures summed with the goods' other lines; letters beyond ASCII too.
     void goodsCodeInOtherCase_oneRowPerGoods_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("Tspxshz") << "N99" << QStringList({"spcode", "sl", "xsje"})
-                                 << QStringList({"A001|7.00|18.00", "A002|0.00|0.00", "B001|2.00|4.00"});
+                                 << QStringList(
+                                        {"A001|7.00|18.00", "Ä001|3.00|6.00", "A002|0.00|0.00", "B001|2.00|4.00"});
         QTest::newRow("Tspxsml") << "N100" << QStringList({"spcode", "jhj", "sl", "xsje"})
-                                 << QStringList({"A001|2.00|6.00|18.00", "A001|2.20|1.00|0.00", "B001|2.50|1.00|4.00"});
+                                 << QStringList({"A001|2.00|6.00|18.00", "A001|2.20|1.00|0.00", "B001|2.50|1.00|4.00",
+                                                 "Ä001|1.00|3.00|6.00"});
         QTest::newRow("Tghsxscx") << "N106" << QStringList({"ghscode", "je", "jhje", "mlje"})
-                                  << QStringList{"G01|22.00|19.00|3.00"};
+                                  << QStringList{"G01|28.00|22.00|6.00"};
         QTest::newRow("Tlbxscx") << "N110" << QStringList({"lb", "sl", "je", "jjje"})
-                                 << QStringList({"碳酸|7.00|18.00|14.20", "饮料|0.00|0.00|0.00"});
+                                 << QStringList({"碳酸|10.00|24.00|17.20", "饮料|0.00|0.00|0.00"});
     }
     void goodsCodeInOtherCase_oneRowPerGoods()
     {
@@ -278,8 +280,11 @@ private slots:
         WindowFixture f;
         addSales(f.set());
         f.set().exec(
-            QStringLiteral("INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zkje, xsrq, jhj) VALUES "
-                           "('S2', 'a001', 3, 4, 12, 0, '2026-03-01', 2)"));
+            QStringLiteral("INSERT INTO spda (code, name, lb, jldw, barcode, mainghs, lsj, jhj) VALUES "
+                           "('Ä001', '奶', '碳酸', '瓶', '690004', 'G01', 2, 1);"
+                           "INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zkje, xsrq, jhj) VALUES "
+                           "('S2', 'a001', 3, 4, 12, 0, '2026-03-01', 2), ('S2', 'ä001', 2, 1, 2, 0, '2026-03-01', 1), "
+                           "('S2', 'Ä001', 2, 2, 4, 0, '2026-03-01', 1)"));
         auto *w = f.open<ReportFrame>(item);
         QVERIFY(w);
         wholePeriod(w);
