@@ -429,12 +429,18 @@ static Qt::SortOrder orderOf(const QList<SortKey> &sort, const QString &field)
     return Qt::AscendingOrder;
 }
 
-QString Dataset::orderBy() const
+// The sort, then the key. Fields of the type `foldedType` (a case-insensitive
+// text) are ordered through their lower-case form, which orders exactly as the
+// column's own comparison and sorts far faster (the database can shorten the keys).
+QString Dataset::orderBy(int foldedType) const
 {
     QStringList parts;
     for (int f : orderFields()) {
         const QString name = m_fields.fieldName(f);
-        parts << ident(name)
+        const QString column = foldedType != 0 && m_fields.field(f).typeID() == foldedType
+                                   ? QStringLiteral("lower(CAST(%1 AS text))").arg(ident(name))
+                                   : ident(name);
+        parts << column
                      + (orderOf(m_sort, name) == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
                      + QStringLiteral(" NULLS LAST");
     }
@@ -476,28 +482,17 @@ QString Dataset::rowSource(QVariantMap &values) const
 // The order of the pages: the sort, or the snapshot's numbering (made in that sort).
 QString Dataset::pageOrder() const { return m_snapTable.isEmpty() ? orderBy() : QStringLiteral(" ORDER BY ds_n"); }
 
-// The sort as the snapshot numbers its rows: case-insensitive text compared
-// through its lower-case form, which orders exactly as the column's own
-// comparison does and sorts far faster (the database can shorten the keys).
+// The sort as the snapshot numbers its rows, case-insensitive text folded
+// (its type is looked up once per dataset).
 QString Dataset::snapshotOrder() const
 {
-    int folded = 0;
-    if (!m_sqlite) {
+    if (m_foldedType < 0) {
+        m_foldedType = 0;
         sql::Query q(m_db, QStringLiteral("SELECT CAST(to_regtype('citext') AS oid)"));
-        if (q.exec() && q.next())
-            folded = q.value(0).toInt();
+        if (!m_sqlite && q.exec() && q.next())
+            m_foldedType = q.value(0).toInt();
     }
-    QStringList parts;
-    for (int f : orderFields()) {
-        const QString name = m_fields.fieldName(f);
-        const QString column = folded != 0 && m_fields.field(f).typeID() == folded
-                                   ? QStringLiteral("lower(CAST(%1 AS text))").arg(ident(name))
-                                   : ident(name);
-        parts << column
-                     + (orderOf(m_sort, name) == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
-                     + QStringLiteral(" NULLS LAST");
-    }
-    return parts.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + parts.join(QStringLiteral(", "));
+    return orderBy(m_foldedType);
 }
 
 // Reads the rows into a new temporary table numbered in the sort order: from

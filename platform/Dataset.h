@@ -254,7 +254,7 @@ private:
     QString selectList() const;
     bool isExcluded(const QString &field) const;
     QString where(QVariantMap &values) const;
-    QString orderBy() const;
+    QString orderBy(int foldedType = 0) const;
     QList<int> orderFields() const;
     QString identity(const QVariantList &row, QVariantMap &values) const;
     QString rowSource(QVariantMap &values) const;
@@ -331,8 +331,9 @@ private:
     };
     QList<SummaryItem> m_summary;
     bool m_summaryValid = false;
-    QString m_countedFilter;  // the filter of the last count, while it holds
-    QString m_snapTable;      // the temporary table holding the rows of a snapshot
+    QString m_countedFilter;        // the filter of the last count, while it holds
+    QString m_snapTable;            // the temporary table holding the rows of a snapshot
+    mutable int m_foldedType = -1;  // the case-insensitive text type's id; -1 not looked up
 };
 
 }  // namespace platform
