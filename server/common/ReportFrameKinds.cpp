@@ -101,16 +101,12 @@ QList<ReportKind> buildKinds()
         k.periodColumn = QStringLiteral("xsrq");
         k.tree = ReportTree::Category;
         k.treeColumn = QStringLiteral("lb");
-        // The period's till lines summed per code as typed (its bytes: no slow
-        // case-blind compare for each of a million lines), then per category id
-        // of the goods (joined on the lower-cased code: the code's case-blind
-        // equality); the category's name joined to its id.
+        // The period's till lines summed per code as typed, then per category
+        // id of their goods; the category's name joined to its id.
         k.summary.from = QStringLiteral(
-            R"sql((SELECT c.lbname AS lb, sum(r.sl) AS sl, sum(r.je) AS je, sum(r.zkje) AS zkje, sum(r.jjje) AS jjje )sql"
-            R"sql(FROM (SELECT l.spcode::text COLLATE "C" AS k, sum(l.sl) AS sl, sum(l.je) AS je, sum(l.zkje) AS zkje, )sql"
-            R"sql(sum(l.sl * l.jhj) AS jjje FROM spxs_s l WHERE {period} GROUP BY 1) r )sql"
-            R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = lower(r.k COLLATE "default") COLLATE "C" )sql"
-            R"sql(JOIN LBDA c ON c.lbname = s.lb GROUP BY c.lbid) AS v)sql");
+                             "(SELECT c.lbname AS lb, sum(r.sl) AS sl, sum(r.je) AS je, sum(r.zkje) AS zkje, "
+                             "sum(r.jjje) AS jjje FROM (%1) r %2 JOIN LBDA c ON c.lbname = s.lb GROUP BY c.lbid) AS v")
+                             .arg(tillLinesPerCode(QStringLiteral(", sum(l.sl * l.jhj) AS jjje")), goodsOfLineCode());
         k.summary.snapshot = true;
         k.summary.sort = by({"lb"});
         k.summary.columns = {col("lb", "类别", 120), num("sl", "数量", true), num("je", "金额", true),

@@ -41,4 +41,25 @@ inline QList<platform::SortKey> by(std::initializer_list<const char *> fields)
     return keys;
 }
 
+// The period's till lines summed per goods code as typed, as `r`'s k (its bytes:
+// no case folding, no slow case-blind compare for each of a million lines),
+// with sl, je, zkje, then `sums`; `condition` (ending in "AND ") narrows the
+// lines and `keys` (", l.jhj") groups them further. Join the goods to it by
+// goodsOfLineCode(), or merge it per goods first by lineGoodsKey().
+inline QString tillLinesPerCode(const QString &sums = {}, const QString &condition = {}, const QString &keys = {})
+{
+    return QStringLiteral(R"sql(SELECT l.spcode::text COLLATE "C" AS k%3, sum(l.sl) AS sl, sum(l.je) AS je, )sql"
+                          R"sql(sum(l.zkje) AS zkje%1 FROM spxs_s l WHERE %2{period} GROUP BY 1%3)sql")
+        .arg(sums, condition, keys);
+}
+// The goods of a code as typed (r.k) by the code's case-blind equality: both
+// lower-cased in the database's collation (not the bytes' "C", which folds
+// ASCII letters only), then compared as bytes.
+inline QString lineGoodsKey() { return QStringLiteral(R"sql(lower(r.k COLLATE "default") COLLATE "C")sql"); }
+inline QString goodsOfKey(const QString &key)
+{
+    return QStringLiteral(R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = %1)sql").arg(key);
+}
+inline QString goodsOfLineCode() { return goodsOfKey(lineGoodsKey()); }
+
 }  // namespace server::reportrows

@@ -14,21 +14,6 @@ using namespace server::reportrows;
 
 namespace {
 
-// The period's till lines are first summed per code as typed (its bytes: no
-// case folding, no slow case-blind compare for each of a million lines), then
-// those sums merged per goods: keyed by the code lower-cased in the database's
-// collation (not the bytes' "C": it folds ASCII letters only), compared as
-// bytes, which is exactly the code's case-blind equality. The goods archive joins on that key.
-QString linesPerCode(const QString &sums = {}, const QString &condition = {}, const QString &keys = {})
-{
-    return QStringLiteral(R"sql(SELECT l.spcode::text COLLATE "C" AS k%3, sum(l.sl) AS sl, sum(l.je) AS je, )sql"
-                          R"sql(sum(l.zkje) AS zkje%1 FROM spxs_s l WHERE %2{period} GROUP BY 1%3)sql")
-        .arg(sums, condition, keys);
-}
-const QString GoodsOfKey = QStringLiteral(R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = a.k)sql");
-const QString GoodsOfCode = QStringLiteral(
-    R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = lower(r.k COLLATE "default") COLLATE "C")sql");
-
 QList<ReportKind> buildKinds()
 {
     QList<ReportKind> kinds;
@@ -80,14 +65,13 @@ QList<ReportKind> buildKinds()
         k.periodColumn = QStringLiteral("xsrq");
         // The period's lines per goods; the goods' names and suppliers joined
         // after (every goods has its category: no join needed to keep them).
-        k.summary.from =
-            QStringLiteral(
-                "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.sl, a.xsje, a.zkje, "
-                "g.code AS ghscode, g.name AS mainghs, s.suilu "
-                "FROM (SELECT lower(r.k COLLATE \"default\") COLLATE \"C\" AS k, sum(r.sl) AS sl, sum(r.je) AS xsje, "
-                "sum(r.zkje) AS zkje FROM (%1) r GROUP BY 1) a %2 "
-                "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                .arg(linesPerCode(), GoodsOfKey);
+        k.summary.from = QStringLiteral(
+                             "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.sl, a.xsje, a.zkje, "
+                             "g.code AS ghscode, g.name AS mainghs, s.suilu "
+                             "FROM (SELECT %3 AS k, sum(r.sl) AS sl, sum(r.je) AS xsje, "
+                             "sum(r.zkje) AS zkje FROM (%1) r GROUP BY 1) a %2 "
+                             "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                             .arg(tillLinesPerCode(), goodsOfKey(QStringLiteral("a.k")), lineGoodsKey());
         k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.columns = {
@@ -125,11 +109,12 @@ QList<ReportKind> buildKinds()
                 "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.jhj, a.dj, g.name AS mainghs, "
                 "g.code AS ghscode, a.sl, a.jhj * a.sl AS jjje, a.xsje, a.xsje - a.jhj * a.sl AS ml, "
                 "round((a.xsje - a.jhj * a.sl) / NULLIF(a.xsje, 0), 4) AS mll, a.zkje "
-                "FROM (SELECT lower(r.k COLLATE \"default\") COLLATE \"C\" AS k, r.jhj, r.dj, sum(r.sl) AS sl, "
+                "FROM (SELECT %3 AS k, r.jhj, r.dj, sum(r.sl) AS sl, "
                 "sum(r.je) AS xsje, "
                 "sum(r.zkje) AS zkje FROM (%1) r GROUP BY 1, 2, 3 HAVING sum(r.sl) <> 0) a %2 "
                 "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                .arg(linesPerCode({}, QStringLiteral("l.dj <> 0 AND "), QStringLiteral(", l.jhj, l.dj")), GoodsOfKey);
+                .arg(tillLinesPerCode({}, QStringLiteral("l.dj <> 0 AND "), QStringLiteral(", l.jhj, l.dj")),
+                     goodsOfKey(QStringLiteral("a.k")), lineGoodsKey());
         k.summary.snapshot = true;
         k.summary.sort = by({"name", "spcode", "jhj"});
         k.summary.columns = {col("spcode", "商品编码", 100),
@@ -185,9 +170,10 @@ QList<ReportKind> buildKinds()
                              "sum(s.jhj * r.sl) AS jhje, sum(r.mlje - s.jhj * r.mlsl) AS mlje FROM (%1) r %2 "
                              "JOIN GHSDA g ON g.code = s.mainghs GROUP BY 1) b "
                              "JOIN GHSDA g ON g.code::text COLLATE \"C\" = b.gk) AS v")
-                             .arg(linesPerCode(QStringLiteral(", sum(l.je) FILTER (WHERE l.sl IS NOT NULL) AS mlje, "
-                                                              "sum(l.sl) FILTER (WHERE l.je IS NOT NULL) AS mlsl")),
-                                  GoodsOfCode);
+                             .arg(
+                                 tillLinesPerCode(QStringLiteral(", sum(l.je) FILTER (WHERE l.sl IS NOT NULL) AS mlje, "
+                                                                 "sum(l.sl) FILTER (WHERE l.je IS NOT NULL) AS mlsl")),
+                                 goodsOfLineCode());
         k.summary.snapshot = true;
         k.summary.sort = by({"ghscode"});
         k.summary.columns = {col("ghscode", "供货商编码"),  col("ghsname", "供货商名称", 160),
