@@ -17,6 +17,7 @@
 #include "common/Tztgl.h"
 #include "platform/Skin.h"
 #include "platform/Sql.h"
+#include "platform/Keyboard.h"
 #include "platform/Translations.h"
 
 namespace {
@@ -166,6 +167,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     platform::useChineseLocale(app);
+    platform::pressFocusedButtonsOnEnter(app);
     platform::loadSkin(QStringLiteral("skin/default.ssk"));  // result unused
     // The program title (caption of the default error box). Set as the name, not
     // as the display name, which the window system would append to every caption.

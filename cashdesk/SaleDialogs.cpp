@@ -16,6 +16,7 @@
 
 #include "common/PasswordHash.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordField.h"
 #include "platform/Sql.h"
 
 using platform::MessageBox;
@@ -25,8 +26,7 @@ QLineEdit *passwordEdit(QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("Edit1"));
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // typed characters show as "*"
+    platform::maskPassword(edit);
     return edit;
 }
 

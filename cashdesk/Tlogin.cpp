@@ -16,6 +16,7 @@
 #include "TillDatabase.h"
 #include "common/PasswordHash.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordField.h"
 #include "platform/Sql.h"
 
 using platform::MessageBox;
@@ -39,8 +40,7 @@ Tlogin::Tlogin(const QString &folder, QWidget *parent) : QWidget(parent), m_fold
     Edit3->setMaxLength(6);
     Edit4 = new QLineEdit(this);
     Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setEchoMode(QLineEdit::Password);
-    Edit4->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // typed characters show as "*"
+    platform::maskPassword(Edit4);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setMinimumWidth(120);

@@ -5,12 +5,14 @@
 #include "TMain.h"
 #include "TillExchange.h"
 #include "Tlogin.h"
+#include "platform/Keyboard.h"
 #include "platform/Translations.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     platform::useChineseLocale(app);
+    platform::pressFocusedButtonsOnEnter(app);
     // The program title (caption of the default error box). Set as the name, not
     // as the display name, which the window system would append to every caption.
     QApplication::setApplicationName(QStringLiteral("VarnelPOA收银系统"));

@@ -22,6 +22,7 @@
 #include "common/Connection.h"
 #include "platform/Assert.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordField.h"
 #include "platform/Sql.h"
 
 namespace {
@@ -137,7 +138,7 @@ void Tztgl::buildUi()
         connect(exit, &QPushButton::clicked, this, &Tztgl::BitBtn6Click);
         for (QPushButton *b : {choose, refresh, exit})
             buttons->addWidget(b);
-        // Enter anywhere in the window chooses the current set.
+        // Enter anywhere in the window but on a button chooses the current set.
         qApp->installEventFilter(this);
     }
     layout->addLayout(buttons);
@@ -265,7 +266,7 @@ void Tztgl::WMPasswordChar(QInputDialog *dialog)
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setTextEchoMode(QLineEdit::Password);
     if (QLineEdit *edit = dialog->findChild<QLineEdit *>())
-        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+        platform::maskPassword(edit);
 }
 
 void Tztgl::closeEvent(QCloseEvent *event)
@@ -279,7 +280,9 @@ bool Tztgl::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && isVisible()) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget && widget->window() == this) {
+        // A focused button is pressed by its Enter instead (退出系统 does not choose a set).
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget && widget->window() == this
+            && !qobject_cast<QPushButton *>(widget)) {
             SpeedButton1Click();
             return true;
         }

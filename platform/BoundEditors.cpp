@@ -1,11 +1,11 @@
 #include "BoundEditors.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -483,9 +483,11 @@ protected:
             || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto *w = static_cast<QWidget *>(watched);
-        // Grids keep their own Enter (the next cell).
-        if (!m_dialog->isAncestorOf(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QTextEdit *>(w)
-            || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractItemView *>(w))
+        // A button takes Enter (it is pressed); grids keep theirs (the next
+        // cell). A check box is a field like any other: Enter moves on.
+        if (!m_dialog->isAncestorOf(w) || qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w)
+            || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
+            || qobject_cast<QAbstractItemView *>(w))
             return false;
         // An editable combo confirms its text before the focus moves.
         if (auto *combo = qobject_cast<DbPickList *>(w);

@@ -198,8 +198,9 @@ private:
 };
 
 // Enter and Return in a data-entry dialog move to the next field (as Tab does)
-// instead of pressing the default button; buttons, multi-line editors, grids
-// and Ctrl+Enter keep the key. Lives as long as the dialog.
+// instead of pressing the default button, also from a check box; push and tool
+// buttons (pressed by Enter, see Keyboard.h), multi-line editors, grids and
+// Ctrl+Enter keep the key. Lives as long as the dialog.
 void installEnterNavigation(QWidget *dialog);
 
 // Stores what every bound editor under `root` holds (a window calls it before

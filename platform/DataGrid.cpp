@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <utility>
 
 #include "MessageBox.h"
 #include "Registry.h"
@@ -302,6 +303,8 @@ void DataGrid::setDataset(Dataset *dataset)
     }
     if (dataset) {
         m_sort = dataset->sort();
+        connect(dataset, &Dataset::stateChanged, this,
+                [this](Dataset::State state) { m_newRow = state == Dataset::State::Insert; });
         connect(dataset, &Dataset::currentChanged, this, &DataGrid::followDataset);
         connect(dataset, &Dataset::summaryChanged, this, &DataGrid::showFooter);
         dataset->setSummary(footerItems());
@@ -645,13 +648,16 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void DataGrid::followDataset(int row)
 {
+    // A row inserted by whatever command (a navigator's 增加) opens in its first
+    // column, not in the column the user worked in before.
+    const bool newRow = std::exchange(m_newRow, false);
     if (m_syncing || !selectionModel())
         return;
     const QModelIndex current = currentIndex();
-    if (row < 0 || current.row() == row)
+    if (row < 0 || (current.row() == row && !newRow))
         return;
     m_syncing = true;
-    const int column = current.isValid() ? current.column() : firstVisibleColumn();
+    const int column = current.isValid() && !newRow ? current.column() : firstVisibleColumn();
     selectionModel()->setCurrentIndex(model()->index(row, column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncing = false;

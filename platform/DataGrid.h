@@ -188,6 +188,8 @@ private:
     bool m_footerVisible = false;
     bool m_appendAllowed = true;
     bool m_syncing = false;
+    // The dataset has just inserted a row: the grid opens it in its first column.
+    bool m_newRow = false;
     bool m_inGeometry = false;
     bool m_refusalPending = false;
     Qt::KeyboardModifiers m_clickModifiers;  // of the last press on the header

@@ -373,10 +373,13 @@ void DocumentForm::buildWindow()
         addAction(action);
     }
     // Orders have neither a pull nor an approve command; returns name their pull.
-    if (m_kind.pullCaption)
-        m_actions.value(QStringLiteral("N4"))->setText(QString::fromUtf8(m_kind.pullCaption));
-    if (!m_kind.pullDialog)
-        m_actions.value(QStringLiteral("N4"))->setVisible(false);
+    // The settlement menu's N4 is 删除记录, not a pull.
+    if (!settlementMenu) {
+        if (m_kind.pullCaption)
+            m_actions.value(QStringLiteral("N4"))->setText(QString::fromUtf8(m_kind.pullCaption));
+        if (!m_kind.pullDialog)
+            m_actions.value(QStringLiteral("N4"))->setVisible(false);
+    }
     if (m_kind.approveRoute == ApproveRoute::None)
         m_actions.value(QStringLiteral("N3"))->setVisible(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -465,7 +468,9 @@ void DocumentForm::buildLineGrid()
     m_grid->horizontalHeader()->setContextMenuPolicy(Qt::NoContextMenu);
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { lineGridDoubleClicked(); });
-    connect(m_grid, &platform::DataGrid::deleteRequested, this, &DocumentForm::N10Click);
+    // The grid's own delete key: the goods line, or the settlement line with its question.
+    connect(m_grid, &platform::DataGrid::deleteRequested, this,
+            m_kind.menu == MenuFamily::Settlement ? &DocumentForm::N4DeleteRecordClick : &DocumentForm::N10Click);
     // The goods name's edit button: the same tests and dialog as 选择货品.
     connect(m_grid, &platform::DataGrid::editButtonClicked, this, [this](int, const QString &field) {
         const LineColumn *column = m_kind.lineColumn(field);
@@ -1310,6 +1315,12 @@ bool DocumentForm::eventFilter(QObject *watched, QEvent *event)
         // "-" deletes a goods line; an open cell editor has the keys itself.
         if (key->key() == Qt::Key_Minus && m_kind.menu == MenuFamily::Goods) {
             N10Click();
+            return true;
+        }
+        // Delete on a settlement line (no cell editor open) deletes it as 删除记录 does.
+        if (key->key() == Qt::Key_Delete && m_kind.menu == MenuFamily::Settlement
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            N4DeleteRecordClick();
             return true;
         }
         return QWidget::eventFilter(watched, event);

@@ -330,6 +330,9 @@ void ArchiveEditDialog::wwDBNavigator1InsertClick()
         assignCode();
         showValues();
         focusField(QStringLiteral("name"));
+    } else {
+        // The new row is typed from its code on; the focus leaves 增加, which is disabled now.
+        focusField(QStringLiteral("code"));
     }
     updateOwnButtons();
 }

@@ -17,7 +17,9 @@ namespace retail {
 
 namespace {
 
-// The cell editor of a pick-list column: a combo of the fixed texts.
+// The cell editor of a pick-list column: a combo of the fixed texts. It shows
+// the cell's value (none chosen for an empty cell) and stores only a choice the
+// user changed: passing through the cell with Tab or Enter changes nothing.
 class PickListDelegate : public QStyledItemDelegate
 {
 public:
@@ -31,12 +33,14 @@ public:
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        auto *combo = static_cast<QComboBox *>(editor);
-        combo->setCurrentIndex(qMax(0, m_items.indexOf(index.data(Qt::EditRole).toString())));
+        static_cast<QComboBox *>(editor)->setCurrentIndex(m_items.indexOf(index.data(Qt::EditRole).toString()));
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+        const auto *combo = static_cast<QComboBox *>(editor);
+        if (combo->currentIndex() < 0 || combo->currentText() == index.data(Qt::EditRole).toString())
+            return;
+        model->setData(index, combo->currentText(), Qt::EditRole);
     }
 
 private:

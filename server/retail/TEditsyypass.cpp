@@ -9,6 +9,7 @@
 
 #include "common/PasswordHash.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordField.h"
 #include "platform/Sql.h"
 #include "server/common/AppContext.h"
 
@@ -25,7 +26,7 @@ TEditsyypass::TEditsyypass(AppContext &context, QWidget *parent) : QDialog(paren
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         if (masked) {
-            e->setEchoMode(QLineEdit::Password);
+            platform::maskPassword(e);
             e->setMaxLength(MaxPasswordLength);
         }
         return e;

@@ -11,6 +11,7 @@
 
 #include "common/PasswordHash.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordField.h"
 #include "platform/Sql.h"
 #include "server/common/AppContext.h"
 #include "server/retail/ListPanel.h"
@@ -86,7 +87,7 @@ Tpossz::Tpossz(AppContext &context, QWidget *parent) : QWidget(parent), m_contex
     GroupBox1->setObjectName(u"GroupBox1"_s);
     DBEdit1 = new QLineEdit(GroupBox1);
     DBEdit1->setObjectName(u"DBEdit1"_s);
-    DBEdit1->setEchoMode(QLineEdit::Password);
+    platform::maskPassword(DBEdit1);
     DBEdit1->setMaxLength(MaxPassCodeLength);
     DBCheckBox1 = new QCheckBox(u"前台销售是否可改价"_s, GroupBox1);
     DBCheckBox1->setObjectName(u"DBCheckBox1"_s);

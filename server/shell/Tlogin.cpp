@@ -9,6 +9,7 @@
 #include "common/SchemaVersion.h"
 #include "common/Tztgl.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordField.h"
 #include "platform/Registry.h"
 #include "platform/Sql.h"
 #include "server/common/AppContext.h"
@@ -37,6 +38,7 @@ Tlogin::Tlogin(AppContext &context, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::Tlogin>()), m_context(context)
 {
     ui->setupUi(this);
+    platform::maskPassword(ui->Edit2);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setModal(true);

@@ -10,6 +10,7 @@
 #include "server/common/AppContext.h"
 #include "common/PasswordHash.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordField.h"
 #include "platform/Sql.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,7 +35,7 @@ Txgczypass::Txgczypass(AppContext &context, QWidget *parent) : QDialog(parent), 
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         if (masked)
-            e->setEchoMode(QLineEdit::Password);
+            platform::maskPassword(e);
         return e;
     };
     Edit1 = edit("Edit1", false);

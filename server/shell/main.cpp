@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/Keyboard.h"
 #include "platform/Translations.h"
 #include "server/common/DocumentQueryForm.h"
 #include "server/common/MenuCommands.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     platform::useChineseLocale(app);
+    platform::pressFocusedButtonsOnEnter(app);
     // The program title (caption of the default error box). Set as the name, not
     // as the display name, which the window system would append to every caption.
     QApplication::setApplicationName(QStringLiteral("【Varnel软件】"));

@@ -1,0 +1,16 @@
+#pragma once
+
+class QCoreApplication;
+
+namespace platform {
+
+// Enter and Return on a focused push or tool button press it, as Space does,
+// in every window and dialog of the program. Qt alone gives Enter only to the
+// auto-default buttons of dialogs: windows switch auto-default off so that
+// Enter in a field never presses a button the user did not aim at, plain
+// windows have none, and tool buttons (the navigator bars) never take Enter.
+// Every program calls it once, right after creating its application object;
+// calling it again does nothing.
+void pressFocusedButtonsOnEnter(QCoreApplication &app);
+
+}  // namespace platform
