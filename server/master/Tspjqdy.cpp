@@ -158,7 +158,9 @@ bool Tspjqdy::appendGoods(const QList<QVariantMap> &goods)
 void Tspjqdy::Button1Click()
 {
     appendGoods(m_found);
+    // Back to the code with its text selected: the next scan replaces it.
     m_code->setFocus();
+    m_code->selectAll();
 }
 
 void Tspjqdy::Button2Click()

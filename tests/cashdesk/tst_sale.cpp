@@ -797,6 +797,37 @@ private slots:
         QCOMPARE(m_main->panelText(9), QString("普通"));
     }
 
+    // The member dialog by keys alone: the card and Enter show the member and
+    // move to 确定, the next Enter there accepts; Escape leaves the mode as it was.
+    void memberCard_byKeys()
+    {
+        onModal([](QWidget *w) {
+            auto *d = qobject_cast<Thyk *>(w);
+            QTRY_COMPARE(QApplication::focusWidget(), d->Edit1);
+            QTest::keyClicks(QApplication::focusWidget(), "0001");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(d->Edit2->text(), QString("示例会员"));
+            QCOMPARE(QApplication::focusWidget(), d->BitBtn1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (d->isVisible())
+                d->reject();
+        });
+        key(m_main->Edit1, Qt::Key_F6);
+        QCOMPARE(m_main->panelText(9), QString("会员"));
+        key(m_main->Edit1, Qt::Key_F6);
+        QCOMPARE(m_main->panelText(9), QString("普通"));
+        onModal([](QWidget *w) {
+            auto *d = qobject_cast<Thyk *>(w);
+            QTRY_COMPARE(QApplication::focusWidget(), d->Edit1);
+            QTest::keyClicks(QApplication::focusWidget(), "0001");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            if (d->isVisible())
+                d->reject();
+        });
+        key(m_main->Edit1, Qt::Key_F6);
+        QCOMPARE(m_main->panelText(9), QString("普通"));
+    }
+
     // The lock closes only on the cashier's password.
     void lock()
     {

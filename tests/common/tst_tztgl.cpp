@@ -193,7 +193,8 @@ private slots:
         QVERIFY(w.findChild<QWidget *>(QStringLiteral("Memo1"))->isHidden());
     }
 
-    // In the back office Enter anywhere in the window chooses the current set.
+    // In the back office Enter anywhere in the window chooses the current set,
+    // but on a button, which Enter presses (once).
     void server_enterChooses()
     {
         MasterDatabase master;
@@ -207,6 +208,10 @@ private slots:
         QCOMPARE(chosen.count(), 1);
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
         QCOMPARE(chosen.count(), 2);
+        QTest::keyClick(w.findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::Key_Return);
+        QCOMPARE(chosen.count(), 3);
+        QTest::keyClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn4")), Qt::Key_Return);
+        QCOMPARE(chosen.count(), 3);
     }
 };
 

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -6,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <memory>
 
 #include "MessageRecorder.h"
 #include "platform/BoundEditors.h"
@@ -481,6 +483,64 @@ private slots:
         QCOMPARE(ds.value("unit").toString(), QStringLiteral("盒"));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void enterOnButton_pressesIt_data()
+    {
+        QTest::addColumn<bool>("entryDialog");
+        QTest::addColumn<bool>("toolButton");
+        QTest::newRow("push button, plain window") << false << false;
+        QTest::newRow("tool button, plain window") << false << true;
+        QTest::newRow("push button, entry dialog") << true << false;
+        QTest::newRow("tool button, entry dialog") << true << true;
+    }
+    // Enter on a focused button presses it, in a plain window as in a dialog
+    // with Enter navigation, though its auto-default is off; in the dialog
+    // Enter on a check box moves on and leaves the box as it was.
+    void enterOnButton_pressesIt()
+    {
+        QFETCH(bool, entryDialog);
+        QFETCH(bool, toolButton);
+        std::unique_ptr<QWidget> window(entryDialog ? new QDialog : new QWidget);
+        auto *layout = new QVBoxLayout(window.get());
+        auto *edit = new QLineEdit(window.get());
+        auto *check = new QCheckBox(QStringLiteral("业务员"), window.get());
+        QAbstractButton *button = nullptr;
+        if (toolButton) {
+            button = new QToolButton(window.get());
+        } else {
+            auto *push = new QPushButton(window.get());
+            push->setAutoDefault(false);
+            button = push;
+        }
+        button->setText(QStringLiteral("保存"));
+        int pressed = 0;
+        connect(button, &QAbstractButton::clicked, button, [&pressed] { ++pressed; });
+        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(check), static_cast<QWidget *>(button)})
+            layout->addWidget(w);
+        if (entryDialog)
+            installEnterNavigation(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+
+        auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        if (entryDialog) {
+            press(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), check);
+            press(Qt::Key_Return);
+            QVERIFY(!check->isChecked());
+        } else {
+            press(Qt::Key_Tab);
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(pressed, 0);
+        press(Qt::Key_Return);
+        QCOMPARE(pressed, 1);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(pressed, 2);
     }
 };
 

@@ -2,6 +2,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "MasterFixture.h"
 #include "platform/BoundEditors.h"
 #include "server/master/ArchiveEditDialog.h"
@@ -195,6 +196,48 @@ private slots:
         // Closing the editor dropped the row.
         QCOMPARE(form.table()->state(), platform::Dataset::State::Browse);
         QCOMPARE(f.scalar(QString("SELECT count(*) FROM %1").arg(kind->table)).toInt(), rows);
+    }
+
+    // After 增加 the keys go into the new row's code and Enter leads from field
+    // to field (Ctrl+Enter opens the region picker); 保存 stores what was typed.
+    void insert_typedByKeys_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("region");
+        QTest::newRow("customers") << "Tkhdawh" << true;
+        QTest::newRow("suppliers") << "Tghsdawh" << true;
+        QTest::newRow("warehouses") << "Tckda" << false;
+        QTest::newRow("members") << "Thydawh" << false;
+    }
+    void insert_typedByKeys()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, region);
+        Fixture f;
+        f.addCustomers(1);
+        ArchiveListForm form(list, f.context());
+        inEditor(f, form, [&](ArchiveEditDialog &d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QTest::mouseClick(d.navigator()->button(NavigatorBar::Insert), Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), line(d, "dxDBEdit1"));
+            QTest::keyClicks(QApplication::focusWidget(), "K7");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testsupport::typeText(QApplication::focusWidget(), "新档案");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (region) {
+                f.onModal("xzdq", [](QDialog &picker) {
+                    static_cast<TreePicker &>(picker).locate("华东");
+                    return int(QDialog::Accepted);
+                });
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            }
+            QTest::mouseClick(d.navigator()->button(NavigatorBar::Post), Qt::LeftButton);
+        });
+        QVERIFY2(f.messages().messages().isEmpty(), qPrintable(f.messages().texts().join(u'|')));
+        QCOMPARE(f.scalar(QString("SELECT name FROM %1 WHERE code = 'K7'").arg(form.kind().table)).toString(),
+                 QString("新档案"));
     }
 
     // Every editor drops a pending change when it closes.

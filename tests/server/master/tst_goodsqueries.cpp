@@ -62,6 +62,18 @@ QStringList tags(Fixture &f)
         .split(',', Qt::SkipEmptyParts);
 }
 
+// Shows the window and makes it the active one, so keys reach its focus.
+bool activate(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// A key pressed where the focus is, as the keyboard sends it.
+void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+void typeKeys(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+
 void closeAll()
 {
     for (const char *name : {"spdawh", "spjqdy", "cxspda"})
@@ -278,6 +290,25 @@ private slots:
         QVERIFY(f.messages().messages().isEmpty());
     }
 
+    // A scanner's loop: each code comes with two Enters (the look-up moves to
+    // 增加, the next Enter presses it and goes back to the code), codes one
+    // after another with no wait; every scan adds its tag.
+    void tagList_scanLoop()
+    {
+        Fixture f;
+        seed(f);
+        Tspjqdy window(f.context());
+        QVERIFY(activate(window));
+        QTest::mouseClick(window.findChild<QLineEdit *>("Edit1"), Qt::LeftButton);
+        for (const char *scanned : {"6902", "6901", "6902"}) {
+            typeKeys(QString::fromLatin1(scanned));
+            press(Qt::Key_Return);
+            press(Qt::Key_Return);
+        }
+        QCOMPARE(tags(f), (QStringList{"10011", "1001", "10011"}));
+        QCOMPARE(QApplication::focusWidget(), window.findChild<QLineEdit *>("Edit1"));
+    }
+
     void merge_refusals_data()
     {
         QTest::addColumn<QString>("code1");
@@ -351,6 +382,27 @@ private slots:
         QCOMPARE(window.log()->rowCount(), 1);
         QCOMPARE(window.log()->text("code1") + "/" + window.log()->text("code2") + "/" + window.log()->text("czy"),
                  QString("1021/1001/SYSTEM"));
+    }
+
+    // The merge by keys alone: each code confirmed with Enter, Enter on the
+    // focused 确定 asks, and the answer merges.
+    void merge_byKeys()
+    {
+        Fixture f;
+        seed(f);
+        Thbspda window(f.context());
+        QVERIFY(activate(window));
+        QTest::mouseClick(window.findChild<QLineEdit *>("Edit1"), Qt::LeftButton);
+        typeKeys("1021");
+        press(Qt::Key_Return);
+        typeKeys("1001");
+        press(Qt::Key_Return);
+        f.messages().expect("合并后将不能恢复，是否继续？", QMessageBox::Yes);
+        f.messages().expect("商品资料档案合并成功。");
+        press(Qt::Key_Return);
+        QVERIFY(f.messages().allShown());
+        QCOMPARE(f.scalar("SELECT count(*) FROM spda WHERE code = '1021'").toInt(), 0);
+        QCOMPARE(f.scalar("SELECT code1 || '>' || code2 FROM sphb").toString(), QString("1021>1001"));
     }
 
     // The kept goods deleted after it was confirmed: the function refuses,

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "WindowFixture.h"
 #include "common/PasswordHash.h"
 #include "platform/DataGrid.h"
@@ -16,6 +17,7 @@
 #include "server/retail/RetailWindows.h"
 #include "server/retail/Tpossz.h"
 
+using namespace Qt::Literals::StringLiterals;
 using platform::Dataset;
 using platform::NavigatorBar;
 using testsupport::WindowFixture;
@@ -139,6 +141,34 @@ private slots:
         click(panel, NavigatorBar::Post);
         QCOMPARE(f.set().scalar(QStringLiteral("SELECT yn_ce FROM syfkfs WHERE code = 'X9'")),
                  QVariant(QStringLiteral("是")));
+    }
+
+    // Protects: keys alone enter a new payment method, and passing through the
+    // pick list 是否超额付款 with Tab leaves it as it was: the column's default
+    // "否" is stored, not the list's first item.
+    void paymentMethod_tabThroughPickList()
+    {
+        WindowFixture f;
+        auto *w = f.open<Tsyfkfsda>(QStringLiteral("N92"));
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        retail::ListPanel *panel = w->panel();
+        platform::DataGrid *grid = panel->grid();
+        QTest::mouseClick(panel->navigator()->button(NavigatorBar::Insert), Qt::LeftButton);
+        QCOMPARE(panel->table()->state(), Dataset::State::Insert);
+        const QModelIndex code = grid->model()->index(panel->table()->currentRow(), grid->columnOf(u"code"_s));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(code).center());
+        QTest::keyClicks(QApplication::focusWidget(), u"X7"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeText(QApplication::focusWidget(), u"支票"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(grid->currentIndex().column(), grid->columnOf(u"yn_ce"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (panel->table()->isEditing())
+            QTest::mouseClick(panel->navigator()->button(NavigatorBar::Post), Qt::LeftButton);
+        QCOMPARE(f.set().scalar(u"SELECT name || '|' || yn_ce FROM syfkfs WHERE code = 'X7'"_s),
+                 QVariant(u"支票|否"_s));
     }
 
     // Protects: the switch is stored as "True"/"False" without touching the pass

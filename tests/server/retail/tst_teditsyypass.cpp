@@ -64,7 +64,7 @@ private slots:
                                                             << "new" << WrongOld << "李四";
     }
     // Protects: only the checked old password enables 确定, and the hash changes
-    // only after both new entries agree.
+    // only after both new entries agree; the passwords show as "*".
     void change()
     {
         QFETCH(QString, code);
@@ -95,6 +95,8 @@ private slots:
 
         edit(w, "Edit2")->setFocus();
         QTest::keyClicks(edit(w, "Edit2"), old);
+        // The password fields show what is typed as "*".
+        QCOMPARE(edit(w, "Edit2")->displayText(), QString(old.size(), u'*'));
         if (message == WrongOld)
             f.messages().expect(WrongOld);
         QTest::keyClick(edit(w, "Edit2"), Qt::Key_Return);
@@ -115,6 +117,8 @@ private slots:
             QTest::keyClick(edit(w, "Edit3"), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), edit(w, "Edit4"));
             QTest::keyClicks(edit(w, "Edit4"), new2);
+            QCOMPARE(edit(w, "Edit3")->displayText(), QString(new1.size(), u'*'));
+            QCOMPARE(edit(w, "Edit4")->displayText(), QString(new2.size(), u'*'));
             f.messages().expect(message);
             QPointer<QWidget> alive(w);
             QTest::keyClick(edit(w, "Edit4"), Qt::Key_Return);

@@ -124,6 +124,22 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), child(p.w, "Edit1"));
     }
 
+    // Protects: a clerk's keys alone add a promotion: a scanned barcode and
+    // Enter, Enter to keep the proposed price, Enter on the focused 确定; each
+    // key goes where the focus is, with no wait between them.
+    void add_byKeys()
+    {
+        Promotions p;
+        QVERIFY(p.w);
+        QTest::mouseClick(child(p.w, "Edit1"), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("690222"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(p.stored(QStringLiteral("SELECT concat_ws('|', spcode, cxj) FROM xscx_t")),
+                 QStringLiteral("G002|2.9000"));
+        QCOMPARE(QApplication::focusWidget(), child(p.w, "Edit1"));
+    }
+
     // Protects: an unknown code says so, resets the goods fields and keeps 确定
     // disabled; 确定 with Edit1 empty writes nothing.
     void unknownGoods()

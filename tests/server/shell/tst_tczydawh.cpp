@@ -258,6 +258,29 @@ private slots:
         QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM czyda")), 2);
     }
 
+    // Protects: after work in the name column, 增加 opens the new row in its
+    // code column: the typed code lands in 操作员编码, Tab leads to the name.
+    void insert_byKeysAfterNameColumn()
+    {
+        OperatorWindow w;
+        w.open();
+        QApplication::setActiveWindow(w.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        const int nameColumn = w.grid()->columnOf(QStringLiteral("czyname"));
+        const QModelIndex cell = w.grid()->model()->index(0, nameColumn);
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, w.grid()->visualRect(cell).center());
+        QCOMPARE(w.grid()->currentIndex().column(), nameColumn);
+        QTest::mouseClick(w.window->findChild<QToolButton *>(QStringLiteral("Insert")), Qt::LeftButton);
+        QCOMPARE(w.table()->state(), Dataset::State::Insert);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("B02"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeText(QApplication::focusWidget(), QStringLiteral("王五"));
+        QTest::mouseClick(w.window->findChild<QToolButton *>(QStringLiteral("Post")), Qt::LeftButton);
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(u'|')));
+        QCOMPARE(w.fx.scalar(QStringLiteral("SELECT czyname FROM czyda WHERE czyid = 'B02'")).toString(),
+                 QStringLiteral("王五"));
+    }
+
     // Protects: 清除密码 lets another operator log in with an empty password field.
     void clearPassword_thenEmptyLogIn()
     {

@@ -100,7 +100,8 @@ private slots:
         delete alive.data();
     }
 
-    // Protects: the fields are masked and Enter moves old → new → repetition.
+    // Protects: the fields show what is typed as "*" and Enter moves old → new
+    // → repetition.
     void keys_moveThroughFields()
     {
         AccountSetFixture fx;
@@ -114,10 +115,16 @@ private slots:
         for (const char *name : {"Edit2", "Edit3", "Edit4"})
             QCOMPARE(edit(&window, name)->echoMode(), QLineEdit::Password);
         QTRY_COMPARE(QApplication::focusWidget(), edit(&window, "Edit2"));
+        QTest::keyClicks(edit(&window, "Edit2"), QStringLiteral("pw1"));
         QTest::keyClick(edit(&window, "Edit2"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), edit(&window, "Edit3"));
+        QTest::keyClicks(edit(&window, "Edit3"), QStringLiteral("new"));
         QTest::keyClick(edit(&window, "Edit3"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), edit(&window, "Edit4"));
+        QTest::keyClicks(edit(&window, "Edit4"), QStringLiteral("new!"));
+        QCOMPARE(edit(&window, "Edit2")->displayText(), QStringLiteral("***"));
+        QCOMPARE(edit(&window, "Edit3")->displayText(), QStringLiteral("***"));
+        QCOMPARE(edit(&window, "Edit4")->displayText(), QStringLiteral("****"));
     }
 };
 

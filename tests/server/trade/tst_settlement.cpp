@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QtTest>
@@ -201,6 +202,8 @@ private slots:
     void payment_archivedReceiptPaidOnce();
     void payment_longMethodRefused();
     void collection_ofDeliveries();
+    void deleteRecord_data();
+    void deleteRecord();
 };
 
 // Each settlement row names its menu command, its print row, and find
@@ -715,6 +718,72 @@ void TestSettlement::collection_ofDeliveries()
     QCOMPARE(text(f, QStringLiteral("SELECT string_agg(code || '=' || yfje, ',' ORDER BY code) FROM xsch001")),
              QStringLiteral("S1=90.00,S2=0.00"));
     QCOMPARE(text(f, QStringLiteral("SELECT ye FROM khda WHERE code = 'K01'")), QStringLiteral("40.0000"));
+}
+
+void TestSettlement::deleteRecord_data()
+{
+    QTest::addColumn<QString>("item");  // the menu command of the window
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("approved");
+    for (const char *way : {"menu", "Ctrl+D", "Delete"})
+        for (const bool approved : {false, true})
+            QTest::addRow("payment, %s, %s", way, approved ? "approved" : "open") << "N55" << way << approved;
+    QTest::addRow("collection, Delete, open") << "N53"
+                                              << "Delete" << false;
+    QTest::addRow("collection, Ctrl+D, approved") << "N53"
+                                                  << "Ctrl+D" << true;
+}
+
+// 删除记录 from the pop-up menu, by Ctrl+D and by Delete on the lines: the
+// question, then the line the clerk clicked is gone; on a document approved
+// meanwhile the lock message instead, and every line stays.
+void TestSettlement::deleteRecord()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, way);
+    QFETCH(bool, approved);
+    const bool payment = item == QLatin1String("N55");
+    WindowFixture f;
+    insertMasterData(f);
+    const QString documents = payment ? QStringLiteral("cgsh001") : QStringLiteral("xsch001");
+    const QString party = payment ? QStringLiteral("G01") : QStringLiteral("K01");
+    insertApproved(f, QStringLiteral("R1"), party, QStringLiteral("100"), QStringLiteral("0"), documents);
+    insertApproved(f, QStringLiteral("R3"), party, QStringLiteral("300"), QStringLiteral("0"), documents);
+    server::DocumentForm *form = newSettlement(f, item);
+    QVERIFY(form);
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    choose(form, "Ed3", payment ? QStringLiteral("甲供货商") : QStringLiteral("甲客户"));
+    QCOMPARE(lineNumbers(form), (QStringList{"R3", "R1"}));
+    form->findChild<QPushButton *>(QStringLiteral("Bit6"))->click();
+    const QString header = payment ? QStringLiteral("cgfk001") : QStringLiteral("xssk001");
+    const QString lines = payment ? QStringLiteral("cgfk002") : QStringLiteral("xssk002");
+    if (approved)
+        QVERIFY(f.set().exec(QStringLiteral("UPDATE %1 SET zt = '审核入账'").arg(header)));
+
+    platform::DataGrid *grid = form->lineGrid();
+    const QModelIndex r1 = lineModel(form)->index(1, column(form, "cgdh"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(r1).center());
+    QCOMPARE(lineValue(form, grid->currentIndex().row(), "cgdh"), QStringLiteral("R1"));
+    f.messages().expect(approved ? QStringLiteral("单据已经入账,不能再做修改.") : QStringLiteral("是否要删除当前记录?"),
+                        QMessageBox::Yes);
+    if (way == QLatin1String("menu")) {
+        QAction *chosen = nullptr;
+        for (QAction *a : form->findChild<QMenu *>(QStringLiteral("PopupMenu1"))->actions())
+            if (a->isVisible() && a->text() == QStringLiteral("删除记录"))
+                chosen = a;
+        QVERIFY(chosen);
+        chosen->trigger();
+    } else if (way == QLatin1String("Ctrl+D")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    }
+    QVERIFY(f.messages().allShown());
+    if (approved)
+        QCOMPARE(f.messages().last().icon, platform::MsgIcon::Error);
+    QCOMPARE(text(f, QStringLiteral("SELECT string_agg(cgdh, ',' ORDER BY cgdh) FROM %1").arg(lines)),
+             approved ? QStringLiteral("R1,R3") : QStringLiteral("R3"));
 }
 
 QTEST_MAIN(TestSettlement)
