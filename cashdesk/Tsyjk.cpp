@@ -163,10 +163,7 @@ bool Tsyjk::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == BitBtn1 && event->type() == QEvent::KeyPress) {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
-        if ((keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) && !keyEvent->isAutoRepeat()) {
-            BitBtn1Click();
-            return true;
-        }
+        // Enter on 结账 presses it as on every button (platform/Keyboard.h).
         // Up and Down lead back to the amount of the previous or next payment method.
         if (keyEvent->key() == Qt::Key_Up || keyEvent->key() == Qt::Key_Down) {
             DBEdit1->setFocus();

@@ -126,6 +126,7 @@ private slots:
     void selectGoods_filters_data();
     void selectGoods_filters();
     void selectGoods_okReplacesAddAppends();
+    void selectGoods_byKeys();
     void selectGoods_gridColumnFilterAndLayout();
     void lineGrid_layoutKeptPerKind();
     void renumber();
@@ -569,6 +570,37 @@ void TestTcgrkd::selectGoods_okReplacesAddAppends()
     pick(QStringLiteral("none"), "BitBtn1");
     pick(QStringLiteral("none"), "BitBtn2");
     QCOMPARE(testsupport::fingerprint(set), before);
+    QCOMPARE(messages.texts(), QStringList());
+}
+
+// The dialog by keys alone: a code and Enter run the list, Tab reaches
+// 添加到单据, Enter on it appends the goods (twice, twice), Escape closes.
+void TestTcgrkd::selectGoods_byKeys()
+{
+    testsupport::AccountSet set;
+    insertDocumentMasterData(set);
+    insertReceipt(set);
+    MessageRecorder messages;
+    Tcgrkd form(contextOf(set));
+    server::SelectGoodsDialog dialog(form.documentKind().selectGoods, form, &form);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *add = dialog.findChild<QPushButton *>(QStringLiteral("BitBtn2"));
+    QTest::mouseClick(dialog.findChild<QLineEdit *>(QStringLiteral("Edit1")), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1202"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != add; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), add);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(set.scalar(QStringLiteral("SELECT string_agg(spcode, ',' ORDER BY id) FROM cgsh002")).toString(),
+             QStringLiteral("1201,1202,1202"));
     QCOMPARE(messages.texts(), QStringList());
 }
 
