@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "ReceiptPrinter.h"
 #include "Sale.h"
@@ -804,11 +805,11 @@ private slots:
         onModal([](QWidget *w) {
             auto *d = qobject_cast<Thyk *>(w);
             QTRY_COMPARE(QApplication::focusWidget(), d->Edit1);
-            QTest::keyClicks(QApplication::focusWidget(), "0001");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testsupport::typeAtFocus("0001");
+            testsupport::pressAtFocus(Qt::Key_Return);
             QCOMPARE(d->Edit2->text(), QString("示例会员"));
             QCOMPARE(QApplication::focusWidget(), d->BitBtn1);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testsupport::pressAtFocus(Qt::Key_Return);
             if (d->isVisible())
                 d->reject();
         });
@@ -819,8 +820,8 @@ private slots:
         onModal([](QWidget *w) {
             auto *d = qobject_cast<Thyk *>(w);
             QTRY_COMPARE(QApplication::focusWidget(), d->Edit1);
-            QTest::keyClicks(QApplication::focusWidget(), "0001");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            testsupport::typeAtFocus("0001");
+            testsupport::pressAtFocus(Qt::Key_Escape);
             if (d->isVisible())
                 d->reject();
         });

@@ -43,6 +43,30 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
+void typeAtFocus(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus) {
+            failTest("a key was typed with no widget focused", __FILE__, __LINE__);
+            return;
+        }
+        typeText(focus, text.mid(i, length));
+        i += length - 1;
+    }
+}
+
+void pressAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus) {
+        failTest("a key was pressed with no widget focused", __FILE__, __LINE__);
+        return;
+    }
+    QTest::keyClick(focus, key, modifiers);
+}
+
 QString ModalWindow::title() const { return m_window ? m_window->windowTitle() : QString(); }
 
 void ModalWindow::missing(const QString &what) const

@@ -15,6 +15,11 @@ namespace testsupport {
 // the text, so Chinese text reaches a widget too (QTest::keyClicks aborts on
 // characters outside Latin-1). Printable ASCII goes as its own key.
 void typeText(QWidget *widget, const QString &text);
+// Keys as a keyboard sends them: each to the widget that has the focus when it
+// is pressed (a key that moves the focus sends the next one elsewhere), one
+// after another with no wait between them.
+void typeAtFocus(const QString &text);
+void pressAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The modal window a driver step acts on, with what a user does there. A
 // component that is not there fails the running test.

@@ -222,16 +222,16 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&d));
             QTest::mouseClick(d.navigator()->button(NavigatorBar::Insert), Qt::LeftButton);
             QCOMPARE(QApplication::focusWidget(), line(d, "dxDBEdit1"));
-            QTest::keyClicks(QApplication::focusWidget(), "K7");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            testsupport::typeText(QApplication::focusWidget(), "新档案");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testsupport::typeAtFocus("K7");
+            testsupport::pressAtFocus(Qt::Key_Return);
+            testsupport::typeAtFocus("新档案");
+            testsupport::pressAtFocus(Qt::Key_Return);
             if (region) {
                 f.onModal("xzdq", [](QDialog &picker) {
                     static_cast<TreePicker &>(picker).locate("华东");
                     return int(QDialog::Accepted);
                 });
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+                testsupport::pressAtFocus(Qt::Key_Return, Qt::ControlModifier);
             }
             QTest::mouseClick(d.navigator()->button(NavigatorBar::Post), Qt::LeftButton);
         });

@@ -3,6 +3,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "MasterFixture.h"
 #include "server/common/ReportTemplateForm.h"
 #include "server/master/ArchiveEditDialog.h"
@@ -69,10 +70,6 @@ bool activate(QWidget &window)
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
 }
-
-// A key pressed where the focus is, as the keyboard sends it.
-void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
-void typeKeys(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
 void closeAll()
 {
@@ -301,9 +298,9 @@ private slots:
         QVERIFY(activate(window));
         QTest::mouseClick(window.findChild<QLineEdit *>("Edit1"), Qt::LeftButton);
         for (const char *scanned : {"6902", "6901", "6902"}) {
-            typeKeys(QString::fromLatin1(scanned));
-            press(Qt::Key_Return);
-            press(Qt::Key_Return);
+            testsupport::typeAtFocus(QString::fromLatin1(scanned));
+            testsupport::pressAtFocus(Qt::Key_Return);
+            testsupport::pressAtFocus(Qt::Key_Return);
         }
         QCOMPARE(tags(f), (QStringList{"10011", "1001", "10011"}));
         QCOMPARE(QApplication::focusWidget(), window.findChild<QLineEdit *>("Edit1"));
@@ -393,13 +390,13 @@ private slots:
         Thbspda window(f.context());
         QVERIFY(activate(window));
         QTest::mouseClick(window.findChild<QLineEdit *>("Edit1"), Qt::LeftButton);
-        typeKeys("1021");
-        press(Qt::Key_Return);
-        typeKeys("1001");
-        press(Qt::Key_Return);
+        testsupport::typeAtFocus("1021");
+        testsupport::pressAtFocus(Qt::Key_Return);
+        testsupport::typeAtFocus("1001");
+        testsupport::pressAtFocus(Qt::Key_Return);
         f.messages().expect("合并后将不能恢复，是否继续？", QMessageBox::Yes);
         f.messages().expect("商品资料档案合并成功。");
-        press(Qt::Key_Return);
+        testsupport::pressAtFocus(Qt::Key_Return);
         QVERIFY(f.messages().allShown());
         QCOMPARE(f.scalar("SELECT count(*) FROM spda WHERE code = '1021'").toInt(), 0);
         QCOMPARE(f.scalar("SELECT code1 || '>' || code2 FROM sphb").toString(), QString("1021>1001"));

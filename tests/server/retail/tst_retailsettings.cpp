@@ -159,14 +159,14 @@ private slots:
         QCOMPARE(panel->table()->state(), Dataset::State::Insert);
         const QModelIndex code = grid->model()->index(panel->table()->currentRow(), grid->columnOf(u"code"_s));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(code).center());
-        QTest::keyClicks(QApplication::focusWidget(), u"X7"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        testsupport::typeText(QApplication::focusWidget(), u"支票"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeAtFocus(u"X7"_s);
+        testsupport::pressAtFocus(Qt::Key_Tab);
+        testsupport::typeAtFocus(u"支票"_s);
+        testsupport::pressAtFocus(Qt::Key_Tab);
         QCOMPARE(grid->currentIndex().column(), grid->columnOf(u"yn_ce"_s));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (panel->table()->isEditing())
-            QTest::mouseClick(panel->navigator()->button(NavigatorBar::Post), Qt::LeftButton);
+        // Tab on from the last column leaves the row, which stores it.
+        testsupport::pressAtFocus(Qt::Key_Tab);
+        QVERIFY(!panel->table()->isEditing());
         QCOMPARE(f.set().scalar(u"SELECT name || '|' || yn_ce FROM syfkfs WHERE code = 'X7'"_s),
                  QVariant(u"支票|否"_s));
     }

@@ -9,6 +9,7 @@
 #include <QTimeEdit>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "WindowFixture.h"
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
@@ -132,9 +133,9 @@ private slots:
         Promotions p;
         QVERIFY(p.w);
         QTest::mouseClick(child(p.w, "Edit1"), Qt::LeftButton);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("690222"));
+        testsupport::typeAtFocus(QStringLiteral("690222"));
         for (int i = 0; i < 3; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testsupport::pressAtFocus(Qt::Key_Return);
         QCOMPARE(p.stored(QStringLiteral("SELECT concat_ws('|', spcode, cxj) FROM xscx_t")),
                  QStringLiteral("G002|2.9000"));
         QCOMPARE(QApplication::focusWidget(), child(p.w, "Edit1"));

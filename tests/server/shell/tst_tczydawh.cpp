@@ -272,9 +272,9 @@ private slots:
         QCOMPARE(w.grid()->currentIndex().column(), nameColumn);
         QTest::mouseClick(w.window->findChild<QToolButton *>(QStringLiteral("Insert")), Qt::LeftButton);
         QCOMPARE(w.table()->state(), Dataset::State::Insert);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("B02"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        testsupport::typeText(QApplication::focusWidget(), QStringLiteral("王五"));
+        testsupport::typeAtFocus(QStringLiteral("B02"));
+        testsupport::pressAtFocus(Qt::Key_Tab);
+        testsupport::typeAtFocus(QStringLiteral("王五"));
         QTest::mouseClick(w.window->findChild<QToolButton *>(QStringLiteral("Post")), Qt::LeftButton);
         QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(u'|')));
         QCOMPARE(w.fx.scalar(QStringLiteral("SELECT czyname FROM czyda WHERE czyid = 'B02'")).toString(),

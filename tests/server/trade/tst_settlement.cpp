@@ -775,9 +775,9 @@ void TestSettlement::deleteRecord()
         QVERIFY(chosen);
         chosen->trigger();
     } else if (way == QLatin1String("Ctrl+D")) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        testsupport::pressAtFocus(Qt::Key_D, Qt::ControlModifier);
     } else {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        testsupport::pressAtFocus(Qt::Key_Delete);
     }
     QVERIFY(f.messages().allShown());
     if (approved)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "DocumentFixture.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -573,7 +574,7 @@ void TestTcgrkd::selectGoods_okReplacesAddAppends()
     QCOMPARE(messages.texts(), QStringList());
 }
 
-// The dialog by keys alone: a code and Enter run the list, Tab reaches
+// The dialog by keys alone: a code and Enter run the list, Shift+Tab reaches
 // 添加到单据, Enter on it appends the goods (twice, twice), Escape closes.
 void TestTcgrkd::selectGoods_byKeys()
 {
@@ -588,15 +589,15 @@ void TestTcgrkd::selectGoods_byKeys()
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto *add = dialog.findChild<QPushButton *>(QStringLiteral("BitBtn2"));
     QTest::mouseClick(dialog.findChild<QLineEdit *>(QStringLiteral("Edit1")), Qt::LeftButton);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1202"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::typeAtFocus(QStringLiteral("1202"));
+    testsupport::pressAtFocus(Qt::Key_Return);
     for (int i = 0; i < 10 && QApplication::focusWidget() != add; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::pressAtFocus(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), add);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::pressAtFocus(Qt::Key_Return);
+    testsupport::pressAtFocus(Qt::Key_Return);
     QVERIFY(dialog.isVisible());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testsupport::pressAtFocus(Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(set.scalar(QStringLiteral("SELECT string_agg(spcode, ',' ORDER BY id) FROM cgsh002")).toString(),
