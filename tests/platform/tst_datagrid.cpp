@@ -335,8 +335,10 @@ private slots:
         QCOMPARE(m_set->scalar("SELECT count(*) FROM gt WHERE name = 'pear' AND je = 0.1").toInt(), 1);
     }
 
-    // Two grids on one path share the columns they have in common; each keeps
-    // its own columns, and a sort is restored where the grid has its field.
+    // Two grids on one path share the widths and visibility of the columns they
+    // have in common; each keeps its own columns and its own column order (a
+    // grid restored from another's layout is not reordered), and a sort is
+    // restored where the grid has its field.
     void layout_roundTrip_sharedPath()
     {
         const QString path = "\\Software\\server\\testgrid";
@@ -360,8 +362,8 @@ private slots:
             b.setDataset(&ds);
             b.setLayoutPath(path);
             QCOMPARE(b.horizontalHeader()->sectionSize(b.columnOf("code")), 123);
-            QVERIFY(b.horizontalHeader()->visualIndex(b.columnOf("je"))
-                    < b.horizontalHeader()->visualIndex(b.columnOf("code")));
+            for (int visual = 0; visual < otherColumns.size(); ++visual)
+                QCOMPARE(b.horizontalHeader()->logicalIndex(visual), b.columnOf(otherColumns.at(visual).field));
             QCOMPARE(b.sortKeys(), (QList<SortKey>{{"je", Qt::DescendingOrder}}));
             QVERIFY(!b.isColumnVisible("sl"));  // in common with a, which keeps it hidden
             b.setColumnVisible("sl", true);
@@ -383,6 +385,19 @@ private slots:
         b2.setLayoutPath(path);
         QCOMPARE(b2.horizontalHeader()->sectionSize(b2.columnOf("sl")), 77);
         QVERIFY(b2.isColumnVisible("sl"));
+        // b's own order, moved by the user, comes back to b alone.
+        b2.horizontalHeader()->moveSection(b2.horizontalHeader()->visualIndex(b2.columnOf("sl")), 0);
+        QVERIFY(b2.saveLayout());
+        DataGrid b3;
+        b3.setColumns(otherColumns);
+        b3.setDataset(&ds);
+        b3.setLayoutPath(path);
+        QCOMPARE(b3.horizontalHeader()->logicalIndex(0), b3.columnOf("sl"));
+        DataGrid a3;
+        a3.setColumns(goodsColumns());
+        a3.setDataset(&ds);
+        a3.setLayoutPath(path);
+        QCOMPARE(a3.horizontalHeader()->logicalIndex(0), a3.columnOf("je"));
         QVERIFY(a2.columnSignature() != b2.columnSignature());
     }
 
