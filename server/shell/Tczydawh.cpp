@@ -47,7 +47,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QListWidget::resizeEvent(event);
-        setGridSize(QSize(viewport()->width() / 2, qMax(20, fontMetrics().height() + 6)));
+        setGridSize(QSize((viewport()->width() - 2) / 2, qMax(20, fontMetrics().height() + 6)));
     }
 };
 }  // namespace

@@ -135,11 +135,12 @@ private slots:
         w.open();
         w.tabs()->setCurrentIndex(1);
         QListWidget *list = w.rights();
+        QCoreApplication::processEvents();  // the tab's layout
         QSet<int> lefts;
         const int viewport = list->viewport()->width();
         for (int i = 0; i < list->count(); ++i) {
             const QRect r = list->visualItemRect(list->item(i));
-            lefts.insert(r.left() + list->horizontalOffset());
+            lefts.insert(r.left());
             const int needed = list->fontMetrics().horizontalAdvance(list->item(i)->text()) + 24;
             QVERIFY2(r.width() >= needed && r.right() < viewport, qPrintable(list->item(i)->text()));
         }
