@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 #include "MessageBox.h"
@@ -30,6 +32,25 @@ DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
     setMinimumDate(QDate(1900, 1, 1));
     // Typed text is read when the editor is left, not key by key.
     setKeyboardTracking(false);
+    // The platform's own calendar (opened by its arrow on some styles) also
+    // opens an empty editor at the working date, without changing the date.
+    auto *calendar = new QCalendarWidget(this);
+    setCalendarWidget(calendar);
+    calendar->installEventFilter(this);
+}
+
+QDate DateEdit::openingDay() const
+{
+    return !isNull() ? date() : m_workingDate.isValid() ? m_workingDate : workingDate();
+}
+
+bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched == calendarWidget() && isNull()) {
+        const QSignalBlocker blocker(calendarWidget());
+        calendarWidget()->setSelectedDate(openingDay());
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 std::optional<QDate> DateEdit::parse(const QString &text)
@@ -211,9 +232,16 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
 void DateEdit::mousePressEvent(QMouseEvent *event)
 {
     m_replaceAll = false;
-    // Beside the text is the calendar's arrow.
+    // The calendar's arrow, placed as the style draws it.
+    QStyleOptionComboBox arrow;
+    arrow.initFrom(this);
+    arrow.editable = true;
+    arrow.frame = true;
+    arrow.subControls = QStyle::SC_All;
+    const QRect arrowRect = style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, this);
     if (calendarPopup() && event->button() == Qt::LeftButton
-        && !lineEdit()->geometry().contains(event->position().toPoint())) {
+        && (arrowRect.contains(event->position().toPoint())
+            || !lineEdit()->geometry().contains(event->position().toPoint()))) {
         event->accept();
         showCalendar();
         return;
@@ -246,7 +274,7 @@ void DateEdit::showCalendar()
     }
     const QDate lowest = m_nullable ? minimumDate().addDays(1) : minimumDate();
     m_calendar->setDateRange(lowest, maximumDate());
-    const QDate day = !isNull() ? date() : m_workingDate.isValid() ? m_workingDate : workingDate();
+    const QDate day = openingDay();
     m_calendar->setSelectedDate(day);
     m_calendar->setCurrentPage(day.year(), day.month());
     m_popup->adjustSize();

@@ -55,6 +55,7 @@ protected:
     // The message of a refused text; the bound editor shows it for its field.
     virtual void refuseText(const QString &message);
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -62,6 +63,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QDate openingDay() const;
     void beginTyping();
     void showValue();
     void calendarChosen(QDate day);

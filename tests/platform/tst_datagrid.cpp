@@ -401,6 +401,26 @@ private slots:
         QVERIFY(a2.columnSignature() != b2.columnSignature());
     }
 
+    // A document-number column shows its eleven digits whole, also where a stored
+    // layout gives it less.
+    void layout_numberColumnShowsWhole()
+    {
+        const QString path = "\\Software\\server\\testnumbers";
+        Dataset ds(m_set->db(), "gt");
+        QVERIFY(ds.open());
+        const QList<GridColumn> columns = {GridColumn("code", "单号", 40).wholeDigits(11), {"name", "名称", 60}};
+        for (int pass = 0; pass < 2; ++pass) {
+            DataGrid grid;
+            grid.setColumns(columns);
+            grid.setDataset(&ds);
+            grid.setLayoutPath(path);
+            QVERIFY(grid.horizontalHeader()->sectionSize(grid.columnOf("code"))
+                    > grid.fontMetrics().horizontalAdvance("20261110001"));
+            grid.horizontalHeader()->resizeSection(grid.columnOf("code"), 30);
+            QVERIFY(grid.saveLayout());
+        }
+    }
+
     // A read-only query: sorted, filtered and summed by the database, never edited.
     void queryGrid_readOnly()
     {
