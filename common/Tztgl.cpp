@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -28,16 +27,17 @@
 namespace {
 const char *const UndefinedTable = "42P01";
 
-// Dates and times of the list as 2026-12-17 09:30:00.
-class DateTimeDelegate : public QStyledItemDelegate
+// Dates and times of the list as 2026-12-17 09:30:00, on screen and to a screen reader.
+class AccountSetModel : public QSqlQueryModel
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant &value, const QLocale &locale) const override
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex &index, int role) const override
     {
-        if (value.typeId() == QMetaType::QDateTime)
+        const QVariant value = QSqlQueryModel::data(index, role);
+        if (role == Qt::DisplayRole && value.typeId() == QMetaType::QDateTime)
             return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        return QStyledItemDelegate::displayText(value, locale);
+        return value;
     }
 };
 
@@ -107,10 +107,9 @@ void Tztgl::buildUi()
     m_grid->horizontalHeader()->setStretchLastSection(true);
     if (admin)
         m_grid->setFrameShape(QFrame::NoFrame);
-    ADOTable1 = new QSqlQueryModel(this);
+    ADOTable1 = new AccountSetModel(this);
     ADOTable1->setObjectName(QStringLiteral("ADOTable1"));
     m_grid->setModel(ADOTable1);
-    m_grid->setItemDelegateForColumn(2, new DateTimeDelegate(m_grid));
     layout->addWidget(m_grid, 1);
 
     Memo1 = new QPlainTextEdit(createTableStatement(), this);

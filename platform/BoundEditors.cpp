@@ -27,6 +27,21 @@ QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
 
 QString shownText(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
 
+// A look-up's cell: dates as dates, a time of day only where there is one.
+QString cellText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime when = value.toDateTime();
+        return when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                          : when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    return value.toString();
+}
+
 bool numericField(const FieldLink &link) { return link.dataset() && link.dataset()->isNumeric(link.field()); }
 
 // A pick list's item value against the field's: a number column holds an edited
@@ -350,7 +365,7 @@ DbLookupEdit::DbLookupEdit(QWidget *parent) : DbPickList(parent), m_grid(new QTa
 }
 
 bool DbLookupEdit::setQuery(const QSqlDatabase &db, const QString &statement, const QVariantMap &values,
-                            const QString &keyField, const QString &displayField)
+                            const QString &keyField, const QString &displayField, const QStringList &labels)
 {
     sql::Query q(db, statement);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -370,7 +385,7 @@ bool DbLookupEdit::setQuery(const QSqlDatabase &db, const QString &statement, co
             row.append(q.value(c));
         rows.append(row);
     }
-    setRows(columns, {}, rows, keyField, displayField);
+    setRows(columns, labels, rows, keyField, displayField);
     return true;
 }
 
@@ -393,7 +408,7 @@ void DbLookupEdit::setRows(const QStringList &columns, const QStringList &labels
     for (const QVariantList &row : rows) {
         QList<QStandardItem *> items;
         for (int c = 0; c < columns.size(); ++c)
-            items.append(new QStandardItem(shownText(row.value(c))));
+            items.append(new QStandardItem(cellText(row.value(c))));
         items.at(m_display)->setData(row.value(key), Qt::UserRole);
         m_items->appendRow(items);
     }
@@ -426,13 +441,9 @@ DbCheckBox::DbCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, p
 
 // --- DbDateEdit
 
-DbDateEdit::DbDateEdit(QWidget *parent) : QDateEdit(parent), m_link(this)
+DbDateEdit::DbDateEdit(QWidget *parent) : DateEdit(parent), m_link(this)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // The lowest date stands for NULL and shows blank.
-    setMinimumDate(QDate(1900, 1, 1));
-    setSpecialValueText(QStringLiteral(" "));
+    setNullable(true);
     m_link.show = [this] {
         m_loading = true;
         const QDateTime dt = toDateTime(m_link.value());
@@ -452,6 +463,8 @@ bool DbDateEdit::commit()
 {
     if (m_loading || !m_link.isWritable())
         return true;
+    if (isTyping())
+        return commitTyped();  // a date read from the text comes back here through dateChanged
     const QDate chosen = date();
     const QVariant current = m_link.value();
     const QDateTime old = toDateTime(current);

@@ -2,12 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>
 
 #include "Dataset.h"
+#include "DateEdit.h"
 
 class QSqlDatabase;
 class QStandardItemModel;
@@ -152,10 +152,11 @@ class DbLookupEdit : public DbPickList
 public:
     explicit DbLookupEdit(QWidget *parent = nullptr);
 
-    // Reads the rows; every value is a bound parameter. False (with the default
-    // error box) when the statement fails.
+    // Reads the rows; every value is a bound parameter. `labels` are the grid's
+    // headers in the statement's column order. False (with the default error
+    // box) when the statement fails.
     bool setQuery(const QSqlDatabase &db, const QString &statement, const QVariantMap &values, const QString &keyField,
-                  const QString &displayField);
+                  const QString &displayField, const QStringList &labels = {});
     // The rows directly: `columns` names, `labels` the grid's headers.
     void setRows(const QStringList &columns, const QStringList &labels, const QList<QVariantList> &rows,
                  const QString &keyField, const QString &displayField);
@@ -180,17 +181,24 @@ private:
     bool m_loading = false;
 };
 
-// A date with a calendar; changing the date keeps the field's time of day.
-// A NULL field shows blank.
-class DbDateEdit : public QDateEdit
+// A date typed or picked (DateEdit); changing the date keeps the field's time
+// of day. A NULL field shows blank.
+class DbDateEdit : public DateEdit
 {
     Q_OBJECT
 public:
     explicit DbDateEdit(QWidget *parent = nullptr);
     void bind(Dataset *dataset, const QString &field) { m_link.bind(dataset, field); }
-    void setLabel(const QString &label) { m_link.setLabel(label); }
+    void setLabel(const QString &label)
+    {
+        m_link.setLabel(label);
+        DateEdit::setLabel(label);
+    }
     FieldLink &link() { return m_link; }
     bool commit();
+
+protected:
+    void refuseText(const QString &message) override { m_link.refuse(message); }
 
 private:
     FieldLink m_link;

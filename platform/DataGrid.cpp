@@ -337,7 +337,7 @@ void DataGrid::applyColumns()
         const GridColumn *c = columnAt(logical);
         header->setSectionHidden(logical, !c || !c->visible);
         if (c)
-            header->resizeSection(logical, c->width);
+            header->resizeSection(logical, qMax(c->width, leastWidth(*c)));
     }
     int visual = 0;
     for (const GridColumn &c : std::as_const(m_columns)) {
@@ -864,14 +864,20 @@ QJsonObject DataGrid::captureLayout() const
     return layout;
 }
 
+int DataGrid::leastWidth(const GridColumn &column) const
+{
+    return column.digits > 0 ? fontMetrics().horizontalAdvance(QString(column.digits, u'0')) + 16 : 0;
+}
+
 // Applies a layout by field name: widths and visibility of the columns it
-// names, the order among them, and (when asked) the sort of fields this grid has.
+// names, and (when asked) the sort of fields this grid has. The order applies
+// only where the layout holds one for this grid's own column list.
 void DataGrid::applyLayout(const QJsonObject &layout, bool withSort)
 {
     QHeaderView *header = horizontalHeader();
     if (!m_dataset || header->count() == 0 || layout.isEmpty())
         return;
-    QList<int> stored;  // logical columns in the stored order
+    const QString signature = columnSignature();
     for (const QJsonValue &v : layout.value(QStringLiteral("columns")).toArray()) {
         const QJsonObject o = v.toObject();
         const QString field = o.value(QStringLiteral("field")).toString();
@@ -881,11 +887,21 @@ void DataGrid::applyLayout(const QJsonObject &layout, bool withSort)
         const int width = o.value(QStringLiteral("width")).toInt();
         const bool visible = o.value(QStringLiteral("visible")).toBool(true);
         if (width > 0) {
-            header->resizeSection(logical, width);
+            header->resizeSection(logical, qMax(width, leastWidth(*columnAt(logical))));
             m_widths.insert(field, width);
         }
         header->setSectionHidden(logical, !visible);
-        stored.append(logical);
+    }
+    QJsonArray order = layout.value(QStringLiteral("orders")).toObject().value(signature).toArray();
+    if (order.isEmpty() && layout.value(QStringLiteral("signature")).toString() == signature) {
+        for (const QJsonValue &v : layout.value(QStringLiteral("columns")).toArray())
+            order.append(v.toObject().value(QStringLiteral("field")));
+    }
+    QList<int> stored;  // logical columns in the stored order
+    for (const QJsonValue &v : std::as_const(order)) {
+        const int logical = columnOf(v.toString());
+        if (logical >= 0 && columnAt(logical) && !stored.contains(logical))
+            stored.append(logical);
     }
     // The stored columns take the places they had among themselves; the others stay put.
     QList<int> places;
@@ -927,6 +943,14 @@ bool DataGrid::saveLayout() const
             columns.append(v);
     }
     layout.insert(QStringLiteral("columns"), columns);
+    // The order of each column list that stored one; this grid's as shown.
+    QJsonObject orders = previous.value(QStringLiteral("orders")).toObject();
+    QJsonArray order;
+    for (const QJsonValue &v : layout.value(QStringLiteral("columns")).toArray())
+        if (m_byField.contains(v.toObject().value(QStringLiteral("field")).toString()))
+            order.append(v.toObject().value(QStringLiteral("field")));
+    orders.insert(columnSignature(), order);
+    layout.insert(QStringLiteral("orders"), orders);
     return registry.writeString(kLayoutValue, QString::fromUtf8(QJsonDocument(layout).toJson(QJsonDocument::Compact)));
 }
 

@@ -31,6 +31,7 @@ struct GridColumn
     GridColumn &withFooter(FooterKind kind) { return footer = kind, *this; }
     GridColumn &withFooterText(const QString &text) { return footer = FooterKind::Text, footerText = text, *this; }
     GridColumn &withEditButton() { return editButton = true, *this; }
+    GridColumn &wholeDigits(int n) { return digits = n, *this; }
 
     QString field;
     QString label;  // header text; the field name when empty
@@ -46,6 +47,9 @@ struct GridColumn
     // A "…" button in the current cell of the column, read-only or not: a
     // click on it is reported through DataGrid::editButtonClicked.
     bool editButton = false;
+    // Never narrower than this many digits (an 11-digit document number shows
+    // whole, whatever width a stored layout gives); 0: no floor.
+    int digits = 0;
 };
 
 // The one data grid of the programs: a table view over a Dataset (editable, or
@@ -63,7 +67,9 @@ struct GridColumn
 //
 // The layout (column order, widths, visibility, sort) is kept under the grid's
 // path in the user settings, per field name, so grids sharing a path share
-// the columns they have in common.
+// the widths and visibility of the columns they have in common. The order is
+// kept per column list (a signature of the fields): a grid whose columns
+// differ from those of the grid that stored the layout keeps its own order.
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -166,6 +172,7 @@ private:
     void headerMenu(const QPoint &pos);
     void followDataset(int row);
     QJsonObject captureLayout() const;
+    int leastWidth(const GridColumn &column) const;
     void applyLayout(const QJsonObject &layout, bool withSort);
     void applyColumns();
     QModelIndex nextCell(const QModelIndex &from, bool forward);

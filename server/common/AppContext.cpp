@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "MenuCommands.h"
+#include "platform/DateEdit.h"
 #include "platform/Sql.h"
 
 namespace {
@@ -18,10 +19,13 @@ AppContext::AppContext(QObject *parent) : QObject(parent)
     const QDate today = QDate::currentDate();
     m_workDateFrom = QDateTime(today.addDays(-30), kDayStart);
     m_workDateTo = QDateTime(today, kDayEnd);
+    // An empty date editor's calendar opens at the working date.
+    platform::DateEdit::setWorkingDateSource([this] { return m_workDateTo.date(); });
 }
 
 AppContext::~AppContext()
 {
+    platform::DateEdit::setWorkingDateSource({});
     if (QSqlDatabase::contains(connectionName())) {
         QSqlDatabase::database(connectionName(), false).close();
         QSqlDatabase::removeDatabase(connectionName());

@@ -9,12 +9,26 @@
 
 namespace server {
 
+namespace {
+bool isDocumentNumber(const QString &field)
+{
+    for (const char *name : {"code", "ddcode", "cgdh"})
+        if (field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+}  // namespace
+
 DialogGrid::DialogGrid(const QStringList &columns, QWidget *parent) : platform::DataGrid(parent)
 {
     QList<platform::GridColumn> rows;
     for (const QString &c : columns) {
         const auto [field, label] = splitPair(c, u':');
-        rows << platform::GridColumn(field, label, 90).readOnlyColumn();
+        platform::GridColumn column(field, label, 90);
+        // Document numbers (eleven digits) show whole.
+        if (isDocumentNumber(field))
+            column.wholeDigits(11);
+        rows << column.readOnlyColumn();
     }
     setColumns(rows);
     setAppendAllowed(false);

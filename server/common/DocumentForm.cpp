@@ -164,15 +164,14 @@ void DocumentForm::buildWindow()
             break;
         }
         case HeaderEditor::Type::Date: {
-            auto *date = new QDateEdit(this);
+            auto *date = new platform::DateEdit(this);
             date->setObjectName(QLatin1String(e.name));
-            date->setCalendarPopup(true);
-            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            // The least date stands for no date.
-            date->setMinimumDate(QDate(1900, 1, 1));
-            date->setSpecialValueText(QStringLiteral(" "));
-            connect(date, &QDateEdit::dateChanged, this,
-                    [this, field](QDate d) { headerEdited(field, d.startOfDay()); });
+            date->setNullable(true);
+            date->setWorkingDate(m_store.context().workDay);
+            date->setLabel(QString::fromUtf8(e.label).remove(u'：').remove(u' '));
+            connect(date, &QDateEdit::dateChanged, this, [this, field, date] {
+                headerEdited(field, date->isNull() ? QVariant() : QVariant(date->date().startOfDay()));
+            });
             m_editors.insert(field, date);
             editor = date;
             break;
@@ -682,6 +681,10 @@ void DocumentForm::headerEdited(const QString &field, const QVariant &value)
 
 bool DocumentForm::saveHeader()
 {
+    // A date typed and not yet read (保存 by its Alt key) counts.
+    for (QWidget *w : std::as_const(m_editors))
+        if (auto *date = qobject_cast<platform::DateEdit *>(w); date && !date->commitTyped())
+            return false;
     if (!isHeaderDirty())
         return true;
     const QString code = currentCode();

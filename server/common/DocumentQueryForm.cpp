@@ -16,6 +16,7 @@
 #include "ReportTemplateForm.h"
 #include "platform/Assert.h"
 #include "platform/Dataset.h"
+#include "platform/DateEdit.h"
 #include "platform/MessageBox.h"
 
 namespace server {
@@ -32,7 +33,7 @@ QString like(const QString &column) { return column + QStringLiteral(" LIKE :%1 
 
 QDateEdit *datePicker(const QString &name, QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new platform::DateEdit(parent);
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,7 +1,9 @@
 #include "MenuCommands.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSqlError>
+#include <QStyle>
 #include <QWidget>
 
 #include "AppContext.h"
@@ -702,6 +704,18 @@ std::vector<MenuCommand> &table()
 
 namespace MenuCommands {
 
+void centreOnScreen(QWidget *window, const QWidget *near)
+{
+    const QScreen *screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen || !window->isWindow())
+        return;
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size().boundedTo(area.size());
+    window->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area).topLeft());
+}
+
 const std::vector<MenuCommand> &all() { return table(); }
 
 const MenuCommand *find(const QString &item)
@@ -751,6 +765,7 @@ QWidget *OpenWithRight(AppContext &context, const MenuCommand &command)
         return nullptr;
     window->setObjectName(command.formName);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    centreOnScreen(window, parent);
     window->show();
     window->raise();
     window->activateWindow();

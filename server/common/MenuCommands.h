@@ -65,6 +65,10 @@ const MenuCommand *findByForm(const QString &formName);
 // False when no command opens that form name.
 bool setWindowFactory(const QString &formName, WindowFactory factory);
 
+// Places a window, before it is first shown, at the centre of the screen that
+// `near` is on (the primary screen without it).
+void centreOnScreen(QWidget *window, const QWidget *near = nullptr);
+
 // OpenWithRight, the shape of every command: the rights test (none when the
 // command has no rights name; refused with "您无权执行该功能。"), then the open
 // window of the kind comes to the front, or a new one is created, named after

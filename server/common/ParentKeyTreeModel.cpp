@@ -59,9 +59,9 @@ bool ParentKeyTreeModel::load(const QSqlDatabase &db, QSqlError *error)
             invisibleRootItem()->appendRow(item);
     }
     // A loop with no way to the top: its nodes were attached to each other; the
-    // check above placed each of them at the top instead.
-    setSortRole(Qt::DisplayRole);
-    sort(0);
+    // check above placed each of them at the top instead. The nodes under each
+    // parent keep the statement's order: names as the database's collation sorts
+    // them (pinyin), as in every grid.
     return true;
 }
 

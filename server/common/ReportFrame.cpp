@@ -22,6 +22,7 @@
 #include "SubtreeFilter.h"
 #include "platform/Assert.h"
 #include "platform/Dataset.h"
+#include "platform/DateEdit.h"
 #include "platform/MessageBox.h"
 
 namespace server {
@@ -45,7 +46,7 @@ const ReportKind &kindOf(const QString &className)
 
 QDateEdit *datePicker(const QString &name, QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new platform::DateEdit(parent);
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

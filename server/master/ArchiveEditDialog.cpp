@@ -182,7 +182,7 @@ void ArchiveEditDialog::buildEditors()
             e->setEmptyIsNull(true);
             e->bind(m_table, f.field);
             e->setLabel(f.label);
-            e->setQuery(m_db, f.statement, {}, QStringLiteral("code"), QStringLiteral("name"));
+            e->setQuery(m_db, f.statement, {}, QStringLiteral("code"), QStringLiteral("name"), f.labels);
             editor = e;
             break;
         }

@@ -228,6 +228,8 @@ ArchiveEditKind goodsEditKind()
     rate.freeText = true;
     EditField supplier{"Ed3", FieldKind::Lookup, "mainghs", "主供货商：", {}};
     supplier.statement = "SELECT code, name, dq, lxr, lxdh, cz, lxdz FROM ghsda ORDER BY code";
+    // The supplier archive's own labels.
+    supplier.labels = {"代号", "名称", "所属地区", "联系人", "联系电话", "传真", "联系地址"};
     sp.fields = {{"dxDBEdit1", FieldKind::Text, "code", "货品代码：", {}},
                  {"dxDBEdit2", FieldKind::Text, "name", "货品名称：", {}},
                  {"dxDBButtonEdit1", FieldKind::Category, "lb", "货品类别：", {}},

@@ -81,6 +81,7 @@ struct EditField
     bool freeText = false;    // a pick list that also takes typed values
     bool emptyIsNull = true;  // an emptied pick list stores NULL, else it is refused
     QString statement;        // look-ups
+    QStringList labels;       // look-ups: the grid's headers, in the statement's column order
 };
 
 struct RequiredField

@@ -213,7 +213,9 @@ ArchiveQueryForm::ArchiveQueryForm(const QString &className, AppContext &context
         if (!m_treeModel->load(context.db(), &error))
             MessageBox::databaseError(this, error);
         m_tree->expandAll();
-        connect(m_tree, &QTreeView::clicked, this, &ArchiveQueryForm::dxDBTreeList1Click);
+        // The node chosen is the current one, clicked or reached with the keys.
+        connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &current) { dxDBTreeList1Click(current); });
         // The first node is chosen from the start.
         const QModelIndex first = m_treeModel->index(0, 0);
         if (first.isValid()) {

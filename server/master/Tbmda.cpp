@@ -122,8 +122,13 @@ void Tbmda::BitBtn3Click()
     if (!MessageBox::question(this,
                               QStringLiteral("真的要删除部门档案吗?  名称:") + m_table->text(QStringLiteral("bmname"))))
         return;
-    if (!m_table->remove())
-        MessageBox::databaseError(this, m_table->lastError());
+    // Staff naming the department make the database refuse: the archives' in-use message.
+    if (!m_table->remove()) {
+        if (platform::sql::classify(m_table->lastError()) == platform::sql::ErrorKind::InUse)
+            MessageBox::warning(this, QStringLiteral("某些档案正在使用中,不能删除."));
+        else
+            MessageBox::databaseError(this, m_table->lastError());
+    }
     ADOTable1AfterScroll();
 }
 
@@ -286,7 +291,14 @@ void Tqyda::postClick()
 {
     if (!platform::commitEditors(this) || !m_table->isEditing())
         return;
-    // Refused (no code, a second company): the row stays for correction or 取消.
+    // The code is the company's key: an empty one is refused, the row stays in editing.
+    if (m_table->text(QStringLiteral("code")).trimmed().isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("请输入企业代号."));
+        if (auto *code = findChild<QWidget *>(QStringLiteral("dxDBEdit1")))
+            code->setFocus();
+        return;
+    }
+    // Refused (a second company): the row stays for correction or 取消.
     if (!m_table->post())
         MessageBox::databaseError(this, m_table->lastError());
 }

@@ -28,6 +28,7 @@ const QList<TreeKind> &treeKinds()
          {"lbda", "lbid", "lbname", "sjlbid", "类别名称"},
          "类别档案表",
          "是否要删除类别：",
+         "此类别下还有子类别,不能删除.",
          "BitBtn1",
          "BitBtn3",
          "BitBtn2",
@@ -39,6 +40,7 @@ const QList<TreeKind> &treeKinds()
          {"dqda", "dqid", "dqname", "sjdqid", "地区名称"},
          "地区档案表",
          "是否要删除地区：",
+         "此地区下还有下级地区,不能删除.",
          "BitBtn1",
          "BitBtn2",
          "BitBtn3",
@@ -293,11 +295,9 @@ void TreeArchiveForm::N2Click()
     // Roots (and in the categories the node with key 1) stay.
     if (!ParentKeyTreeModel::parentKeyOf(current).isValid() || (m_kind.protectKeyOne && key == 1))
         return;
-    const QString name = ParentKeyTreeModel::nameOf(current);
-    if (!MessageBox::question(this, m_kind.question + name + QStringLiteral(" ?")))
-        return;
     const auto &t = m_kind.table;
-    // A node with children stays: deleting it would leave them without a parent.
+    // A node with children stays (deleting it would leave them without a parent),
+    // and is refused before the question.
     platform::sql::Query children(m_context.db(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :key")
                                                       .arg(quoteIdentifier(t.table), quoteIdentifier(t.parentField)));
     children.bind(QStringLiteral("key"), key);
@@ -306,9 +306,12 @@ void TreeArchiveForm::N2Click()
         return;
     }
     if (children.value(0).toInt() > 0) {
-        MessageBox::warning(this, QStringLiteral("某些档案正在使用中,不能删除."));
+        MessageBox::warning(this, m_kind.hasChildren);
         return;
     }
+    const QString name = ParentKeyTreeModel::nameOf(current);
+    if (!MessageBox::question(this, m_kind.question + name + QStringLiteral(" ?")))
+        return;
     platform::sql::Query remove(
         m_context.db(),
         QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(quoteIdentifier(t.table), quoteIdentifier(t.keyField)));

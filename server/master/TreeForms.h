@@ -20,6 +20,7 @@ struct TreeKind
     ParentKeyTreeModel::Table table;
     QString printTitle;
     QString question;       // "是否要删除类别："
+    QString hasChildren;    // the refusal to delete a node with nodes below it
     const char *addSame;    // objectName of 增加同类
     const char *addChild;   // of 增加子类
     const char *remove;     // of 删除

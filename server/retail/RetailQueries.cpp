@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/DateEdit.h"
 #include "server/common/AppContext.h"
 #include "server/common/ReportRows.h"
 #include "server/retail/MemberPoints.h"
@@ -114,7 +115,7 @@ ReportKind DaySlotsFrame::kind()
 
 DaySlotsFrame::DaySlotsFrame(AppContext &context, QWidget *parent) : ReportFrame(kind(), context, parent)
 {
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new platform::DateEdit(this);
     DateTimePicker1->setObjectName(u"DateTimePicker1"_s);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(u"yyyy-MM-dd"_s);

@@ -13,6 +13,7 @@
 
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
+#include "platform/DateEdit.h"
 #include "platform/DecimalEdit.h"
 #include "platform/GridBands.h"
 #include "platform/GridPrintExport.h"
@@ -49,9 +50,9 @@ Txscxwh::Txscxwh(AppContext &context, QWidget *parent) : QWidget(parent), m_cont
     RxCalcEdit1 = new platform::CalcEdit(this);
     RxCalcEdit1->setObjectName(u"RxCalcEdit1"_s);
     RxCalcEdit1->setNonNegative(true);
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new platform::DateEdit(this);
     DateTimePicker1->setObjectName(u"DateTimePicker1"_s);
-    DateTimePicker2 = new QDateEdit(this);
+    DateTimePicker2 = new platform::DateEdit(this);
     DateTimePicker2->setObjectName(u"DateTimePicker2"_s);
     for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
         d->setDisplayFormat(u"yyyy-MM-dd"_s);

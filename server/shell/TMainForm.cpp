@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "FrameArea.h"
+#include "platform/DateEdit.h"
 #include "platform/MessageBox.h"
 #include "server/common/AppContext.h"
 
@@ -418,11 +419,11 @@ QWidget *TMainForm::buildBottomPanel()
     layout->setContentsMargins(4, 0, 4, 0);
 
     layout->addWidget(new QLabel(u"操作日期"_s, panel));
-    m_dateFrom = new QDateEdit(panel);
+    m_dateFrom = new platform::DateEdit(panel);
     m_dateFrom->setObjectName(u"DateTimePicker2"_s);
     layout->addWidget(m_dateFrom);
     layout->addWidget(new QLabel(u"至"_s, panel));
-    m_dateTo = new QDateEdit(panel);
+    m_dateTo = new platform::DateEdit(panel);
     m_dateTo->setObjectName(u"DateTimePicker1"_s);
     layout->addWidget(m_dateTo);
     for (QDateEdit *picker : {m_dateFrom, m_dateTo}) {

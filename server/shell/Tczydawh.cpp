@@ -36,6 +36,20 @@ namespace sql = platform::sql;
 
 namespace {
 const QString OperatorRight = u"操作员档案"_s;
+
+// The rights list: two columns, each half the width, so no name is cut.
+class TwoColumnList : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QListWidget::resizeEvent(event);
+        setGridSize(QSize((viewport()->width() - 2) / 2, qMax(20, fontMetrics().height() + 6)));
+    }
+};
 }  // namespace
 
 const QStringList &Tczydawh::rightsNames()
@@ -210,12 +224,13 @@ Tczydawh::Tczydawh(AppContext &context, QWidget *parent) : QWidget(parent), m_co
     // 权限
     auto *TabSheet2 = new QWidget;
     TabSheet2->setObjectName(u"TabSheet2"_s);
-    CheckListBox1 = new QListWidget(TabSheet2);
+    CheckListBox1 = new TwoColumnList(TabSheet2);
     CheckListBox1->setObjectName(u"CheckListBox1"_s);
-    CheckListBox1->setFlow(QListView::TopToBottom);
+    CheckListBox1->setFlow(QListView::LeftToRight);
     CheckListBox1->setWrapping(true);
     CheckListBox1->setResizeMode(QListView::Adjust);
-    CheckListBox1->setGridSize(QSize(200, 20));
+    CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CheckListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (const QString &name : rightsNames()) {
         auto *item = new QListWidgetItem(name, CheckListBox1);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);

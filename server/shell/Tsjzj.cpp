@@ -1,7 +1,6 @@
 #include "Tsjzj.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,9 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "server/common/AppContext.h"
+#include "platform/DateEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
+#include "server/common/AppContext.h"
 
 using namespace Qt::Literals::StringLiterals;
 using platform::MessageBox;
@@ -54,10 +54,8 @@ Tsjzj::Tsjzj(AppContext &context, QWidget *parent) : QDialog(parent), m_context(
         m_boxes << box;
     }
     auto dateEdit = [group](const char *name) {
-        auto *d = new QDateEdit(group);
+        auto *d = new platform::DateEdit(group);
         d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"yyyy-MM-dd"_s);
         return d;
     };
     DateTimePicker2 = dateEdit("DateTimePicker2");
@@ -112,6 +110,9 @@ void Tsjzj::showEvent(QShowEvent *event)
 
 void Tsjzj::BitBtn1Click()
 {
+    // A day typed and not yet read (确定 by its Alt key) counts; a text that is no day stops here.
+    if (!DateTimePicker2->commitTyped() || !DateTimePicker1->commitTyped())
+        return;
     BitBtn1->setEnabled(false);
     BitBtn2->setEnabled(false);
     const bool done = carryOver();

@@ -7,9 +7,11 @@
 
 class AppContext;
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
+namespace platform {
+class DateEdit;
+}
 
 // The data carry-over window (form name "sjzj"): moves the documents of the
 // ticked kinds dated inside the chosen days from their current tables into
@@ -56,9 +58,9 @@ private:
     void showProgress(const QString &text);
 
     AppContext &m_context;
-    QList<QCheckBox *> m_boxes;  // in the order of kinds()
-    QDateEdit *DateTimePicker2;  // first day
-    QDateEdit *DateTimePicker1;  // last day
+    QList<QCheckBox *> m_boxes;           // in the order of kinds()
+    platform::DateEdit *DateTimePicker2;  // first day
+    platform::DateEdit *DateTimePicker1;  // last day
     QLabel *m_progress;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;

@@ -1,6 +1,8 @@
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -347,8 +349,12 @@ private slots:
         QVERIFY(ds.edit());
         edit.setDate(QDate(2026, 3, 5));
         QCOMPARE(ds.value("made").toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 35, 20)));
-        QTest::keyClicks(&edit, "xy");
-        QVERIFY(edit.commit());
+        {
+            testsupport::MessageRecorder messages;
+            QTest::keyClicks(&edit, "xy");
+            QVERIFY(!edit.commit());
+            QCOMPARE(messages.texts().size(), 1);
+        }
         QCOMPARE(ds.value("made").toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 35, 20)));
         QVERIFY(ds.post());
         QCOMPARE(QDateTime::fromString(dbValue("made"), Qt::ISODateWithMs),
@@ -360,6 +366,135 @@ private slots:
         QCOMPARE(edit.text().trimmed(), QString());
         edit.setDate(QDate(2026, 4, 1));
         QCOMPARE(ds.value("made").toDateTime(), QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+    }
+
+    // A date typed as a clerk types it, with or without separators, is stored when
+    // the editor is left; entered by Tab, the first key replaces the date shown. A
+    // text that names no day is refused with its message and the row keeps its date.
+    void dateEdit_typed_data()
+    {
+        QTest::addColumn<QString>("before");  // the field's date; empty: NULL
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("refused");
+
+        QTest::newRow("digits only") << ""
+                                     << "20261110"
+                                     << "2026-11-10 00:00:00" << false;
+        QTest::newRow("dashes") << ""
+                                << "2026-11-10"
+                                << "2026-11-10 00:00:00" << false;
+        QTest::newRow("slashes") << ""
+                                 << "2026/11/10"
+                                 << "2026-11-10 00:00:00" << false;
+        QTest::newRow("dots") << ""
+                              << "2026.11.10"
+                              << "2026-11-10 00:00:00" << false;
+        QTest::newRow("one-digit month and day") << ""
+                                                 << "2026-1-5"
+                                                 << "2026-01-05 00:00:00" << false;
+        QTest::newRow("replaces a date, keeps its time") << "2026-03-01T14:35:20.000"
+                                                         << "20261110"
+                                                         << "2026-11-10 14:35:20" << false;
+        QTest::newRow("no such day") << ""
+                                     << "20260230" << kNull << true;
+        QTest::newRow("month 13") << "2026-03-01T14:35:20.000"
+                                  << "2026-13-01"
+                                  << "2026-03-01 14:35:20" << true;
+        QTest::newRow("too few digits") << ""
+                                        << "202611" << kNull << true;
+        QTest::newRow("letters") << "2026-03-01T14:35:20.000"
+                                 << "x1110"
+                                 << "2026-03-01 14:35:20" << true;
+        QTest::newRow("before the calendar's first day") << ""
+                                                         << "18991231" << kNull << true;
+    }
+    void dateEdit_typed()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QFETCH(bool, refused);
+        QSqlQuery(m_db).exec(before.isEmpty() ? "UPDATE goods SET made = NULL"
+                                              : "UPDATE goods SET made = '" + before + "'");
+        Dataset ds(m_db, "goods");
+        QVERIFY(ds.open());
+        QVERIFY(ds.edit());
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QLineEdit(&window);
+        auto *edit = new DbDateEdit(&window);
+        edit->bind(&ds, "made");
+        edit->setLabel("生产日期");
+        auto *last = new QLineEdit(&window);
+        layout->addWidget(first);
+        layout->addWidget(edit);
+        layout->addWidget(last);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        testsupport::MessageRecorder messages;
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), last);
+        const QVariant stored = ds.value("made");
+        QCOMPARE(stored.isNull() ? kNull : stored.toDateTime().toString("yyyy-MM-dd hh:mm:ss"), after);
+        QCOMPARE(messages.texts().size(), refused ? 1 : 0);
+        if (refused)
+            QVERIFY(messages.last().text.startsWith("生产日期“" + typed + "”不是有效的日期"));
+        // The editor shows what the row holds.
+        QCOMPARE(edit->text().trimmed(), after == kNull ? QString() : after.left(10));
+    }
+
+    // The calendar of an empty date opens at the working date, of a filled one at
+    // its date; Enter picks the day chosen with the arrows, Escape changes nothing.
+    void dateEdit_picked_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QList<int>>("keys");  // in the calendar
+        QTest::addColumn<QString>("opensAt");  // the month shown
+        QTest::addColumn<QString>("after");
+
+        const int enter = Qt::Key_Return;
+        QTest::newRow("empty: the working date") << "" << QList<int>{enter} << "2026-11"
+                                                 << "2026-11-10 00:00:00";
+        QTest::newRow("empty: the day after") << "" << QList<int>{Qt::Key_Right, enter} << "2026-11"
+                                              << "2026-11-11 00:00:00";
+        QTest::newRow("empty: Escape") << "" << QList<int>{Qt::Key_Escape} << "2026-11" << kNull;
+        QTest::newRow("filled: its own date")
+            << "2026-03-01T14:35:20.000" << QList<int>{Qt::Key_Down, enter} << "2026-03"
+            << "2026-03-08 14:35:20";
+    }
+    void dateEdit_picked()
+    {
+        QFETCH(QString, before);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, opensAt);
+        QFETCH(QString, after);
+        QSqlQuery(m_db).exec(before.isEmpty() ? "UPDATE goods SET made = NULL"
+                                              : "UPDATE goods SET made = '" + before + "'");
+        DateEdit::setWorkingDateSource([] { return QDate(2026, 11, 10); });
+        auto restore = qScopeGuard([] { DateEdit::setWorkingDateSource({}); });
+        Dataset ds(m_db, "goods");
+        QVERIFY(ds.open());
+        QVERIFY(ds.edit());
+        DbDateEdit edit;
+        edit.bind(&ds, "made");
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        testsupport::MessageRecorder messages;
+        QTest::keyClick(&edit, Qt::Key_F4);
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        auto *calendar = popup->findChild<QCalendarWidget *>("calendar");
+        QCOMPARE(QDate(calendar->yearShown(), calendar->monthShown(), 1).toString("yyyy-MM"), opensAt);
+        for (int key : keys)
+            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key(key));
+        QVERIFY(!popup->isVisible());
+        const QVariant stored = ds.value("made");
+        QCOMPARE(stored.isNull() ? kNull : stored.toDateTime().toString("yyyy-MM-dd hh:mm:ss"), after);
+        QVERIFY(messages.texts().isEmpty());
     }
 
     // The button and Ctrl+Enter run the picker; giving up stores nothing.

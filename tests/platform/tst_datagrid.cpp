@@ -335,8 +335,10 @@ private slots:
         QCOMPARE(m_set->scalar("SELECT count(*) FROM gt WHERE name = 'pear' AND je = 0.1").toInt(), 1);
     }
 
-    // Two grids on one path share the columns they have in common; each keeps
-    // its own columns, and a sort is restored where the grid has its field.
+    // Two grids on one path share the widths and visibility of the columns they
+    // have in common; each keeps its own columns and its own column order (a
+    // grid restored from another's layout is not reordered), and a sort is
+    // restored where the grid has its field.
     void layout_roundTrip_sharedPath()
     {
         const QString path = "\\Software\\server\\testgrid";
@@ -360,8 +362,8 @@ private slots:
             b.setDataset(&ds);
             b.setLayoutPath(path);
             QCOMPARE(b.horizontalHeader()->sectionSize(b.columnOf("code")), 123);
-            QVERIFY(b.horizontalHeader()->visualIndex(b.columnOf("je"))
-                    < b.horizontalHeader()->visualIndex(b.columnOf("code")));
+            for (int visual = 0; visual < otherColumns.size(); ++visual)
+                QCOMPARE(b.horizontalHeader()->logicalIndex(visual), b.columnOf(otherColumns.at(visual).field));
             QCOMPARE(b.sortKeys(), (QList<SortKey>{{"je", Qt::DescendingOrder}}));
             QVERIFY(!b.isColumnVisible("sl"));  // in common with a, which keeps it hidden
             b.setColumnVisible("sl", true);
@@ -383,7 +385,40 @@ private slots:
         b2.setLayoutPath(path);
         QCOMPARE(b2.horizontalHeader()->sectionSize(b2.columnOf("sl")), 77);
         QVERIFY(b2.isColumnVisible("sl"));
+        // b's own order, moved by the user, comes back to b alone.
+        b2.horizontalHeader()->moveSection(b2.horizontalHeader()->visualIndex(b2.columnOf("sl")), 0);
+        QVERIFY(b2.saveLayout());
+        DataGrid b3;
+        b3.setColumns(otherColumns);
+        b3.setDataset(&ds);
+        b3.setLayoutPath(path);
+        QCOMPARE(b3.horizontalHeader()->logicalIndex(0), b3.columnOf("sl"));
+        DataGrid a3;
+        a3.setColumns(goodsColumns());
+        a3.setDataset(&ds);
+        a3.setLayoutPath(path);
+        QCOMPARE(a3.horizontalHeader()->logicalIndex(0), a3.columnOf("je"));
         QVERIFY(a2.columnSignature() != b2.columnSignature());
+    }
+
+    // A document-number column shows its eleven digits whole, also where a stored
+    // layout gives it less.
+    void layout_numberColumnShowsWhole()
+    {
+        const QString path = "\\Software\\server\\testnumbers";
+        Dataset ds(m_set->db(), "gt");
+        QVERIFY(ds.open());
+        const QList<GridColumn> columns = {GridColumn("code", "单号", 40).wholeDigits(11), {"name", "名称", 60}};
+        for (int pass = 0; pass < 2; ++pass) {
+            DataGrid grid;
+            grid.setColumns(columns);
+            grid.setDataset(&ds);
+            grid.setLayoutPath(path);
+            QVERIFY(grid.horizontalHeader()->sectionSize(grid.columnOf("code"))
+                    > grid.fontMetrics().horizontalAdvance("20261110001"));
+            grid.horizontalHeader()->resizeSection(grid.columnOf("code"), 30);
+            QVERIFY(grid.saveLayout());
+        }
     }
 
     // A read-only query: sorted, filtered and summed by the database, never edited.

@@ -1,6 +1,8 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "DialogDriver.h"
@@ -140,6 +142,23 @@ private slots:
         }
         QCOMPARE(codes(form), expected);
         QVERIFY(f.messages().messages().isEmpty());
+    }
+
+    // A category reached with the keys is the one queried, as a clicked one is.
+    void goodsQuery_categoryChosenByKeys()
+    {
+        Fixture f;
+        seed(f);
+        Tcxspda form(f.context());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // Expanded: the root, 食品, 饮料 > 碳酸饮料 > 可乐类 (the last).
+        QTest::keyClick(form.tree(), Qt::Key_End);
+        QTest::mouseClick(form.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        QCOMPARE(codes(form), QStringList{"1001"});
+        QTest::keyClick(form.tree(), Qt::Key_Up);
+        QTest::mouseClick(form.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        QCOMPARE(codes(form), (QStringList{"1001", "10011"}));
     }
 
     // Customers of a region and every region below it, with or without contact.

@@ -53,7 +53,7 @@ private slots:
     }
 
     // A new name reaches the staff who named the old one; a department in use
-    // is not deleted (the default error box).
+    // is not deleted (the archives' in-use message).
     void renameAndDelete()
     {
         Fixture f;
@@ -72,7 +72,8 @@ private slots:
         QCOMPARE(form.table()->text("bmname"), QString("营销部"));
         form.BitBtn3Click();
         QCOMPARE(f.messages().texts().first(), QString("真的要删除部门档案吗?  名称:营销部"));
-        QCOMPARE(f.messages().last().icon, platform::MsgIcon::Error);
+        QCOMPARE(f.messages().texts().last(), QString("某些档案正在使用中,不能删除."));
+        QCOMPARE(f.messages().last().icon, platform::MsgIcon::Warning);
         QCOMPARE(f.scalar("SELECT count(*) FROM bmda").toInt(), 2);
 
         form.table()->first();
@@ -106,11 +107,19 @@ private slots:
         QCOMPARE(form.table()->state(), platform::Dataset::State::Insert);
         QVERIFY(post->isEnabled());
         QCOMPARE(form.findChild<QLineEdit *>("dxDBEdit2")->text(), QString("星光超市"));
-        // No code: the database refuses, the row stays.
+        // No code, or a code typed and rubbed out: refused with a word, the row stays.
         post->click();
-        QCOMPARE(f.messages().last().icon, platform::MsgIcon::Error);
+        QCOMPARE(f.messages().texts().last(), QString("请输入企业代号."));
         QCOMPARE(form.table()->state(), platform::Dataset::State::Insert);
-        mastertest::typeText(form.findChild<QLineEdit *>("dxDBEdit1"), "Q01");
+        auto *code = form.findChild<QLineEdit *>("dxDBEdit1");
+        mastertest::typeText(code, "Q");
+        QTest::keyClick(code, Qt::Key_Backspace);
+        post->click();
+        QCOMPARE(f.messages().texts().size(), 2);
+        QCOMPARE(f.messages().texts().last(), QString("请输入企业代号."));
+        QCOMPARE(form.table()->state(), platform::Dataset::State::Insert);
+        QCOMPARE(f.scalar("SELECT count(*) FROM qyda").toInt(), 0);
+        mastertest::typeText(code, "Q01");
         post->click();
         QCOMPARE(f.scalar("SELECT code || '|' || name FROM qyda").toString(), QString("Q01|星光超市"));
         QCOMPARE(form.table()->state(), platform::Dataset::State::Browse);

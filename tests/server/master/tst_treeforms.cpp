@@ -99,7 +99,8 @@ private slots:
     }
 
     // 删除 deletes the focused node alone: protected nodes stay without a
-    // word, nodes in use or with children stay with the in-use message.
+    // word, nodes in use stay with the in-use message, nodes with nodes below
+    // them with a message that says so, before any question.
     void remove_data()
     {
         QTest::addColumn<QString>("window");
@@ -111,8 +112,8 @@ private slots:
                                        << "" << false;
         QTest::newRow("category 1") << "Tlbda" << 1 << ""
                                     << "" << false;
-        QTest::newRow("category with children") << "Tlbda" << 2 << "是否要删除类别：饮料 ?"
-                                                << "某些档案正在使用中,不能删除." << false;
+        QTest::newRow("category with children") << "Tlbda" << 2 << ""
+                                                << "此类别下还有子类别,不能删除." << false;
         QTest::newRow("category in use") << "Tlbda" << 3 << "是否要删除类别：果汁 ?"
                                          << "某些档案正在使用中,不能删除." << false;
         QTest::newRow("category free") << "Tlbda" << 4 << "是否要删除类别：茶 ?"
@@ -121,7 +122,9 @@ private slots:
                                      << "" << false;
         QTest::newRow("region in use") << "Tdqda" << 1 << "是否要删除地区：华东 ?"
                                        << "某些档案正在使用中,不能删除." << false;
-        QTest::newRow("region free") << "Tdqda" << 2 << "是否要删除地区：华北 ?"
+        QTest::newRow("region with children") << "Tdqda" << 2 << ""
+                                              << "此地区下还有下级地区,不能删除." << false;
+        QTest::newRow("region free") << "Tdqda" << 3 << "是否要删除地区：华中 ?"
                                      << "" << true;
     }
     void remove()
@@ -135,7 +138,7 @@ private slots:
         f.exec("INSERT INTO lbda VALUES (1, '一般', 0), (2, '饮料', 0), (3, '果汁', 2), (4, '茶', 2)");
         f.exec("INSERT INTO spda (code, name, lb) VALUES ('100001', '橙汁', '果汁')");
         f.addCustomers(1, "华东");
-        f.exec("INSERT INTO dqda VALUES (2, '华北', 0)");
+        f.exec("INSERT INTO dqda VALUES (2, '华北', 0), (3, '华中', 0), (4, '河北', 2)");
         TreeArchiveForm form(window, f.context());
         focus(form, key);
         form.findChild<QPushButton *>(form.kind().remove)->click();
@@ -149,6 +152,27 @@ private slots:
         const QString keyField = form.kind().table.keyField;
         QCOMPARE(f.scalar(QString("SELECT count(*) FROM %1 WHERE %2 = :k").arg(table, keyField), {{"k", key}}).toInt(),
                  deleted ? 0 : 1);
+    }
+
+    // Names under one parent come in the grids' order, the database's collation
+    // (pinyin), in the tree window and in its picker alike.
+    void names_sortedAsTheGrids()
+    {
+        Fixture f;
+        f.exec(
+            "INSERT INTO lbda VALUES (1, '中药', 0), (2, '北货', 0), (3, '安神', 0), (4, '茶叶', 3), (5, '白茶', 3)");
+        auto names = [](const QAbstractItemModel *model, const QModelIndex &parent) {
+            QStringList out;
+            for (int r = 0; r < model->rowCount(parent); ++r)
+                out << model->index(r, 0, parent).data().toString();
+            return out;
+        };
+        Tlbda form(f.context());
+        const QModelIndex root = form.model()->indexOfKey(0);
+        QCOMPARE(names(form.tree()->model(), root), QStringList({"安神", "北货", "中药"}));
+        QCOMPARE(names(form.tree()->model(), form.model()->indexOfKey(3)), QStringList({"白茶", "茶叶"}));
+        TreePicker picker("Txzlb", f.context().db());
+        QCOMPARE(names(picker.tree()->model(), picker.model()->indexOfKey(0)), QStringList({"安神", "北货", "中药"}));
     }
 
     // A drop makes the target the node's parent; onto itself or below it is refused.

@@ -1,5 +1,6 @@
 // The shell's windows as the menu opens them: each command reaches its window
 // kind through the program's own registrations, and the rights test holds.
+#include <QScreen>
 #include <QtTest>
 
 #include "WindowFixture.h"
@@ -46,9 +47,9 @@ private slots:
                                     << "sjzj"
                                     << "数据转结";
     }
-    // Protects: each command opens its own window kind for an operator holding
-    // its right, and for one without it shows the refusal and opens nothing
-    // (the password window needs no right).
+    // Protects: each command opens its own window kind, centred on the screen,
+    // for an operator holding its right, and for one without it shows the
+    // refusal and opens nothing (the password window needs no right).
     void openByCommand()
     {
         QFETCH(QString, item);
@@ -73,6 +74,11 @@ private slots:
             QCOMPARE(window->objectName(), formName);
             QCOMPARE(window->windowTitle(), caption);
             QVERIFY(window->isVisible());
+            // At the centre of the screen, not over the main window's menu at the top left.
+            const QRect area = window->screen()->availableGeometry();
+            const QPoint off = window->frameGeometry().center() - area.center();
+            QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
+                     qPrintable(QStringLiteral("off the centre by %1, %2").arg(off.x()).arg(off.y())));
             // The same command again brings the open window forward.
             QCOMPARE(fixture.context().runCommand(item), window);
         }

@@ -128,6 +128,25 @@ private slots:
         QCOMPARE(names, expected);
     }
 
+    // Protects: the rights list stands in two columns, every name shown whole.
+    void rights_twoColumnsNoNameCut()
+    {
+        OperatorWindow w;
+        w.open();
+        w.tabs()->setCurrentIndex(1);
+        QListWidget *list = w.rights();
+        QCoreApplication::processEvents();  // the tab's layout
+        QSet<int> lefts;
+        const int viewport = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect r = list->visualItemRect(list->item(i));
+            lefts.insert(r.left());
+            const int needed = list->fontMetrics().horizontalAdvance(list->item(i)->text()) + 24;
+            QVERIFY2(r.width() >= needed && r.right() < viewport, qPrintable(list->item(i)->text()));
+        }
+        QCOMPARE(lefts.size(), 2);
+    }
+
     // Protects: the password hash is never read into the window, and the grid shows code and name only.
     void open_passwordNotRead()
     {

@@ -81,6 +81,57 @@ class TestSjzj : public QObject
     Q_OBJECT
 
 private slots:
+    // The days typed as a clerk types them, with or without separators, bound
+    // the run (确定 by Enter in the last day); a day that does not exist is
+    // refused with its message and nothing moves.
+    void typedDays_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("where");  // D09, D10, D11
+        QTest::addColumn<QString>("message");
+        QTest::newRow("digits and slashes")
+            << "20261110"
+            << "2026/11/10" << QStringList{"current 2", "archived 2", "current 2"} << Success;
+        QTest::newRow("dots and digits") << "2026.11.9"
+                                         << "20261110" << QStringList{"archived 2", "archived 2", "current 2"}
+                                         << Success;
+        QTest::newRow("no such day") << "20261101"
+                                     << "20261131" << QStringList{"current 2", "current 2", "current 2"}
+                                     << QStringLiteral("“20261131”不是有效的日期,请输入年月日,如20261110或2026-11-10.");
+    }
+    void typedDays()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QStringList, where);
+        QFETCH(QString, message);
+        CarryOver c;
+        c.addDocument(QStringLiteral("cgdd"), QStringLiteral("D09"), QStringLiteral("2026-11-09 08:00"));
+        c.addDocument(QStringLiteral("cgdd"), QStringLiteral("D10"), QStringLiteral("2026-11-10 18:00"));
+        c.addDocument(QStringLiteral("cgdd"), QStringLiteral("D11"), QStringLiteral("2026-11-11 08:00"));
+        c.tick(QStringLiteral("cgdd"));
+        c.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&c.window));
+        // From the last kind's box, Tab reaches the first day.
+        auto *lastBox = c.window.findChild<QCheckBox *>(Tsjzj::kinds().last().checkBox);
+        lastBox->setFocus();
+        QTest::keyClick(lastBox, Qt::Key_Tab);
+        QWidget *firstDay = QApplication::focusWidget();
+        QCOMPARE(firstDay->objectName(), QStringLiteral("DateTimePicker2"));
+        QTest::keyClicks(firstDay, first);
+        QTest::keyClick(firstDay, Qt::Key_Tab);
+        QWidget *lastDay = QApplication::focusWidget();
+        QCOMPARE(lastDay->objectName(), QStringLiteral("DateTimePicker1"));
+        QTest::keyClicks(lastDay, last);
+        QTest::keyClick(lastDay, Qt::Key_Return);
+        QCOMPARE(c.messages.texts(), QStringList{message});
+        QCOMPARE((QStringList{c.where(QStringLiteral("cgdd"), QStringLiteral("D09")),
+                              c.where(QStringLiteral("cgdd"), QStringLiteral("D10")),
+                              c.where(QStringLiteral("cgdd"), QStringLiteral("D11"))}),
+                 where);
+    }
+
     // Protects: the kind table is the only source of table names, and every kind's tables exist.
     void kinds_tablesExist()
     {

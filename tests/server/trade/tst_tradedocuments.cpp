@@ -9,6 +9,7 @@
 #include "MessageRecorder.h"
 #include "TradeDriver.h"
 #include "platform/Dataset.h"
+#include "platform/DateEdit.h"
 #include "platform/report/ReportRenderer.h"
 #include "server/common/DialogGrid.h"
 #include "server/common/MenuCommands.h"
@@ -158,6 +159,8 @@ private slots:
     void deliveryStockTest();
     void order_receivedEndToEnd();
     void order_lineEditKeepsItOpen();
+    void order_deliveryDate_data();
+    void order_deliveryDate();
     void order_goodsNameButton_data();
     void order_goodsNameButton();
     void pull_openQuantitiesReplaceTypedLines();
@@ -594,6 +597,50 @@ void TestTradeDocuments::order_lineEditKeepsItOpen()
     type(form, 0, "sl", QStringLiteral("4"));
     QCOMPARE(linesOf(set, "cgdd002", QStringLiteral("spcode, sl, shsl")), QStringList{"1202 4.000 0"});
     QCOMPARE(set.scalar(QStringLiteral("SELECT zt FROM cgdd001")).toString(), QStringLiteral("正在执行"));
+    QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestTradeDocuments::order_deliveryDate_data()
+{
+    QTest::addColumn<QString>("typed");    // empty: picked in the calendar
+    QTest::addColumn<QList<int>>("keys");  // in the calendar
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("digits") << "20261110" << QList<int>{} << "2026-11-10";
+    QTest::newRow("dashes") << "2026-11-10" << QList<int>{} << "2026-11-10";
+    QTest::newRow("slashes") << "2026/11/10" << QList<int>{} << "2026-11-10";
+    QTest::newRow("calendar: the working day") << "" << QList<int>{Qt::Key_Return} << "2026-03-01";
+    QTest::newRow("calendar: the day after") << "" << QList<int>{Qt::Key_Right, Qt::Key_Return} << "2026-03-02";
+}
+
+// An empty 交货期 takes a date typed as a clerk types it, and its calendar
+// opens at the working day; 保存 stores it.
+void TestTradeDocuments::order_deliveryDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, stored);
+    testsupport::AccountSet set;
+    insertTradeMasterData(set);
+    insertDocument(set, QStringLiteral("Tcgdd"), QStringLiteral("O1"), QStringLiteral("ghs=G01"));
+    MessageRecorder messages;
+    Tcgdd form(contextOf(set));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *date = form.findChild<platform::DateEdit *>(QStringLiteral("Ed8"));
+    QVERIFY(date && date->isNull());
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(8, date->height() / 2));
+    if (!typed.isEmpty()) {
+        QTest::keyClicks(date, typed);
+        QTest::keyClick(date, Qt::Key_Return);
+    } else {
+        QTest::keyClick(date, Qt::Key_F4);
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        for (int key : keys)
+            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key(key));
+    }
+    click(form, "Bit6");
+    QCOMPARE(set.scalar(QStringLiteral("SELECT to_char(jhrq, 'YYYY-MM-DD') FROM cgdd001")).toString(), stored);
     QCOMPARE(messages.texts(), QStringList());
 }
 
