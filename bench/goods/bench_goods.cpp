@@ -63,6 +63,10 @@ int main(int argc, char **argv)
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
+        double emptyAtRoot = 0;
+        double emptyAtRootBare = 1;
+        // Every window and query on the connection goes before the connection does.
+        {
         AppContext context;
         QSqlQuery count(QStringLiteral("SELECT count(*) FROM spda"), db);
         count.next();
@@ -131,8 +135,6 @@ int main(int argc, char **argv)
             {"query: name pattern %可乐%", "Edit2", "%可乐%", 0, "WHERE name LIKE :p", {{"p", "%可乐%"}}},
             {"query: a leaf category", nullptr, {}, leaf, "WHERE lb = :p", {{"p", leafName}}},
         };
-        double emptyAtRoot = 0;
-        double emptyAtRootBare = 1;
         for (const Case &c : cases) {
             for (const char *e : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
                 query.filter(QString::fromLatin1(e))->clear();
@@ -168,6 +170,7 @@ int main(int argc, char **argv)
                        bench::fail(q.lastError().text());
                }),
                kMergeTarget);
+        }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(AppContext::connectionName());
         std::printf("ratio: %.2f (target %.0f)\n", emptyAtRoot / emptyAtRootBare, kTargetRatio);
