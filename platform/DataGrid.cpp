@@ -842,7 +842,7 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 
 void DataGrid::showEvent(QShowEvent *event)
 {
-    m_windowClass = window()->metaObject();
+    m_windowClass = &typeid(*window());
     QTableView::showEvent(event);
 }
 
@@ -851,7 +851,7 @@ void DataGrid::hideEvent(QHideEvent *event)
     // Closing the window keeps a typed change: the row is stored, not dropped.
     // A window destroyed while shown hides its grids from its base destructor,
     // when its own checks and messages are gone: the pending row goes with it.
-    const bool windowDestroyed = window()->metaObject() != m_windowClass;
+    const bool windowDestroyed = m_windowClass && typeid(*window()) != *m_windowClass;
     if (!windowDestroyed && m_dataset && m_dataset->isEditing() && !m_dataset->post())
         MessageBox::databaseError(this, m_dataset->lastError());
     saveLayout();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <typeinfo>
 #include <vector>
 
 #include "Dataset.h"
@@ -199,8 +200,8 @@ private:
     bool m_refusalPending = false;
     Qt::KeyboardModifiers m_clickModifiers;  // of the last press on the header
     // The class of the window the grid was shown in: while that window is being
-    // destroyed it is a plain widget again.
-    const QMetaObject *m_windowClass = nullptr;
+    // destroyed, its base destructors see it as their own class.
+    const std::type_info *m_windowClass = nullptr;
 };
 
 }  // namespace platform

@@ -60,8 +60,6 @@ public:
     // A statement kept prepared in `cache` (PostgreSQL): prepared on the server
     // the first time and run by one EXECUTE each time after.
     Query(StatementCache &cache, const QString &statement);
-    Query(const Query &) = delete;
-    Query &operator=(const Query &) = delete;
 
     // Decimals travel as exact text, never as double.
     Query &bind(const QString &name, const Decimal &value);
