@@ -117,7 +117,8 @@ bool ensureTemplate(const QSqlDatabase &master, Template kind, const QString &na
         return true;
     if (error.isValid())
         return false;
-    const QString building = QStringLiteral("shopsys_build_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
+    const QString building =
+        QStringLiteral("shopsys_build_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
     QString problem;
     if (!sql::exec(master, kCreateDatabase.arg(sql::quoteIdentifier(building)), {}, &error))
         return false;
@@ -213,9 +214,9 @@ bool create(const QSqlDatabase &master, const QString &name, const QString &desc
     bool copied = false;
     if (written && !source.isEmpty() && ensureTemplate(master, kind, source, restoreFile)) {
         QSqlError ignored;
-        copied = sql::exec(
-            master, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(database, sql::quoteIdentifier(source)), {},
-            &ignored);
+        copied = sql::exec(master,
+                           QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(database, sql::quoteIdentifier(source)),
+                           {}, &ignored);
     }
     if (!copied && !sql::exec(master, kCreateDatabase.arg(database), {}, &failure->error))
         return false;  // nothing was made

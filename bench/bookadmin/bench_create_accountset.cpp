@@ -125,8 +125,8 @@ int main(int argc, char *argv[])
                 emptyRatio = b > 0 ? o / b : 0;
             }
         }
-        out << "empty set: " << QString::number(emptyMs, 'f', 1) << " ms (target under 500 ms: "
-            << (emptyMs < 500 ? "met" : "NOT met") << ")\n";
+        out << "empty set: " << QString::number(emptyMs, 'f', 1)
+            << " ms (target under 500 ms: " << (emptyMs < 500 ? "met" : "NOT met") << ")\n";
         out << "ratio: " << QString::number(emptyRatio, 'f', 2) << " (target 0.5)" << Qt::endl;
         master.close();
     }

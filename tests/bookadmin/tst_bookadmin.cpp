@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -82,7 +83,10 @@ QStringList dumpOf(const QString &database)
                 QStringLiteral("-d"), database});
     if (!dump.waitForFinished(120000) || dump.exitCode() != 0)
         return {QStringLiteral("pg_dump failed: ") + QString::fromLocal8Bit(dump.readAllStandardError())};
-    return QString::fromUtf8(dump.readAllStandardOutput()).split(u'\n');
+    // pg_dump guards its output with a key of its own, new at each run.
+    static const QRegularExpression guard(QStringLiteral("^\\\\(un)?restrict .*$"),
+                                          QRegularExpression::MultilineOption);
+    return QString::fromUtf8(dump.readAllStandardOutput()).remove(guard).split(u'\n');
 }
 
 // What the service records of a database itself: encoding, locale, owner, rights.
@@ -267,10 +271,10 @@ private slots:
         for (const QString &old : databasesLike(master, prefix))
             dropAnyDatabase(master, old);
         const QString stale = prefix + QStringLiteral("0000000000000000");
-        QVERIFY(master.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(stale)));
+        QVERIFY(master.exec(QStringLiteral("CREATE DATABASE %1 OWNER shop_admin TEMPLATE template0").arg(stale)));
         QVERIFY(master.exec(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true").arg(stale)));
 
-        const QString name = QStringLiteral("ZT_TPL%1").arg(QCoreApplication::applicationPid());
+        const QString name = QStringLiteral("ZT_TPL%1%2").arg(demo ? "D" : "E").arg(QCoreApplication::applicationPid());
         accountsets::Failure failure;
         const auto kind = demo ? accountsets::Template::Demonstration : accountsets::Template::Empty;
         QVERIFY2(accountsets::create(w.ztgl.masterConnection(), name, QStringLiteral("x"), kind,

@@ -31,7 +31,8 @@ public:
             return true;
         });
         grid = new DataGrid(this);
-        grid->setColumns({GridColumn("code", "编码", 60), GridColumn("name", "名称", 100), GridColumn("zk", "折扣", 50)});
+        grid->setColumns(
+            {GridColumn("code", "编码", 60), GridColumn("name", "名称", 100), GridColumn("zk", "折扣", 50)});
         grid->setDataset(table);
         resize(400, 300);
         grid->resize(400, 300);

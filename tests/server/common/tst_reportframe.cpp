@@ -269,9 +269,11 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("footer");
         QTest::newRow("rows read by pages") << "cgshmx"
-                                            << "je" << "110.00";
+                                            << "je"
+                                            << "110.00";
         QTest::newRow("snapshot") << "khxshz"
-                                  << "je" << "210.00";
+                                  << "je"
+                                  << "210.00";
     }
     void query_countsOnce()
     {
