@@ -181,7 +181,7 @@ private:
     const ColumnShow &columnShow(int column) const;
 
     QList<GridColumn> m_columns;
-    QHash<QString, int> m_byField;  // lower-case field → index in m_columns
+    QHash<QString, int> m_byField;            // lower-case field → index in m_columns
     mutable std::vector<ColumnShow> m_shows;  // by model column; empty until asked
     QPointer<Dataset> m_dataset;
     GridProxy *m_proxy;

@@ -155,7 +155,7 @@ private:
     QString nameOf(const QString &statement, QSqlError *error);
 
     QSqlDatabase m_db;
-    QString m_session;               // the server session the names were prepared on
+    QString m_session;                // the server session the names were prepared on
     QHash<QString, QString> m_names;  // statement → name on the server
 };
 
