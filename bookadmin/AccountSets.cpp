@@ -1,7 +1,9 @@
 #include "AccountSets.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QUuid>
@@ -45,6 +47,106 @@ bool restore(const QString &name, const QString &file, QString *problem)
         const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
         *problem = output.isEmpty() ? process.errorString() : output.section(u'\n', 0, 0);
         return false;
+    }
+    return true;
+}
+
+QString resourceType(Template kind)
+{
+    return kind == Template::Demonstration ? QStringLiteral("FILE1") : QStringLiteral("FILE2");
+}
+
+// The carried backups are restored once into template databases of the
+// service, and new sets are copies of them (CREATE DATABASE … TEMPLATE), far
+// quicker than a restore. A template's name holds its kind and a hash of the
+// backup it was restored from, so other programs (another backup) restore
+// theirs anew. Templates are never listed in Server_db, take no connections
+// (a copy needs none on its source) and hold only what the restore made: the
+// grants of a set are given to each copy as to a restored set.
+const QString kTemplatePrefix = QStringLiteral("shopsys_tpl_");
+
+QString templatePrefix(Template kind)
+{
+    return kTemplatePrefix + (kind == Template::Demonstration ? QStringLiteral("demo_") : QStringLiteral("empty_"));
+}
+
+// The template of the carried backup of `kind`; empty when the backup cannot be read.
+QString templateName(Template kind)
+{
+    QFile resource(QStringLiteral(":/%1/DatBase").arg(resourceType(kind)));
+    if (!resource.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&resource))
+        return {};
+    return templatePrefix(kind) + QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+bool databaseExists(const QSqlDatabase &master, const QString &name, QSqlError *error)
+{
+    sql::Query query(master, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :name"));
+    query.bind(QStringLiteral("name"), name);
+    if (!query.exec()) {
+        *error = query.error();
+        return false;
+    }
+    return query.next();
+}
+
+// Drops a database, also one marked as a template.
+void dropDatabase(const QSqlDatabase &master, const QString &name)
+{
+    const QString database = sql::quoteIdentifier(name);
+    QSqlError ignored;
+    sql::exec(master, QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE false").arg(database), {}, &ignored);
+    sql::exec(master, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database), {}, &ignored);
+}
+
+const QString kCreateDatabase = QStringLiteral(
+    "CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'");
+
+// Makes the template `name` from the backup written to `backupFile`, unless it
+// stands already. It is restored under a name of its own and renamed when
+// whole, so a program creating a set meanwhile never copies a half-restored
+// one; of two programs building it at once, the second keeps the first's.
+// Templates of other backups of the kind go.
+bool ensureTemplate(const QSqlDatabase &master, Template kind, const QString &name, const QString &backupFile)
+{
+    QSqlError error;
+    if (databaseExists(master, name, &error))
+        return true;
+    if (error.isValid())
+        return false;
+    const QString building =
+        QStringLiteral("shopsys_build_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
+    QString problem;
+    if (!sql::exec(master, kCreateDatabase.arg(sql::quoteIdentifier(building)), {}, &error))
+        return false;
+    if (!restore(building, backupFile, &problem)
+        || !sql::exec(master,
+                      QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false IS_TEMPLATE true")
+                          .arg(sql::quoteIdentifier(building)),
+                      {}, &error)) {
+        dropDatabase(master, building);
+        return false;
+    }
+    if (!sql::exec(master,
+                   QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                       .arg(sql::quoteIdentifier(building), sql::quoteIdentifier(name)),
+                   {}, &error)) {
+        dropDatabase(master, building);
+        return databaseExists(master, name, &error);
+    }
+    sql::Query stale(master, QStringLiteral("SELECT datname FROM pg_database WHERE datistemplate "
+                                            "AND starts_with(datname, :prefix) AND datname <> :name"));
+    stale.bind(QStringLiteral("prefix"), templatePrefix(kind));
+    stale.bind(QStringLiteral("name"), name);
+    if (stale.exec()) {
+        QStringList names;
+        while (stale.next())
+            names << stale.value(0).toString();
+        for (const QString &old : std::as_const(names))
+            dropDatabase(master, old);
     }
     return true;
 }
@@ -104,11 +206,19 @@ bool create(const QSqlDatabase &master, const QString &name, const QString &desc
             const QString &restoreFile, Failure *failure)
 {
     const QString database = sql::quoteIdentifier(name);
-    if (!sql::exec(master,
-                   QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
-                                  "ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'")
-                       .arg(database),
-                   {}, &failure->error))
+    const QString type = resourceType(kind);
+    // A copy of the template of the carried backup, made first when it is missing;
+    // without one (or when the copy fails) the backup is restored as it stands.
+    const QString source = templateName(kind);
+    const bool written = ResToFile(QStringLiteral("DatBase"), type, restoreFile);
+    bool copied = false;
+    if (written && !source.isEmpty() && ensureTemplate(master, kind, source, restoreFile)) {
+        QSqlError ignored;
+        copied = sql::exec(master,
+                           QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(database, sql::quoteIdentifier(source)),
+                           {}, &ignored);
+    }
+    if (!copied && !sql::exec(master, kCreateDatabase.arg(database), {}, &failure->error))
         return false;  // nothing was made
 
     const auto undo = [&] {
@@ -117,12 +227,11 @@ bool create(const QSqlDatabase &master, const QString &name, const QString &desc
         return false;
     };
 
-    const QString type = kind == Template::Demonstration ? QStringLiteral("FILE1") : QStringLiteral("FILE2");
-    if (!ResToFile(QStringLiteral("DatBase"), type, restoreFile)) {
+    if (!written) {
         failure->text = QStringLiteral("Cannot write the carried backup %1 to %2").arg(type, restoreFile);
         return undo();
     }
-    if (!restore(name, restoreFile, &failure->text))
+    if (!copied && !restore(name, restoreFile, &failure->text))
         return undo();
     if (!grantUser(name, &failure->error))
         return undo();

@@ -34,9 +34,11 @@ struct Failure
 };
 
 // Creates database `name` (UTF8, ICU zh-CN) on the local service through the
-// master connection, writes the chosen carried backup to `restoreFile`, restores
-// it, grants the user login its rights and lists the set in Server_db
-// (jlrq now, mrdb "1"). Anything failing after the database exists drops it again.
+// master connection from the chosen carried backup, written to `restoreFile`,
+// grants the user login its rights and lists the set in Server_db (jlrq now,
+// mrdb "1"). The set is a copy of a template database restored once from that
+// backup (made when missing); without it the backup is restored into the set.
+// Anything failing after the database exists drops it again.
 bool create(const QSqlDatabase &master, const QString &name, const QString &description, Template kind,
             const QString &restoreFile, Failure *failure);
 

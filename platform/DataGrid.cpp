@@ -80,6 +80,14 @@ bool isDateFormat(const QString &format)
 
 }  // namespace
 
+struct DataGrid::ColumnShow
+{
+    QString format;
+    bool dateFormat = false;
+    bool numeric = false;
+    NumberFormat number;
+};
+
 // Shows the dataset's rows as the columns describe them: labels, formatted
 // texts, alignment, read-only columns and the filtered columns' marks.
 class GridProxy : public QIdentityProxyModel
@@ -330,6 +338,7 @@ const GridColumn *DataGrid::columnAt(int column) const
 // without a description stay hidden.
 void DataGrid::applyColumns()
 {
+    m_shows.clear();
     QHeaderView *header = horizontalHeader();
     if (!m_dataset || header->count() == 0)
         return;
@@ -771,20 +780,39 @@ void DataGrid::showFooter()
     m_footerWidget->update();
 }
 
+const DataGrid::ColumnShow &DataGrid::columnShow(int column) const
+{
+    const int fields = m_dataset ? m_dataset->model()->columnCount() : 0;
+    if (int(m_shows.size()) != fields) {
+        m_shows.clear();
+        m_shows.reserve(fields);
+        for (int c = 0; c < fields; ++c) {
+            ColumnShow show;
+            if (const GridColumn *described = columnAt(c))
+                show.format = described->format;
+            show.dateFormat = isDateFormat(show.format);
+            show.numeric = m_dataset->isNumeric(fieldOf(c));
+            show.number = numberFormat(show.dateFormat ? QString() : show.format);
+            m_shows.push_back(show);
+        }
+    }
+    static const ColumnShow plain;
+    return column >= 0 && column < int(m_shows.size()) ? m_shows[column] : plain;
+}
+
 QString DataGrid::displayText(int column, const QVariant &value) const
 {
     if (value.isNull() || !value.isValid())
         return QString();
-    const GridColumn *c = columnAt(column);
-    const QString format = c ? c->format : QString();
+    const ColumnShow &show = columnShow(column);
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime when = value.toDateTime();
-        return when.toString(isDateFormat(format) ? format : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return when.toString(show.dateFormat ? show.format : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(isDateFormat(format) ? format : QStringLiteral("yyyy-MM-dd"));
-    if (m_dataset && m_dataset->isNumeric(fieldOf(column)))
-        return formatDecimal(Decimal::fromVariant(value), numberFormat(isDateFormat(format) ? QString() : format));
+        return value.toDate().toString(show.dateFormat ? show.format : QStringLiteral("yyyy-MM-dd"));
+    if (show.numeric)
+        return formatDecimal(Decimal::fromVariant(value), show.number);
     return value.toString();
 }
 
@@ -818,10 +846,19 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     return QTableView::eventFilter(watched, event);
 }
 
+void DataGrid::showEvent(QShowEvent *event)
+{
+    m_windowClass = &typeid(*window());
+    QTableView::showEvent(event);
+}
+
 void DataGrid::hideEvent(QHideEvent *event)
 {
     // Closing the window keeps a typed change: the row is stored, not dropped.
-    if (m_dataset && m_dataset->isEditing() && !m_dataset->post())
+    // A window destroyed while shown hides its grids from its base destructor,
+    // when its own checks and messages are gone: the pending row goes with it.
+    const bool windowDestroyed = m_windowClass && typeid(*window()) != *m_windowClass;
+    if (!windowDestroyed && m_dataset && m_dataset->isEditing() && !m_dataset->post())
         MessageBox::databaseError(this, m_dataset->lastError());
     saveLayout();
     QTableView::hideEvent(event);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <typeinfo>
+#include <vector>
 
 #include "Dataset.h"
 
@@ -160,6 +162,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -179,9 +182,14 @@ private:
     int firstVisibleColumn() const;
     QList<QPair<QString, Aggregate>> footerItems() const;
     void reportRefusedValue(int column);
+    // How a model column shows its values, worked out once per column list and
+    // structure: displayText runs for every cell shown, printed or exported.
+    struct ColumnShow;
+    const ColumnShow &columnShow(int column) const;
 
     QList<GridColumn> m_columns;
-    QHash<QString, int> m_byField;  // lower-case field → index in m_columns
+    QHash<QString, int> m_byField;            // lower-case field → index in m_columns
+    mutable std::vector<ColumnShow> m_shows;  // by model column; empty until asked
     QPointer<Dataset> m_dataset;
     GridProxy *m_proxy;
     GridFooter *m_footerWidget;
@@ -200,6 +208,9 @@ private:
     bool m_inGeometry = false;
     bool m_refusalPending = false;
     Qt::KeyboardModifiers m_clickModifiers;  // of the last press on the header
+    // The class of the window the grid was shown in: while that window is being
+    // destroyed, its base destructors see it as their own class.
+    const std::type_info *m_windowClass = nullptr;
 };
 
 }  // namespace platform

@@ -581,6 +581,9 @@ bool Dataset::load(bool structure, bool countAgain)
     m_buffer.clear();
     m_set.clear();
     m_row = -1;
+    // Statements kept from before would read a rebuilt table's old columns.
+    if (structure)
+        m_statements.clear();
     bool ok = !structure || readStructure();
     if (ok && structure && m_keys.isEmpty())
         for (const QString &field : std::as_const(m_keyFields))
@@ -1009,7 +1012,7 @@ bool Dataset::post()
                               .arg(m_table, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")),
                                    selectList());
     }
-    sql::Query q(m_db, statement);
+    sql::Query q(m_statements, statement);
     if (!run(q, values))
         return fail(q.error());
     if (!q.next())
@@ -1109,7 +1112,7 @@ bool Dataset::readRow(const QVariantMap &key, QVariantList *row)
         values.insert(name, it.value());
     }
     sql::Query q(
-        m_db,
+        m_statements,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selectList(), m_table, parts.join(QStringLiteral(" AND "))));
     if (!run(q, values) || !q.next())
         return false;
@@ -1262,7 +1265,8 @@ bool Dataset::remove()
         return false;
     ensureLoaded(m_row);
     QVariantMap values;
-    sql::Query q(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, identity(m_rows.at(m_row), values)));
+    sql::Query q(m_statements,
+                 QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, identity(m_rows.at(m_row), values)));
     if (!run(q, values))
         return fail(q.error());
     m_error = {};
@@ -1363,6 +1367,10 @@ QString Dataset::filterKey() const
 
 void Dataset::setSummary(const QList<QPair<QString, Aggregate>> &items)
 {
+    // The same summary again (a grid taking a dataset opened with it) keeps
+    // what the count read: no second pass over the rows.
+    if (items == summaryItems())
+        return;
     m_summary.clear();
     for (const auto &[field, kind] : items)
         m_summary.append({field, kind, Decimal(), 0});

@@ -277,6 +277,8 @@ private:
     bool showsBlankRow() const { return m_blankRow && !m_readOnly && !m_fields.isEmpty(); }
 
     QSqlDatabase m_db;
+    // The row writes and reads by key, kept prepared: saving a row is one statement.
+    sql::StatementCache m_statements{m_db};
     QString m_table;
     QString m_statement;
     QVariantMap m_statementValues;

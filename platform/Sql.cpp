@@ -1,8 +1,11 @@
 #include "Sql.h"
 
+#include <libpq-fe.h>
+
 #include <QDebug>
 #include <QSqlDriver>
 #include <QSqlField>
+#include <atomic>
 
 namespace platform::sql {
 
@@ -199,6 +202,35 @@ Scanned scan(const QString &s, bool postgres, bool positional = false)
 
 QStringList Query::placeholders(const QString &statement) { return scan(statement, true).names; }
 
+namespace {
+
+// The libpq connection of an open PostgreSQL connection, or null.
+PGconn *pgConnection(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The driver's handle is a PGconn* (its struct's name as Qt's metatype spells it).
+    const char *type = handle.typeName();
+    if (qstrcmp(type, "pg_conn*") != 0 && qstrcmp(type, "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// Names the server session behind a connection; a reconnection gives another
+// (a new libpq connection may reuse the old one's memory, not its backend).
+QString sessionOf(const QSqlDatabase &db)
+{
+    PGconn *connection = pgConnection(db);
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        return {};
+    return QStringLiteral("%1/%2").arg(quintptr(connection)).arg(PQbackendPID(connection));
+}
+
+thread_local StatementLog *t_statementLog = nullptr;
+
+}  // namespace
+
 Query::Query(const QSqlDatabase &db, const QString &statement)
     : m_query(db), m_db(db), m_statement(statement), m_postgres(db.driverName() == u"QPSQL")
 {
@@ -208,6 +240,25 @@ Query::Query(const QSqlDatabase &db, const QString &statement)
     // A statement without values runs as it stands (DDL cannot be prepared).
     if (m_placeholders.isEmpty())
         return;
+    m_prepared = m_query.prepare(scanned.prepared);
+    if (!m_prepared)
+        m_error = m_query.lastError();
+}
+
+Query::Query(StatementCache &cache, const QString &statement)
+    : m_query(cache.m_db), m_db(cache.m_db), m_statement(statement), m_postgres(cache.m_db.driverName() == u"QPSQL")
+{
+    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const Scanned scanned = scan(statement, m_postgres);
+    m_placeholders = scanned.names;
+    if (m_placeholders.isEmpty())
+        return;
+    if (m_postgres) {
+        m_cache = &cache;
+        m_numbered = scan(statement, true, true).prepared;
+        return;
+    }
+    // Other drivers prepare in the client: nothing to keep.
     m_prepared = m_query.prepare(scanned.prepared);
     if (!m_prepared)
         m_error = m_query.lastError();
@@ -290,10 +341,23 @@ bool Query::valuesComplete()
     return true;
 }
 
+QString Query::arguments() const
+{
+    QStringList arguments;
+    for (const QString &placeholder : std::as_const(m_placeholders)) {
+        const QVariant value = m_values.value(placeholder);
+        QSqlField field(QString(), value.metaType());
+        field.setValue(value);
+        arguments << (value.isNull() ? QStringLiteral("NULL") : m_db.driver()->formatValue(field));
+    }
+    return arguments.join(QStringLiteral(", "));
+}
+
 bool Query::execIntoTable(const QString &table)
 {
     if (!valuesComplete())
         return false;
+    StatementLog::note(m_statement);
     QSqlQuery run(m_db);
     bool ok = false;
     if (!m_postgres) {
@@ -310,17 +374,9 @@ bool Query::execIntoTable(const QString &table)
         // its values formatted by the driver as it formats every bound value.
         static int counter = 0;
         const QString name = QStringLiteral("shop_into_%1").arg(++counter);
-        QStringList arguments;
-        for (const QString &placeholder : std::as_const(m_placeholders)) {
-            const QVariant value = m_values.value(placeholder);
-            QSqlField field(QString(), value.metaType());
-            field.setValue(value);
-            arguments << (value.isNull() ? QStringLiteral("NULL") : m_db.driver()->formatValue(field));
-        }
         ok = run.exec(QStringLiteral("PREPARE %1 AS %2").arg(name, scan(m_statement, true, true).prepared));
         if (ok) {
-            ok = run.exec(QStringLiteral("CREATE TEMPORARY TABLE %1 AS EXECUTE %2 (%3)")
-                              .arg(table, name, arguments.join(QStringLiteral(", "))));
+            ok = run.exec(QStringLiteral("CREATE TEMPORARY TABLE %1 AS EXECUTE %2 (%3)").arg(table, name, arguments()));
             const QSqlError error = run.lastError();
             QSqlQuery(m_db).exec(QStringLiteral("DEALLOCATE ") + name);
             if (!ok)
@@ -340,6 +396,9 @@ bool Query::exec()
 {
     if (!valuesComplete())
         return false;
+    StatementLog::note(m_statement);
+    if (m_cache)
+        return execCached();
     if (m_placeholders.isEmpty()) {
         if (m_query.exec(m_statement)) {
             m_error = QSqlError();
@@ -354,6 +413,88 @@ bool Query::exec()
         m_error = m_query.lastError();
     }
     return failed();
+}
+
+bool Query::execCached()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlError error;
+        const QString name = m_cache->nameOf(m_numbered, &error);
+        if (name.isEmpty()) {
+            m_error = error;
+            break;
+        }
+        if (m_query.exec(QStringLiteral("EXECUTE %1 (%2)").arg(name, arguments()))) {
+            m_error = QSqlError();
+            return true;
+        }
+        m_error = m_query.lastError();
+        // The session lost its prepared statements (DISCARD ALL, DEALLOCATE ALL):
+        // they are prepared again, and this one runs once more unless the
+        // failure broke a transaction.
+        if (m_error.nativeErrorCode() != u"26000")
+            break;
+        m_cache->m_names.clear();
+        PGconn *connection = pgConnection(m_db);
+        if (!connection || PQtransactionStatus(connection) != PQTRANS_IDLE)
+            break;
+    }
+    return failed();
+}
+
+StatementCache::~StatementCache() { clear(); }
+
+void StatementCache::clear()
+{
+    if (!m_names.isEmpty() && !m_session.isEmpty() && sessionOf(m_db) == m_session) {
+        QStringList statements;
+        for (const QString &name : std::as_const(m_names))
+            statements << QStringLiteral("DEALLOCATE ") + name;
+        QSqlQuery(m_db).exec(statements.join(u';'));
+    }
+    m_names.clear();
+}
+
+QString StatementCache::nameOf(const QString &statement, QSqlError *error)
+{
+    // At most this many statements stay prepared for one owner.
+    constexpr qsizetype kMostStatements = 64;
+    const QString session = sessionOf(m_db);
+    if (session != m_session) {
+        m_names.clear();  // they went with the old session
+        m_session = session;
+    }
+    if (const auto it = m_names.constFind(statement); it != m_names.cend())
+        return it.value();
+    if (m_names.size() >= kMostStatements)
+        clear();
+    static std::atomic<int> counter = 0;
+    const QString name = QStringLiteral("shop_stmt_%1").arg(++counter);
+    QSqlQuery prepare(m_db);
+    if (!prepare.exec(QStringLiteral("PREPARE %1 AS %2").arg(name, statement))) {
+        *error = prepare.lastError();
+        return {};
+    }
+    m_names.insert(statement, name);
+    return name;
+}
+
+StatementLog::StatementLog() : m_outer(t_statementLog) { t_statementLog = this; }
+
+StatementLog::~StatementLog() { t_statementLog = m_outer; }
+
+int StatementLog::count(const QString &text) const
+{
+    int n = 0;
+    for (const QString &statement : m_statements)
+        n += statement.contains(text, Qt::CaseInsensitive) ? 1 : 0;
+    return n;
+}
+
+void StatementLog::note(const QString &statement)
+{
+    if (t_statementLog)
+        t_statementLog->m_statements.append(statement);
 }
 
 // Says why the statement failed, in the error and the log.

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -44,6 +45,8 @@ inline constexpr bool kIsCharacter =
 template <typename T>
 concept BindableInteger = std::is_integral_v<T> && !kIsCharacter<T>;
 
+class StatementCache;
+
 // A prepared statement. Every placeholder (":name") must be bound before exec();
 // an unbound one fails the statement instead of sending NULL, and so does a value
 // bound to a name the statement does not hold. ":name" inside quoted text, quoted
@@ -54,6 +57,9 @@ class Query
 {
 public:
     Query(const QSqlDatabase &db, const QString &statement);
+    // A statement kept prepared in `cache` (PostgreSQL): prepared on the server
+    // the first time and run by one EXECUTE each time after.
+    Query(StatementCache &cache, const QString &statement);
 
     // Decimals travel as exact text, never as double.
     Query &bind(const QString &name, const Decimal &value);
@@ -108,6 +114,9 @@ private:
     Query &refuse(const QString &name, const QString &why);
     bool valuesComplete();
     bool failed();
+    bool execCached();
+    // The bound values as the server's literals, in the order of the placeholders.
+    QString arguments() const;
 
     QSqlQuery m_query;
     QSqlDatabase m_db;
@@ -118,6 +127,59 @@ private:
     QStringList m_refused;  // names bound wrongly: the statement is refused
     QSqlError m_error;
     bool m_prepared = false;
+    StatementCache *m_cache = nullptr;
+    QString m_numbered;  // the statement as the cache prepares it ($1, $2 …)
+};
+
+// Statements an owner runs again and again (a dataset's writes of one row),
+// prepared on the server once and then run by one EXECUTE each, instead of a
+// PREPARE, an EXECUTE and a DEALLOCATE per run. Prepared statements belong to
+// the server session: on another session (after a reconnection) the cache
+// prepares them again. They are freed on the server when the cache goes.
+class StatementCache
+{
+public:
+    explicit StatementCache(const QSqlDatabase &db) : m_db(db) {}
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    // Frees every statement on the server; the next runs prepare again.
+    void clear();
+    int size() const { return int(m_names.size()); }
+
+private:
+    friend class Query;
+    // The server's name of `statement` (its placeholders numbered $1, $2 …),
+    // prepared on the current session when it is not yet; empty on failure.
+    QString nameOf(const QString &statement, QSqlError *error);
+
+    QSqlDatabase m_db;
+    QString m_session;                // the server session the names were prepared on
+    QHash<QString, QString> m_names;  // statement → name on the server
+};
+
+// The statements Query sends on the calling thread while the log lives, in
+// the order sent: what a test counts to see what an action costs.
+class StatementLog
+{
+public:
+    StatementLog();
+    ~StatementLog();
+    StatementLog(const StatementLog &) = delete;
+    StatementLog &operator=(const StatementLog &) = delete;
+
+    QStringList statements() const { return m_statements; }
+    // The statements holding `text` (case-insensitive).
+    int count(const QString &text) const;
+    void clear() { m_statements.clear(); }
+
+private:
+    friend class Query;
+    static void note(const QString &statement);
+
+    StatementLog *m_outer;
+    QStringList m_statements;
 };
 
 // Runs one statement with named values; the convenience for single writes.

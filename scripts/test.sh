@@ -15,7 +15,7 @@ fi
 "$here/scripts/install-deps.sh"
 if ((sanitize)); then
     export BUILD_DIR=${BUILD_DIR:-$here/build-asan}
-    export CMAKE_EXTRA_ARGS="-DSHOPSYS_SANITIZE=ON"
+    export CMAKE_EXTRA_ARGS="-DSHOPSYS_SANITIZE=ON -DSHOPSYS_BENCHMARKS=OFF"
 fi
 build=${BUILD_DIR:-$here/build}
 "$here/scripts/build.sh"

@@ -1,7 +1,10 @@
 // How long creating an account set takes from each carried backup, through the
-// same code as bookadmin's 新　建 (create, write the backup out, restore, grant,
-// list), against the bare lower bound: CREATE DATABASE and pg_restore of the
-// same file. Runs its own local database service in a temporary folder.
+// same code as bookadmin's 新　建 (write the backup out, copy the template
+// database restored from it, grant, list), against the bare restore: CREATE
+// DATABASE and pg_restore of the same file. The first creation of each kind
+// also restores the template; the median is over the rounds after it. Runs
+// its own local database service in a temporary folder. Last line: the empty
+// set against its bare restore (target 0.5, and under 0.5 s).
 //   bench_create_accountset [rounds]
 #include <unistd.h>
 
@@ -70,13 +73,16 @@ int main(int argc, char *argv[])
         }
         QSqlDatabase master = QSqlDatabase::database(QStringLiteral("bench"));
         const QString restoreFile = work.path() + QStringLiteral("/QMV.DAT");
-        out << "Creating an account set, median of " << rounds << " rounds\n";
-        out << "backup          bookadmin (ms)   bare restore (ms)   ratio\n";
+        out << "Creating an account set, median of " << rounds << " rounds after the first\n";
+        out << "backup          first (ms)   bookadmin (ms)   bare restore (ms)   ratio\n";
+        double emptyRatio = 0;
+        double emptyMs = 0;
         for (const auto kind : {accountsets::Template::Empty, accountsets::Template::Demonstration}) {
             const bool demo = kind == accountsets::Template::Demonstration;
             QList<double> ours;
             QList<double> bare;
-            for (int round = 0; round < rounds; ++round) {
+            double first = 0;
+            for (int round = 0; round <= rounds; ++round) {
                 const QString name = QStringLiteral("BENCH_%1_%2").arg(demo ? "D" : "E").arg(round);
                 QElapsedTimer timer;
                 timer.start();
@@ -86,7 +92,10 @@ int main(int argc, char *argv[])
                     rc = 1;
                     break;
                 }
-                ours << timer.nsecsElapsed() / 1e6;
+                if (round == 0)
+                    first = timer.nsecsElapsed() / 1e6;
+                else
+                    ours << timer.nsecsElapsed() / 1e6;
 
                 // Lower bound: the same backup file already on disk, restored bare.
                 ResToFile(QStringLiteral("DatBase"), demo ? QStringLiteral("FILE1") : QStringLiteral("FILE2"),
@@ -105,14 +114,20 @@ int main(int argc, char *argv[])
             }
             const double o = median(ours);
             const double b = median(bare);
-            out << QStringLiteral("%1%2%3%4\n")
+            out << QStringLiteral("%1%2%3%4%5\n")
                        .arg(demo ? QStringLiteral("demonstration") : QStringLiteral("empty"), -16)
+                       .arg(first, -13, 'f', 1)
                        .arg(o, -17, 'f', 1)
                        .arg(b, -20, 'f', 1)
                        .arg(b > 0 ? o / b : 0, 0, 'f', 2);
-            if (!demo)
-                out << "  target for the empty backup: under 2000 ms -> " << (o < 2000 ? "met" : "NOT met") << '\n';
+            if (!demo) {
+                emptyMs = o;
+                emptyRatio = b > 0 ? o / b : 0;
+            }
         }
+        out << "empty set: " << QString::number(emptyMs, 'f', 1)
+            << " ms (target under 500 ms: " << (emptyMs < 500 ? "met" : "NOT met") << ")\n";
+        out << "ratio: " << QString::number(emptyRatio, 'f', 2) << " (target 0.5)" << Qt::endl;
         master.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));

@@ -63,111 +63,115 @@ int main(int argc, char **argv)
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
-        AppContext context;
-        QSqlQuery count(QStringLiteral("SELECT count(*) FROM spda"), db);
-        count.next();
-        std::printf("goods: %d\n", count.value(0).toInt());
-        platform::MessageBox::setAnswerer([](const platform::MessageRequest &r) {
-            std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-            return QMessageBox::Yes;
-        });
-
-        const QString columns = QStringLiteral(
-            "code, name, lb, jldw, bzgg, barcode, cd, mainghs, jhj, suilu, wsjj, "
-            "lsj, hyj, pfj, jqj, cxj, cxbz, sybz, zhsp, kcsx, kcxx, bz");
-        const double bareAll = bare(db, QStringLiteral("SELECT %1 FROM spda ORDER BY code").arg(columns));
-        std::printf("%-44s %8.3f s\n", "bare fetch of every goods item", bareAll);
-
-        Tspdawh *list = nullptr;
-        figure("open the goods list", bench::seconds([&] {
-                   list = new Tspdawh(context);
-                   list->show();
-                   QCoreApplication::processEvents();
-               }));
-        figure("header sort (name)", bench::seconds([&] {
-                   list->grid()->setSortKeys({{QStringLiteral("name"), Qt::AscendingOrder}});
-                   QCoreApplication::processEvents();
-               }));
-        figure("column filter (name holds 可乐)", bench::seconds([&] {
-                   list->grid()->setColumnFilter(QStringLiteral("name"), QStringLiteral("可乐"));
-                   QCoreApplication::processEvents();
-               }));
-        list->grid()->setColumnFilter(QStringLiteral("name"), QString());
-        list->grid()->setSortKeys({{QStringLiteral("code"), Qt::AscendingOrder}});
-
-        master::setModalRunner([&](QDialog &d) {
-            auto &editor = static_cast<master::ArchiveEditDialog &>(d);
-            list->table()->edit();
-            list->table()->setValue(QStringLiteral("bz"), QStringLiteral("基准"));
-            figure("save one edited goods item", bench::seconds([&] { editor.wwDBNavigator1PostClick(); }));
-            figure("增加 with its generated code", bench::seconds([&] { editor.wwDBNavigator1InsertClick(); }));
-            list->table()->cancel();
-            return 0;
-        });
-        list->editCurrent();
-        master::setModalRunner({});
-        delete list;
-
-        QSqlQuery leafQuery(QStringLiteral("SELECT lbid, lbname FROM lbda l WHERE NOT EXISTS "
-                                           "(SELECT 1 FROM lbda c WHERE c.sjlbid = l.lbid) ORDER BY lbid LIMIT 1"),
-                            db);
-        leafQuery.next();
-        const int leaf = leafQuery.value(0).toInt();
-        const QString leafName = leafQuery.value(1).toString();
-        Tcxspda query(context);
-        struct Case
-        {
-            const char *what;
-            const char *editor;
-            QString text;
-            int node;
-            QString sql;
-            QVariantMap values;
-        };
-        const QList<Case> cases = {
-            {"query: empty filters at the root", nullptr, {}, 0, {}, {}},
-            {"query: code prefix 1001%", "Edit1", "1001%", 0, "WHERE code LIKE :p", {{"p", "1001%"}}},
-            {"query: pinyin fragment KK", "Edit5", "KK", 0, "WHERE pybm LIKE :p", {{"p", "%KK%"}}},
-            {"query: name pattern %可乐%", "Edit2", "%可乐%", 0, "WHERE name LIKE :p", {{"p", "%可乐%"}}},
-            {"query: a leaf category", nullptr, {}, leaf, "WHERE lb = :p", {{"p", leafName}}},
-        };
         double emptyAtRoot = 0;
         double emptyAtRootBare = 1;
-        for (const Case &c : cases) {
-            for (const char *e : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
-                query.filter(QString::fromLatin1(e))->clear();
-            query.chooseNode(c.node);
-            if (c.editor)
-                query.filter(QString::fromLatin1(c.editor))->setText(c.text);
-            const double s = bench::seconds([&] {
-                query.Button1Click();
-                QCoreApplication::processEvents();
+        // Every window and query on the connection goes before the connection does.
+        {
+            AppContext context;
+            QSqlQuery count(QStringLiteral("SELECT count(*) FROM spda"), db);
+            count.next();
+            std::printf("goods: %d\n", count.value(0).toInt());
+            platform::MessageBox::setAnswerer([](const platform::MessageRequest &r) {
+                std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+                return QMessageBox::Yes;
             });
-            figure(c.what, s);
-            const double b = bare(db, QStringLiteral("SELECT %1 FROM spda %2 ORDER BY code").arg(columns, c.sql),
-                                  c.values);
-            std::printf("%-44s %8.3f s (%d rows)\n", "  bare fetch of the same rows", b,
-                        query.result() ? query.result()->rowCount() : -1);
-            if (!c.node && !c.editor) {
-                emptyAtRoot = s;
-                emptyAtRootBare = b;
-            }
-        }
 
-        // A merge of the two goods with the most till lines.
-        QSqlQuery pair(QStringLiteral("SELECT spcode FROM spxs_s GROUP BY spcode ORDER BY count(*) DESC LIMIT 2"), db);
-        QStringList codes;
-        while (pair.next())
-            codes << pair.value(0).toString();
-        figure("merge two goods (hbspda)", bench::seconds([&] {
-                   QSqlQuery q(db);
-                   q.prepare(QStringLiteral("SELECT hbspda(:a, :b, 'SYSTEM')"));
-                   q.bindValue(QStringLiteral(":a"), codes.value(0));
-                   q.bindValue(QStringLiteral(":b"), codes.value(1));
-                   if (!q.exec())
-                       bench::fail(q.lastError().text());
-               }),
-               kMergeTarget);
+            const QString columns = QStringLiteral(
+                "code, name, lb, jldw, bzgg, barcode, cd, mainghs, jhj, suilu, wsjj, "
+                "lsj, hyj, pfj, jqj, cxj, cxbz, sybz, zhsp, kcsx, kcxx, bz");
+            const double bareAll = bare(db, QStringLiteral("SELECT %1 FROM spda ORDER BY code").arg(columns));
+            std::printf("%-44s %8.3f s\n", "bare fetch of every goods item", bareAll);
+
+            Tspdawh *list = nullptr;
+            figure("open the goods list", bench::seconds([&] {
+                       list = new Tspdawh(context);
+                       list->show();
+                       QCoreApplication::processEvents();
+                   }));
+            figure("header sort (name)", bench::seconds([&] {
+                       list->grid()->setSortKeys({{QStringLiteral("name"), Qt::AscendingOrder}});
+                       QCoreApplication::processEvents();
+                   }));
+            figure("column filter (name holds 可乐)", bench::seconds([&] {
+                       list->grid()->setColumnFilter(QStringLiteral("name"), QStringLiteral("可乐"));
+                       QCoreApplication::processEvents();
+                   }));
+            list->grid()->setColumnFilter(QStringLiteral("name"), QString());
+            list->grid()->setSortKeys({{QStringLiteral("code"), Qt::AscendingOrder}});
+
+            master::setModalRunner([&](QDialog &d) {
+                auto &editor = static_cast<master::ArchiveEditDialog &>(d);
+                list->table()->edit();
+                list->table()->setValue(QStringLiteral("bz"), QStringLiteral("基准"));
+                figure("save one edited goods item", bench::seconds([&] { editor.wwDBNavigator1PostClick(); }));
+                figure("增加 with its generated code", bench::seconds([&] { editor.wwDBNavigator1InsertClick(); }));
+                list->table()->cancel();
+                return 0;
+            });
+            list->editCurrent();
+            master::setModalRunner({});
+            delete list;
+
+            QSqlQuery leafQuery(QStringLiteral("SELECT lbid, lbname FROM lbda l WHERE NOT EXISTS "
+                                               "(SELECT 1 FROM lbda c WHERE c.sjlbid = l.lbid) ORDER BY lbid LIMIT 1"),
+                                db);
+            leafQuery.next();
+            const int leaf = leafQuery.value(0).toInt();
+            const QString leafName = leafQuery.value(1).toString();
+            Tcxspda query(context);
+            struct Case
+            {
+                const char *what;
+                const char *editor;
+                QString text;
+                int node;
+                QString sql;
+                QVariantMap values;
+            };
+            const QList<Case> cases = {
+                {"query: empty filters at the root", nullptr, {}, 0, {}, {}},
+                {"query: code prefix 1001%", "Edit1", "1001%", 0, "WHERE code LIKE :p", {{"p", "1001%"}}},
+                {"query: pinyin fragment KK", "Edit5", "KK", 0, "WHERE pybm LIKE :p", {{"p", "%KK%"}}},
+                {"query: name pattern %可乐%", "Edit2", "%可乐%", 0, "WHERE name LIKE :p", {{"p", "%可乐%"}}},
+                {"query: a leaf category", nullptr, {}, leaf, "WHERE lb = :p", {{"p", leafName}}},
+            };
+            for (const Case &c : cases) {
+                for (const char *e : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
+                    query.filter(QString::fromLatin1(e))->clear();
+                query.chooseNode(c.node);
+                if (c.editor)
+                    query.filter(QString::fromLatin1(c.editor))->setText(c.text);
+                const double s = bench::seconds([&] {
+                    query.Button1Click();
+                    QCoreApplication::processEvents();
+                });
+                figure(c.what, s);
+                const double b = bare(db, QStringLiteral("SELECT %1 FROM spda %2 ORDER BY code").arg(columns, c.sql),
+                                      c.values);
+                std::printf("%-44s %8.3f s (%d rows)\n", "  bare fetch of the same rows", b,
+                            query.result() ? query.result()->rowCount() : -1);
+                if (!c.node && !c.editor) {
+                    emptyAtRoot = s;
+                    emptyAtRootBare = b;
+                }
+            }
+
+            // A merge of the two goods with the most till lines.
+            QSqlQuery pair(QStringLiteral("SELECT spcode FROM spxs_s GROUP BY spcode ORDER BY count(*) DESC LIMIT 2"),
+                           db);
+            QStringList codes;
+            while (pair.next())
+                codes << pair.value(0).toString();
+            figure("merge two goods (hbspda)", bench::seconds([&] {
+                       QSqlQuery q(db);
+                       q.prepare(QStringLiteral("SELECT hbspda(:a, :b, 'SYSTEM')"));
+                       q.bindValue(QStringLiteral(":a"), codes.value(0));
+                       q.bindValue(QStringLiteral(":b"), codes.value(1));
+                       if (!q.exec())
+                           bench::fail(q.lastError().text());
+                   }),
+                   kMergeTarget);
+        }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(AppContext::connectionName());
         std::printf("ratio: %.2f (target %.0f)\n", emptyAtRoot / emptyAtRootBare, kTargetRatio);

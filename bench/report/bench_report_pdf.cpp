@@ -1,7 +1,8 @@
 // Preparing and exporting to PDF a 2,000-line purchase receipt with the seed
 // template that prints each line's barcode. Target: under 2 seconds in all.
 // Lower bound: the same texts drawn straight into a PDF with QPainter (no
-// templates, no datasets, no pagination, no barcodes).
+// templates, no datasets, no pagination, no barcodes). Last line: the ratio to
+// it, against the target's 2 seconds over it.
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -150,6 +151,7 @@ int main(int argc, char **argv)
     std::printf("prepare + PDF            %8.1f ms  (target < 2000 ms: %s)\n", totalMs,
                 totalMs < 2000 ? "met" : "MISSED");
     std::printf("lower bound (bare text)  %8.1f ms\n", bareMs);
-    std::printf("ratio                    %8.2f\n", bareMs > 0 ? totalMs / bareMs : 0.0);
+    // The target is the 2 seconds over the bare drawing of the same texts.
+    std::printf("ratio: %.2f (target %.2f)\n", bareMs > 0 ? totalMs / bareMs : 0.0, bareMs > 0 ? 2000 / bareMs : 0.0);
     return totalMs < 2000 ? 0 : 2;
 }

@@ -136,16 +136,21 @@ void ReportFrame::build()
         }
     resize(960, 600);
 
-    // The filter panel: editors, then the period and the buttons.
-    auto *filters = new QGridLayout;
-    for (int i = 0; i < m_kind.filters.size(); ++i) {
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
-        filters->addWidget(new QLabel(m_kind.filters.at(i).label, this), 0, 2 * i);
-        filters->addWidget(edit, 0, 2 * i + 1);
-        m_edits.append(edit);
+    // The filter panel: editors, then the period and the buttons, above the rows.
+    auto *layout = new QVBoxLayout(this);
+    if (!m_kind.filters.isEmpty()) {
+        auto *filters = new QGridLayout;
+        layout->addLayout(filters);
+        for (int i = 0; i < m_kind.filters.size(); ++i) {
+            auto *edit = new QLineEdit(this);
+            edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+            filters->addWidget(new QLabel(m_kind.filters.at(i).label, this), 0, 2 * i);
+            filters->addWidget(edit, 0, 2 * i + 1);
+            m_edits.append(edit);
+        }
     }
     auto *bar = new QHBoxLayout;
+    layout->addLayout(bar);
     if (!m_kind.periodColumn.isEmpty()) {
         m_date1 = datePicker(QStringLiteral("DateTimePicker1"), this);
         m_date2 = datePicker(QStringLiteral("DateTimePicker2"), this);
@@ -268,10 +273,6 @@ void ReportFrame::build()
                 [this](const QPoint &pos) { m_popup->popup(m_grid1->viewport()->mapToGlobal(pos)); });
     }
 
-    auto *layout = new QVBoxLayout(this);
-    if (!m_edits.isEmpty())
-        layout->addLayout(filters);
-    layout->addLayout(bar);
     layout->addWidget(data, 1);
 }
 

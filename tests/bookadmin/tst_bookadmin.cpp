@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -21,6 +23,8 @@
 #include "common/Connection.h"
 #include "common/PasswordHash.h"
 #include "common/Tztgl.h"
+#include "platform/LocalService.h"
+#include "platform/Sql.h"
 
 using testsupport::DialogDriver;
 using testsupport::MasterDatabase;
@@ -68,6 +72,52 @@ qint64 rowsIn(const QString &database, connection::Login login, QString *problem
     }
     QSqlDatabase::removeDatabase(name);
     return rows;
+}
+
+// The plain dump of a database (schema, rows, owners and grants), by line.
+QStringList dumpOf(const QString &database)
+{
+    QProcess dump;
+    dump.start(platform::LocalService::binary(QStringLiteral("pg_dump")),
+               {QStringLiteral("-h"), testsupport::clusterHost(), QStringLiteral("-U"), testsupport::clusterUser(),
+                QStringLiteral("-d"), database});
+    if (!dump.waitForFinished(120000) || dump.exitCode() != 0)
+        return {QStringLiteral("pg_dump failed: ") + QString::fromLocal8Bit(dump.readAllStandardError())};
+    // pg_dump guards its output with a key of its own, new at each run.
+    static const QRegularExpression guard(QStringLiteral("^\\\\(un)?restrict .*$"),
+                                          QRegularExpression::MultilineOption);
+    return QString::fromUtf8(dump.readAllStandardOutput()).remove(guard).split(u'\n');
+}
+
+// What the service records of a database itself: encoding, locale, owner, rights.
+QString databaseProperties(MasterDatabase &master, const QString &name)
+{
+    return master
+        .scalar(QStringLiteral("SELECT concat_ws('|', pg_encoding_to_char(encoding), datlocprovider, datcollate, "
+                               "datctype, daticulocale, pg_get_userbyid(datdba), datacl, datallowconn, "
+                               "datistemplate) FROM pg_database WHERE datname = :n"),
+                {{QStringLiteral("n"), name}})
+        .toString();
+}
+
+// Drops a database of the service, also one marked as a template.
+void dropAnyDatabase(MasterDatabase &master, const QString &name)
+{
+    const QString database = platform::sql::quoteIdentifier(name);
+    master.exec(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE false").arg(database));
+    master.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
+}
+
+QStringList databasesLike(MasterDatabase &master, const QString &prefix)
+{
+    QSqlQuery q(master.db());
+    q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE starts_with(datname, :p) ORDER BY 1"));
+    q.bindValue(QStringLiteral(":p"), prefix);
+    QStringList names;
+    if (q.exec())
+        while (q.next())
+            names << q.value(0).toString();
+    return names;
 }
 
 struct Window
@@ -199,6 +249,67 @@ private slots:
         MasterDatabase::dropDatabase(other);
         QVERIFY2(demo ? rows > otherRows : rows < otherRows,
                  qPrintable(QStringLiteral("%1 vs %2").arg(rows).arg(otherRows)));
+    }
+
+    // A new set is a copy of a template database restored once from the carried
+    // backup, and equal to a set restored from the backup itself: schema, rows,
+    // owners, grants and locale. The template is made when missing; one of
+    // another backup (older programs) goes then; it is no account set and takes
+    // no connections.
+    void create_copyOfTemplateEqualsRestore_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("empty") << false;
+        QTest::newRow("demonstration") << true;
+    }
+    void create_copyOfTemplateEqualsRestore()
+    {
+        QFETCH(bool, demo);
+        MasterDatabase master;
+        Window w;
+        const QString prefix = demo ? QStringLiteral("shopsys_tpl_demo_") : QStringLiteral("shopsys_tpl_empty_");
+        for (const QString &old : databasesLike(master, prefix))
+            dropAnyDatabase(master, old);
+        const QString stale = prefix + QStringLiteral("0000000000000000");
+        QVERIFY(master.exec(QStringLiteral("CREATE DATABASE %1 OWNER shop_admin TEMPLATE template0").arg(stale)));
+        QVERIFY(master.exec(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true").arg(stale)));
+
+        const QString name = QStringLiteral("ZT_TPL%1%2").arg(demo ? "D" : "E").arg(QCoreApplication::applicationPid());
+        accountsets::Failure failure;
+        const auto kind = demo ? accountsets::Template::Demonstration : accountsets::Template::Empty;
+        QVERIFY2(accountsets::create(w.ztgl.masterConnection(), name, QStringLiteral("x"), kind,
+                                     accountsets::restoreFile(), &failure),
+                 qPrintable(failure.error.text() + failure.text));
+        const QStringList templates = databasesLike(master, prefix);
+        QCOMPARE(templates.size(), 1);
+        QVERIFY(templates.first() != stale);
+        QVERIFY(databaseProperties(master, templates.first()).endsWith(QStringLiteral("|f|t")));
+        QCOMPARE(master.scalar(QStringLiteral("SELECT string_agg(dbname::text, ',') FROM Server_db")).toString(), name);
+
+        // The same backup restored bare, as a set made without the template.
+        const QString restored = name + QStringLiteral("_R");
+        QVERIFY(master.exec(QStringLiteral("CREATE DATABASE %1 OWNER shop_admin TEMPLATE template0 ENCODING 'UTF8' "
+                                           "LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'")
+                                .arg(platform::sql::quoteIdentifier(restored))));
+        QProcess restore;
+        restore.start(platform::LocalService::binary(QStringLiteral("pg_restore")),
+                      {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"), QStringLiteral("--single-transaction"),
+                       QStringLiteral("-h"), testsupport::clusterHost(), QStringLiteral("-U"),
+                       QStringLiteral("shop_admin"), QStringLiteral("-d"), restored, accountsets::restoreFile()});
+        QVERIFY(restore.waitForFinished(120000));
+        QCOMPARE(restore.exitCode(), 0);
+        QSqlError error;
+        QVERIFY2(accountsets::grantUser(restored, &error), qPrintable(error.text()));
+
+        QCOMPARE(databaseProperties(master, name), databaseProperties(master, restored));
+        const QStringList copy = dumpOf(name);
+        const QStringList bare = dumpOf(restored);
+        QVERIFY(copy.size() > 1000);
+        for (qsizetype i = 0; i < qMax(copy.size(), bare.size()); ++i)
+            QVERIFY2(copy.value(i) == bare.value(i),
+                     qPrintable(QStringLiteral("line %1: %2 | %3").arg(i + 1).arg(copy.value(i), bare.value(i))));
+        MasterDatabase::dropDatabase(name);
+        MasterDatabase::dropDatabase(restored);
     }
 
     // Refusals before anything is created: the dialog stays open and no database appears.

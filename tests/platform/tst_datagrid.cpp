@@ -12,6 +12,38 @@ using platform::FooterKind;
 using platform::GridColumn;
 using platform::SortKey;
 
+namespace {
+// A window whose dataset's post check is its own: it must never run once the
+// window's destructor has.
+class OwnerWindow : public QWidget
+{
+public:
+    static inline bool s_destroyed = false;
+    static inline int s_checksAfterDestruction = 0;
+
+    explicit OwnerWindow(const QSqlDatabase &db)
+    {
+        s_destroyed = false;
+        table = new Dataset(db, "gt", this);
+        table->setSort("code");
+        table->setPostCheck([] {
+            s_checksAfterDestruction += s_destroyed ? 1 : 0;
+            return true;
+        });
+        grid = new DataGrid(this);
+        grid->setColumns(
+            {GridColumn("code", "编码", 60), GridColumn("name", "名称", 100), GridColumn("zk", "折扣", 50)});
+        grid->setDataset(table);
+        resize(400, 300);
+        grid->resize(400, 300);
+    }
+    ~OwnerWindow() override { s_destroyed = true; }
+
+    Dataset *table;
+    DataGrid *grid;
+};
+}  // namespace
+
 // The data grid over an account-set table: layout kept by field name under a
 // shared path, sort and footers computed by the database on exact decimals,
 // column filters with bound values, cell edits through edit/post/cancel,
@@ -205,6 +237,38 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), 1);
         QCOMPARE(m_set->scalar("SELECT je FROM gt WHERE code = 'a1'").toString(), QStringLiteral("5.000"));
         QCOMPARE(grid->footerText(grid->columnOf("je")), QStringLiteral("100,000,000,005.20"));
+    }
+
+    // Closing the window stores the row being edited; a window destroyed
+    // while shown (its owner's checks already gone) stores nothing and asks
+    // none of its checks.
+    void hide_closeStoresDestructionDoesNot_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("closed") << false;
+        QTest::newRow("destroyed while shown") << true;
+    }
+    void hide_closeStoresDestructionDoesNot()
+    {
+        QFETCH(bool, destroyed);
+        auto *window = new OwnerWindow(m_set->db());
+        QVERIFY(window->table->open());
+        showActive(window);
+        window->grid->setFocus();
+        window->grid->setCurrentIndex(window->grid->model()->index(0, window->grid->columnOf("name")));
+        type("kiwi");
+        key(Qt::Key_Return);
+        QCOMPARE(window->table->state(), Dataset::State::Edit);
+        OwnerWindow::s_checksAfterDestruction = 0;
+        if (destroyed) {
+            delete window;
+        } else {
+            window->close();
+            delete window;
+        }
+        QCOMPARE(OwnerWindow::s_checksAfterDestruction, 0);
+        QCOMPARE(m_set->scalar("SELECT name FROM gt WHERE code = 'a1'").toString(),
+                 destroyed ? QStringLiteral("pear") : QStringLiteral("kiwi"));
     }
 
     // Down on the last row appends a row; it is stored when the grid leaves

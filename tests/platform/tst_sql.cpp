@@ -136,6 +136,50 @@ private slots:
         QVERIFY(!missing.execIntoTable("into_u"));
     }
 
+    // A kept statement is prepared once per server session and run by one
+    // EXECUTE after, its values bound as exec() binds them (a quote stays
+    // text, NULL is NULL); on a new session (the connection opened again) it is
+    // prepared anew; the cache frees its statements when it goes.
+    void statementCache_preparedOncePerSession()
+    {
+        testsupport::AccountSet set;
+        set.exec("CREATE TABLE kt (k int PRIMARY KEY, name text, n numeric(19,4))");
+        QSqlDatabase db = set.db();
+        // Statements prepared on this session for kt, and their runs.
+        const auto kept = [&db] {
+            QSqlQuery q(db);
+            if (!q.exec("SELECT count(*), coalesce(sum(generic_plans + custom_plans), 0) FROM pg_prepared_statements "
+                        "WHERE statement LIKE 'PREPARE shop_stmt_% INSERT INTO kt%'")
+                || !q.next())
+                return QStringLiteral("failed: ") + q.lastError().text();
+            return QStringLiteral("%1 statements, %2 runs").arg(q.value(0).toInt()).arg(q.value(1).toInt());
+        };
+        const QString insert = QStringLiteral("INSERT INTO kt VALUES (:k, :name, :n) RETURNING name, n");
+        {
+            StatementCache cache(db);
+            for (int k = 1; k <= 3; ++k) {
+                Query q(cache, insert);
+                q.bind("k", k)
+                    .bind("name", k == 2 ? QVariant() : QVariant(QStringLiteral("O'Brien; --")))
+                    .bind("n", Decimal::fromString(u"1.25"));
+                QVERIFY2(q.exec() && q.next(), qPrintable(q.error().text()));
+                QCOMPARE(q.value("name").isNull(), k == 2);
+                QCOMPARE(q.decimal("n"), Decimal::fromString(u"1.25"));
+            }
+            QCOMPARE(kept(), QStringLiteral("1 statements, 3 runs"));
+            db.close();
+            QVERIFY(db.open());
+            Query q(cache, insert);
+            q.bind("k", 4).bind("name", "d").bind("n", Decimal());
+            QVERIFY2(q.exec(), qPrintable(q.error().text()));
+            QCOMPARE(kept(), QStringLiteral("1 statements, 1 runs"));
+        }
+        QCOMPARE(kept(), QStringLiteral("0 statements, 0 runs"));
+        Query rows(db, "SELECT string_agg(coalesce(name, '-'), ',' ORDER BY k) FROM kt");
+        QVERIFY(rows.exec() && rows.next());
+        QCOMPARE(rows.value(0).toString(), QStringLiteral("O'Brien; --,-,O'Brien; --,d"));
+    }
+
     // A value bound to a name the statement does not hold is a programming slip
     // (a misspelt name would otherwise leave the real one unbound or NULL): refused,
     // naming it, and nothing runs.

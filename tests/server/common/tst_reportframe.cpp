@@ -11,6 +11,7 @@
 #include "WindowFixture.h"
 #include "platform/Dataset.h"
 #include "platform/GridPrintExport.h"
+#include "platform/Sql.h"
 #include "server/common/MenuCommands.h"
 #include "server/common/ParentKeyTreeModel.h"
 #include "server/common/ReportFrame.h"
@@ -257,6 +258,37 @@ private slots:
         window->Button1Click();
         QCOMPARE(column(window->summaryGrid(), "sl"), (QStringList{"2.00", "6.00", "3.00"}));
         QCOMPARE(footerOf(window->summaryGrid(), "sl"), QStringLiteral("11.00"));
+    }
+
+    // 查询 counts the rows with their footer sums in one statement: the grid
+    // taking the new rows keeps what the count read (over a million lines that
+    // statement alone takes seconds). Also for rows read once into a snapshot.
+    void query_countsOnce_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("rows read by pages") << "cgshmx"
+                                            << "je"
+                                            << "110.00";
+        QTest::newRow("snapshot") << "khxshz"
+                                  << "je"
+                                  << "210.00";
+    }
+    void query_countsOnce()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, field);
+        QFETCH(QString, footer);
+        WindowFixture fixture;
+        seed(fixture.set());
+        ReportFrame *window = openReport(fixture, form);
+        QVERIFY(window);
+        window->setPeriod(kFrom, kTo);
+        platform::sql::StatementLog log;
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+        QCOMPARE(footerOf(window->summaryGrid(), field), footer);
+        QCOMPARE(log.count(QStringLiteral("count(*)")), 1);
     }
 
     // The detail tab: before a query it returns to the summary; after one it
