@@ -86,9 +86,9 @@ Reconnections *Reconnections::instance()
 namespace {
 
 // Kept on the connection's driver, which every copy of a named connection shares.
-constexpr char kSetup[] = "shopSessionSetup";         // the session settings; present: the connection reopens itself
-constexpr char kGeneration[] = "shopGeneration";      // reopenings so far
-constexpr char kBroken[] = "shopBroken";              // lost, and not opened again yet
+constexpr char kSetup[] = "shopSessionSetup";     // the session settings; present: the connection reopens itself
+constexpr char kGeneration[] = "shopGeneration";  // reopenings so far
+constexpr char kBroken[] = "shopBroken";          // lost, and not opened again yet
 constexpr char kLostTransaction[] = "shopLostTransaction";  // a transaction lost its connection; not ended yet
 
 QSqlError connectionError(const QString &text) { return QSqlError(QString(), text, QSqlError::ConnectionError); }
@@ -170,8 +170,9 @@ void standInForLostTransaction(QSqlDatabase &db)
 {
     QSqlQuery q(db);
     q.exec(QStringLiteral("BEGIN"));
-    q.exec(QStringLiteral("DO $$BEGIN RAISE EXCEPTION 'the transaction lost its connection' "
-                          "USING ERRCODE = '08006'; END$$"));
+    q.exec(
+        QStringLiteral("DO $$BEGIN RAISE EXCEPTION 'the transaction lost its connection' "
+                       "USING ERRCODE = '08006'; END$$"));
 }
 
 enum class Ready { Yes, Reopened, NotDone, Down };
@@ -729,8 +730,7 @@ bool Transaction::commit()
     m_active = false;
     QSqlDriver *driver = m_db.driver();
     PGconn *conn = pgConnection(m_db);
-    const bool lostBefore =
-        (driver && driver->property(kLostTransaction).toBool()) || (conn && dropped(conn));
+    const bool lostBefore = (driver && driver->property(kLostTransaction).toBool()) || (conn && dropped(conn));
     if (!lostBefore && m_db.commit()) {
         ended(m_db);
         return true;

@@ -20,10 +20,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "server/common/AppContext.h"
 #include "common/Connection.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
+#include "server/common/AppContext.h"
 
 using namespace Qt::Literals::StringLiterals;
 using platform::MessageBox;

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "server/common/AppContext.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
+#include "server/common/AppContext.h"
 
 using namespace Qt::Literals::StringLiterals;
 using platform::MessageBox;

@@ -452,8 +452,7 @@ private slots:
         TillExchange::Run *run = TillExchange::running();
         QVERIFY(run);
         QTRY_VERIFY(held);
-        const QString others =
-            "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+        const QString others = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
         m_set->exec("SELECT pg_terminate_backend(pid) " + others);
         QTRY_COMPARE(m_set->scalar("SELECT count(*) " + others).toInt(), 0);
         go.release();

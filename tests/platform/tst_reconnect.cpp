@@ -166,10 +166,10 @@ private slots:
                                     .toUtf8();
         PGconn *killer = PQconnectdb(info.constData());
         QCOMPARE(PQstatus(killer), CONNECTION_OK);
-        QVERIFY(PQsendQuery(
-            killer,
-            QByteArray("SELECT pg_sleep(0.2), pg_terminate_backend(").append(QByteArray::number(backend(db))).append(")")
-                .constData()));
+        QVERIFY(PQsendQuery(killer, QByteArray("SELECT pg_sleep(0.2), pg_terminate_backend(")
+                                        .append(QByteArray::number(backend(db)))
+                                        .append(")")
+                                        .constData()));
         Query q(db, statement);
         const bool ok = q.exec();
         while (PGresult *r = PQgetResult(killer))

@@ -186,7 +186,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("rows");
-        QTest::newRow("lock by 执行") << "BEGIN; LOCK TABLE spda IN ACCESS EXCLUSIVE MODE;" << "BitBtn2" << 0;
+        QTest::newRow("lock by 执行") << "BEGIN; LOCK TABLE spda IN ACCESS EXCLUSIVE MODE;"
+                                      << "BitBtn2" << 0;
         QTest::newRow("lock by 查询") << "begin; lock table spda in access exclusive mode; select 5 as n"
                                       << "BitBtn5" << 1;
         QTest::newRow("write then a timed-out statement")

@@ -271,8 +271,9 @@ private slots:
                 linesLocked.release();
                 // Once the move holds the heads and waits for the lines, the save writes its head.
                 for (int i = 0; i < 200; ++i) {
-                    q.exec(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class t ON t.oid = l.relation "
-                                          "WHERE t.relname = 'cgsh002' AND NOT l.granted"));
+                    q.exec(
+                        QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class t ON t.oid = l.relation "
+                                       "WHERE t.relname = 'cgsh002' AND NOT l.granted"));
                     if (q.next() && q.value(0).toInt() > 0)
                         break;
                     QThread::msleep(20);
