@@ -221,6 +221,19 @@ Ready beforeSending(QSqlDatabase &db, Purpose purpose, QSqlError *error, QSqlQue
     return Ready::Reopened;
 }
 
+// Makes the connection ready for a statement of `stale`'s (see beforeSending);
+// `status` is the transaction status it goes out in. False with `error` set when
+// it must not go.
+bool sendable(QSqlDatabase &db, QSqlError *error, QSqlQuery *stale, PGTransactionStatusType *status)
+{
+    const Ready ready = beforeSending(db, Purpose::Statement, error, stale);
+    if (ready == Ready::NotDone || ready == Ready::Down)
+        return false;
+    PGconn *conn = pgConnection(db);
+    *status = conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
+    return true;
+}
+
 }  // namespace
 
 bool openSession(QSqlDatabase db, const QStringList &setup, QSqlError *error)
@@ -412,6 +425,7 @@ Query::Query(const QSqlDatabase &db, const QString &statement)
     const Scanned scanned = scan(statement, m_postgres);
     m_placeholders = scanned.names;
     m_prepareText = scanned.prepared;
+    m_generation = generation(db);
 }
 
 // Prepares the statement on the connection as it stands now (when it is first
@@ -516,14 +530,9 @@ bool Query::execIntoTable(const QString &table)
 {
     if (!valuesComplete())
         return false;
-    switch (beforeSending(m_db, Purpose::Statement, &m_error, &m_query)) {
-    case Ready::NotDone:
-    case Ready::Down: return failed();
-    case Ready::Yes:
-    case Ready::Reopened: break;
-    }
-    PGconn *conn = m_postgres ? pgConnection(m_db) : nullptr;
-    const PGTransactionStatusType status = conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
+    PGTransactionStatusType status = PQTRANS_UNKNOWN;
+    if (!sendable(m_db, &m_error, &m_query, &status))
+        return failed();
     QSqlQuery run(m_db);
     bool ok = false;
     if (!m_postgres) {
@@ -564,7 +573,7 @@ bool Query::execIntoTable(const QString &table)
     if (m_error.type() == QSqlError::NoError)
         m_error = run.lastError();
     // It writes a table of the session: on a lost connection it is never run again.
-    conn = m_postgres ? pgConnection(m_db) : nullptr;
+    PGconn *conn = m_postgres ? pgConnection(m_db) : nullptr;
     if (conn && PQstatus(conn) != CONNECTION_OK && m_db.driver()->property(kSetup).isValid()) {
         if (inTransaction(status)) {
             m_db.driver()->setProperty(kLostTransaction, true);
@@ -618,18 +627,13 @@ bool Query::exec()
 {
     if (!valuesComplete())
         return false;
-    switch (beforeSending(m_db, Purpose::Statement, &m_error, &m_query)) {
-    case Ready::NotDone:
-    case Ready::Down: return failed();
-    case Ready::Yes:
-    case Ready::Reopened: break;
-    }
-    PGconn *conn = m_postgres ? pgConnection(m_db) : nullptr;
-    const PGTransactionStatusType status = conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
+    PGTransactionStatusType status = PQTRANS_UNKNOWN;
+    if (!sendable(m_db, &m_error, &m_query, &status))
+        return failed();
     bool sent = false;
     if (run(&sent))
         return true;
-    conn = m_postgres ? pgConnection(m_db) : nullptr;
+    PGconn *conn = m_postgres ? pgConnection(m_db) : nullptr;
     if (!conn || PQstatus(conn) == CONNECTION_OK || !m_db.driver()->property(kSetup).isValid())
         return failed();
     qWarning().noquote() << "connection lost:" << firstLine(m_error) << "|" << m_statement;

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -169,6 +170,33 @@ class TestExchange : public QObject
         if (shown != run->lines())
             return {"<memo differs from the run's lines>", shown.join(u'/'), run->lines().join(u'/')};
         return shown;
+    }
+    // Runs an exchange through its window, holding the worker at `point` while
+    // `meanwhile` runs on this thread; the run's lines once it has ended.
+    QStringList exchangeHeldAt(const QString &point, const std::function<void()> &meanwhile)
+    {
+        QSemaphore go;
+        std::atomic_bool held = false;
+        Worker::setFailurePoint([&](const QString &at) {
+            if (at == point && !held) {
+                held = true;
+                go.acquire();
+            }
+            return false;
+        });
+        Tsjcs window(m_dir->path());
+        window.show();
+        TillExchange::Run *run = TillExchange::running();
+        if (!run)
+            return {"<no exchange started>"};
+        const bool reached = QTest::qWaitFor([&] { return held.load(); }, 60000);
+        if (reached)
+            meanwhile();
+        go.release();
+        TillExchange::waitForEnd();
+        QCoreApplication::processEvents();
+        Worker::setFailurePoint({});
+        return reached ? run->lines() : QStringList{"<never reached " + point + ">"};
     }
     // Every uploaded row is in the account set exactly once, and the till holds none.
     void checkUploadedOnce()
@@ -438,28 +466,12 @@ private slots:
         QFETCH(QString, point);
         QFETCH(bool, clean);
         twoSales();
-        QSemaphore go;
-        std::atomic_bool held = false;
-        Worker::setFailurePoint([&](const QString &at) {
-            if (at == point && !held) {
-                held = true;
-                go.acquire();
-            }
-            return false;
+        const QStringList lines = exchangeHeldAt(point, [&] {
+            const QString others =
+                "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+            m_set->exec("SELECT pg_terminate_backend(pid) " + others);
+            QTRY_COMPARE(m_set->scalar("SELECT count(*) " + others).toInt(), 0);
         });
-        Tsjcs window(m_dir->path());
-        window.show();
-        TillExchange::Run *run = TillExchange::running();
-        QVERIFY(run);
-        QTRY_VERIFY(held);
-        const QString others = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
-        m_set->exec("SELECT pg_terminate_backend(pid) " + others);
-        QTRY_COMPARE(m_set->scalar("SELECT count(*) " + others).toInt(), 0);
-        go.release();
-        TillExchange::waitForEnd();
-        QCoreApplication::processEvents();
-        Worker::setFailurePoint({});
-        const QStringList lines = run->lines();
         if (clean) {
             QCOMPARE(lines, cleanRun());
         } else {
@@ -512,28 +524,11 @@ private slots:
         writeLink(set);
         twoSales();
 
-        QSemaphore go;
-        std::atomic_bool held = false;
-        Worker::setFailurePoint([&](const QString &at) {
-            if (at == "copy spda" && !held) {
-                held = true;
-                go.acquire();
-            }
-            return false;
-        });
-        Tsjcs window(m_dir->path());
-        window.show();
-        TillExchange::Run *run = TillExchange::running();
-        QVERIFY(run);
-        QTRY_VERIFY(held);
-        const bool restarted = service.stop() && service.start();
-        go.release();
-        TillExchange::waitForEnd();
-        QCoreApplication::processEvents();
-        Worker::setFailurePoint({});
+        bool restarted = false;
+        const QStringList lines = exchangeHeldAt("copy spda", [&] { restarted = service.stop() && service.start(); });
         QVERIFY(connection::ServiceFolder.write(cluster));
         QVERIFY2(restarted, qPrintable(service.errorText()));
-        QCOMPARE(run->lines(), cleanRun());
+        QCOMPARE(lines, cleanRun());
         QCOMPARE(onService("SELECT string_agg(xsid, ',' ORDER BY xsid) FROM spxs_m"),
                  QString("80011000001,80011000002"));
         QCOMPARE(onService("SELECT count(*) FROM spxs_s"), QString("3"));
