@@ -410,6 +410,9 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
         return false;
     };
     // The structure first: the source connection runs one statement at a time.
+    // The driver reads it by itself: a connection the server dropped is opened again first.
+    if (QSqlError lost; !platform::sql::ensureOpen(source, &lost))
+        return fail(lost);
     const QSqlRecord structure = source.record(sourceTable.toLower());
     if (structure.isEmpty())
         return fail(QSqlError(QStringLiteral("no table ") + sourceTable, QString(), QSqlError::StatementError));

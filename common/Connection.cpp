@@ -73,22 +73,18 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
     db.setUserName(userName);
     db.setPassword(password);
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds));
-    if (!db.open()) {
-        if (error)
-            *error = db.lastError();
-        return false;
-    }
-    QSqlError setError;
-    // No just-in-time compilation: the reports' grouping statements are
-    // misestimated by far and would spend seconds compiling what runs in less.
-    if (!platform::sql::exec(db, QStringLiteral("SET statement_timeout = %1").arg(StatementTimeoutMs), {}, &setError)
-        || !platform::sql::exec(db, QStringLiteral("SET jit = off"), {}, &setError)) {
-        if (error)
-            *error = setError;
-        db.close();
-        return false;
-    }
-    return true;
+    return platform::sql::openSession(db, sessionSetup(), error);
+}
+
+QStringList sessionSetup()
+{
+    return {
+        QStringLiteral("SET statement_timeout = %1").arg(StatementTimeoutMs),
+        QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(IdleInTransactionTimeoutMs),
+        // No just-in-time compilation: the reports' grouping statements are
+        // misestimated by far and would spend seconds compiling what runs in less.
+        QStringLiteral("SET jit = off"),
+    };
 }
 
 platform::LocalService::Access serviceAccess(QStringList *problems)

@@ -17,7 +17,9 @@
 // Logins and passwords are settings of the machine settings file (readable by
 // its owner only), never code: `bookadmin` logs in as the administrator (may
 // create and drop databases), `server` and `cashdesk` as the user.
-// Every connection: connect time-out 5 s, statement time-out 15 s.
+// Every connection: connect time-out 5 s, statement time-out 15 s, idle in a
+// transaction 60 s; a connection the server dropped is opened again on its next
+// statement (platform::sql).
 namespace connection {
 
 using platform::RegistryValue;
@@ -55,6 +57,14 @@ inline constexpr RegistryValue MasterDatabase{Root::LocalMachine, u"\\Software\\
 
 inline constexpr int ConnectTimeoutSeconds = 5;
 inline constexpr int StatementTimeoutMs = 15000;
+// A transaction left idle this long is ended by the server with its session, so
+// none forgotten holds the shop's tables (the programs' own stand idle for
+// milliseconds between their statements).
+inline constexpr int IdleInTransactionTimeoutMs = 60000;
+
+// The settings every session of the programs starts with (run again when a
+// lost connection is opened anew).
+QStringList sessionSetup();
 
 enum class Login { Administrator, User };
 

@@ -504,7 +504,8 @@ bool Dataset::takeSnapshot(bool fromStatement)
     const QString table = QStringLiteral("ds_snap_%1").arg(++counter);
     QVariantMap values;
     QString rows;
-    if (fromStatement || m_snapTable.isEmpty()) {
+    // A connection opened again since has lost the old snapshot with its session.
+    if (fromStatement || m_snapTable.isEmpty() || m_snapGeneration != sql::generation(m_db)) {
         rows = QStringLiteral("SELECT *, row_number() OVER (%1) AS ds_n FROM %2%3")
                    .arg(snapshotOrder(), source(), where(values));
     } else {
@@ -521,6 +522,7 @@ bool Dataset::takeSnapshot(bool fromStatement)
         return fail(q.error());
     dropSnapshot();
     m_snapTable = table;
+    m_snapGeneration = sql::generation(m_db);
     return true;
 }
 

@@ -335,6 +335,7 @@ private:
     bool m_summaryValid = false;
     QString m_countedFilter;        // the filter of the last count, while it holds
     QString m_snapTable;            // the temporary table holding the rows of a snapshot
+    quint64 m_snapGeneration = 0;   // the connection's generation the snapshot was taken in
     mutable int m_foldedType = -1;  // the case-insensitive text type's id; -1 not looked up
 };
 

@@ -1,6 +1,7 @@
 #include "Sql.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <QDebug>
 #include <QSqlDriver>
@@ -26,6 +27,8 @@ ErrorKind classify(const QSqlError &error)
         return ErrorKind::TooLong;
     if (state == u"57014")
         return ErrorKind::Timeout;
+    if (state == u"40P01" || state == u"40001")
+        return ErrorKind::Conflict;
     if (state.startsWith(u"08") || state == u"57P01")
         return ErrorKind::Connection;
     return ErrorKind::Other;
@@ -53,6 +56,220 @@ QString quoteIdentifier(const QString &name)
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+PGconn *pgConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver registers the pointer under the struct's own tag.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+QString transactionNotDoneText()
+{
+    return QStringLiteral("与数据库的连接中断了，这次操作没有完成，什么也没有保存。请再做一次。");
+}
+
+QString outcomeUnknownText()
+{
+    return QStringLiteral("与数据库的连接中断了，无法确定这次操作是否已经完成。请先查看结果，再决定是否重做。");
+}
+
+Reconnections *Reconnections::instance()
+{
+    static Reconnections *one = new Reconnections;
+    return one;
+}
+
+namespace {
+
+// Kept on the connection's driver, which every copy of a named connection shares.
+constexpr char kSetup[] = "shopSessionSetup";     // the session settings; present: the connection reopens itself
+constexpr char kGeneration[] = "shopGeneration";  // reopenings so far
+constexpr char kBroken[] = "shopBroken";          // lost, and not opened again yet
+constexpr char kLostTransaction[] = "shopLostTransaction";  // a transaction lost its connection; not ended yet
+
+QSqlError connectionError(const QString &text) { return QSqlError(QString(), text, QSqlError::ConnectionError); }
+
+QString reconnectFailedText()
+{
+    return QStringLiteral("与数据库的连接中断了，重新连接没有成功。请检查数据库服务是否已启动，然后再试。");
+}
+
+bool runSetup(QSqlDatabase &db, const QStringList &setup, QSqlError *error)
+{
+    for (const QString &statement : setup) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            if (error)
+                *error = q.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when the server has closed the connection: known already, or found now
+// from what the server sent while the connection stood idle (its last message and
+// the end of the stream), read without waiting.
+bool dropped(PGconn *conn)
+{
+    // Nothing arrives on an idle connection but such last words (and the rare
+    // notice): once something has, the end of the stream is waited for briefly,
+    // as a server process may still be on its way out.
+    for (int round = 0; round < 2 && PQstatus(conn) == CONNECTION_OK; ++round) {
+        pollfd fd{PQsocket(conn), POLLIN, 0};
+        if (poll(&fd, 1, round == 0 ? 0 : 100) <= 0)
+            break;
+        if (!PQconsumeInput(conn))
+            break;
+    }
+    return PQstatus(conn) != CONNECTION_OK;
+}
+
+bool inTransaction(PGTransactionStatusType status)
+{
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+// Opens the connection again with its settings. `stale`, a statement prepared
+// on the lost connection, is let go first: the driver's clean-up of it would
+// otherwise reach the new session (and fail a transaction there).
+bool reopen(QSqlDatabase &db, QSqlError *error, QSqlQuery *stale = nullptr)
+{
+    QSqlDriver *driver = db.driver();
+    // Results read before stay readable: they are held on this side.
+    db.close();
+    if (stale) {
+        *stale = QSqlQuery(db);
+        stale->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
+    if (!db.open() || !runSetup(db, driver->property(kSetup).toStringList(), error)) {
+        if (error)
+            *error = connectionError(reconnectFailedText());
+        qWarning().noquote() << "connection" << db.connectionName()
+                             << "could not be opened again:" << firstLine(db.lastError());
+        db.close();
+        driver->setProperty(kBroken, true);
+        return false;
+    }
+    driver->setProperty(kBroken, false);
+    const quint64 generation = driver->property(kGeneration).toULongLong() + 1;
+    driver->setProperty(kGeneration, generation);
+    qInfo().noquote() << "connection" << db.connectionName() << "opened again";
+    emit Reconnections::instance()->reopened(db.connectionName(), generation);
+    return true;
+}
+
+// The new session stands in the lost transaction's place until the program
+// ends it: a transaction the server has rolled back, refusing every statement,
+// so nothing of the lost one is written half on the new connection.
+void standInForLostTransaction(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("BEGIN"));
+    q.exec(
+        QStringLiteral("DO $$BEGIN RAISE EXCEPTION 'the transaction lost its connection' "
+                       "USING ERRCODE = '08006'; END$$"));
+}
+
+enum class Ready { Yes, Reopened, NotDone, Down };
+enum class Purpose { Statement, Begin };
+
+// Makes sure a statement about to be sent finds its connection alive: a
+// connection found dead is opened again; a transaction found dead is not done.
+Ready beforeSending(QSqlDatabase &db, Purpose purpose, QSqlError *error, QSqlQuery *stale = nullptr)
+{
+    QSqlDriver *driver = db.driver();
+    if (!driver || !driver->property(kSetup).isValid())
+        return Ready::Yes;
+    const bool lostTransaction = driver->property(kLostTransaction).toBool();
+    // The driver calls a connection the server dropped "not open"; one the
+    // program closed has no connection at all.
+    if (PGconn *conn = pgConnection(db)) {
+        // As the server said it at the end of the last statement.
+        const PGTransactionStatusType status = PQtransactionStatus(conn);
+        if (!dropped(conn)) {
+            if (lostTransaction && status == PQTRANS_INERROR && purpose == Purpose::Statement) {
+                *error = connectionError(transactionNotDoneText());
+                return Ready::NotDone;
+            }
+            return Ready::Yes;
+        }
+        if (inTransaction(status))
+            driver->setProperty(kLostTransaction, true);
+    } else if (!driver->property(kBroken).toBool()) {
+        return Ready::Yes;  // closed by the program: it stays closed
+    }
+    if (!reopen(db, error, stale)) {
+        if (!driver->property(kLostTransaction).toBool())
+            return Ready::Down;
+        *error = connectionError(transactionNotDoneText());
+        return Ready::NotDone;
+    }
+    if (driver->property(kLostTransaction).toBool()) {
+        if (purpose == Purpose::Begin) {
+            driver->setProperty(kLostTransaction, false);  // a new transaction: the lost one is over
+            return Ready::Reopened;
+        }
+        standInForLostTransaction(db);
+        *error = connectionError(transactionNotDoneText());
+        return Ready::NotDone;
+    }
+    return Ready::Reopened;
+}
+
+// Makes the connection ready for a statement of `stale`'s (see beforeSending);
+// `status` is the transaction status it goes out in. False with `error` set when
+// it must not go.
+bool sendable(QSqlDatabase &db, QSqlError *error, QSqlQuery *stale, PGTransactionStatusType *status)
+{
+    const Ready ready = beforeSending(db, Purpose::Statement, error, stale);
+    if (ready == Ready::NotDone || ready == Ready::Down)
+        return false;
+    PGconn *conn = pgConnection(db);
+    *status = conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
+    return true;
+}
+
+}  // namespace
+
+bool openSession(QSqlDatabase db, const QStringList &setup, QSqlError *error)
+{
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    if (!runSetup(db, setup, error)) {
+        db.close();
+        return false;
+    }
+    QSqlDriver *driver = db.driver();
+    // Opened anew (another account set): what the old session held is gone too.
+    if (driver->property(kSetup).isValid())
+        driver->setProperty(kGeneration, driver->property(kGeneration).toULongLong() + 1);
+    driver->setProperty(kSetup, setup);
+    driver->setProperty(kBroken, false);
+    driver->setProperty(kLostTransaction, false);
+    return true;
+}
+
+bool ensureOpen(QSqlDatabase db, QSqlError *error)
+{
+    QSqlError found;
+    const Ready ready = beforeSending(db, Purpose::Statement, &found);
+    if (error)
+        *error = found;
+    return ready == Ready::Yes || ready == Ready::Reopened;
+}
+
+quint64 generation(const QSqlDatabase &db)
+{
+    return db.driver() ? db.driver()->property(kGeneration).toULongLong() : 0;
 }
 
 namespace {
@@ -204,19 +421,6 @@ QStringList Query::placeholders(const QString &statement) { return scan(statemen
 
 namespace {
 
-// The libpq connection of an open PostgreSQL connection, or null.
-PGconn *pgConnection(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    // The driver's handle is a PGconn* (its struct's name as Qt's metatype spells it).
-    const char *type = handle.typeName();
-    if (qstrcmp(type, "pg_conn*") != 0 && qstrcmp(type, "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
 // Names the server session behind a connection; a reconnection gives another
 // (a new libpq connection may reuse the old one's memory, not its backend).
 QString sessionOf(const QSqlDatabase &db)
@@ -237,12 +441,28 @@ Query::Query(const QSqlDatabase &db, const QString &statement)
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const Scanned scanned = scan(statement, m_postgres);
     m_placeholders = scanned.names;
-    // A statement without values runs as it stands (DDL cannot be prepared).
-    if (m_placeholders.isEmpty())
-        return;
-    m_prepared = m_query.prepare(scanned.prepared);
-    if (!m_prepared)
+    m_prepareText = scanned.prepared;
+    m_generation = generation(db);
+}
+
+// Prepares the statement on the connection as it stands now (when it is first
+// run, or again on a connection opened anew), with the values bound so far.
+bool Query::prepareStatement()
+{
+    if (m_prepared || m_generation != generation(m_db)) {
+        // The server has forgotten the old statement with its session.
+        m_query = QSqlQuery(m_db);
+        m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
+    m_generation = generation(m_db);
+    m_prepared = m_query.prepare(m_prepareText);
+    if (!m_prepared) {
         m_error = m_query.lastError();
+        return false;
+    }
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        m_query.bindValue(u':' + it.key(), it.value());
+    return true;
 }
 
 Query::Query(StatementCache &cache, const QString &statement)
@@ -251,17 +471,13 @@ Query::Query(StatementCache &cache, const QString &statement)
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const Scanned scanned = scan(statement, m_postgres);
     m_placeholders = scanned.names;
-    if (m_placeholders.isEmpty())
-        return;
-    if (m_postgres) {
+    m_prepareText = scanned.prepared;
+    m_generation = generation(m_db);
+    // Other drivers prepare in the client: nothing to keep.
+    if (m_postgres && !m_placeholders.isEmpty()) {
         m_cache = &cache;
         m_numbered = scan(statement, true, true).prepared;
-        return;
     }
-    // Other drivers prepare in the client: nothing to keep.
-    m_prepared = m_query.prepare(scanned.prepared);
-    if (!m_prepared)
-        m_error = m_query.lastError();
 }
 
 Query &Query::refuse(const QString &name, const QString &why)
@@ -276,7 +492,8 @@ Query &Query::bindValue(const QString &name, const QVariant &value)
     if (!m_placeholders.contains(key))
         return refuse(key, QStringLiteral("not in the statement"));
     m_values.insert(key, value);
-    m_query.bindValue(u':' + key, value);
+    if (m_prepared)
+        m_query.bindValue(u':' + key, value);
     return *this;
 }
 
@@ -358,6 +575,9 @@ bool Query::execIntoTable(const QString &table)
     if (!valuesComplete())
         return false;
     StatementLog::note(m_statement);
+    PGTransactionStatusType status = PQTRANS_UNKNOWN;
+    if (!sendable(m_db, &m_error, &m_query, &status))
+        return failed();
     QSqlQuery run(m_db);
     bool ok = false;
     if (!m_postgres) {
@@ -389,7 +609,55 @@ bool Query::execIntoTable(const QString &table)
     }
     if (m_error.type() == QSqlError::NoError)
         m_error = run.lastError();
+    // It writes a table of the session: on a lost connection it is never run again.
+    PGconn *conn = m_postgres ? pgConnection(m_db) : nullptr;
+    if (conn && PQstatus(conn) != CONNECTION_OK && m_db.driver()->property(kSetup).isValid()) {
+        if (inTransaction(status)) {
+            m_db.driver()->setProperty(kLostTransaction, true);
+            m_error = connectionError(transactionNotDoneText());
+        } else {
+            m_error = connectionError(outcomeUnknownText());
+        }
+    }
     return failed();
+}
+
+// Runs the statement once on the connection as it stands. `sent` tells whether
+// the statement itself went to the server (a failed preparation runs nothing).
+bool Query::run(bool *sent)
+{
+    *sent = false;
+    // A statement without values runs as it stands (DDL cannot be prepared).
+    if (!m_placeholders.isEmpty() && (!m_prepared || m_generation != generation(m_db)) && !prepareStatement())
+        return false;
+    *sent = true;
+    const bool ok = m_placeholders.isEmpty() ? m_query.exec(m_statement) : m_query.exec();
+    m_error = ok ? QSqlError() : m_query.lastError();
+    return ok;
+}
+
+// Runs the statement once more after the connection went down on its way: in
+// a read-only transaction, which the server refuses to anything that writes.
+bool Query::runReadOnly()
+{
+    QSqlQuery control(m_db);
+    if (!control.exec(QStringLiteral("BEGIN READ ONLY"))) {
+        m_error = control.lastError();
+        return false;
+    }
+    bool sent = false;
+    const bool ok = run(&sent);
+    if (!ok) {
+        control.exec(QStringLiteral("ROLLBACK"));
+        if (m_error.nativeErrorCode() == u"25006")
+            m_error = connectionError(outcomeUnknownText());
+        return false;
+    }
+    if (!control.exec(QStringLiteral("COMMIT"))) {
+        m_error = control.lastError();
+        return false;
+    }
+    return true;
 }
 
 bool Query::exec()
@@ -397,21 +665,40 @@ bool Query::exec()
     if (!valuesComplete())
         return false;
     StatementLog::note(m_statement);
-    if (m_cache)
-        return execCached();
-    if (m_placeholders.isEmpty()) {
-        if (m_query.exec(m_statement)) {
-            m_error = QSqlError();
+    PGTransactionStatusType status = PQTRANS_UNKNOWN;
+    if (!sendable(m_db, &m_error, &m_query, &status))
+        return failed();
+    // A statement kept prepared in a cache reaches the server at once (the cache
+    // prepares it on the session it finds); on a lost connection it is treated
+    // as any statement that was sent.
+    bool sent = m_cache != nullptr;
+    if (m_cache ? execCached() : run(&sent))
+        return true;
+    PGconn *conn = m_postgres ? pgConnection(m_db) : nullptr;
+    if (!conn || PQstatus(conn) == CONNECTION_OK || !m_db.driver()->property(kSetup).isValid())
+        return failed();
+    qWarning().noquote() << "connection lost:" << firstLine(m_error) << "|" << m_statement;
+    QSqlDriver *driver = m_db.driver();
+    if (!sent && !inTransaction(status)) {
+        // Found dead by its preparation: the statement itself never reached the server.
+        if (!reopen(m_db, &m_error, &m_query))
+            return failed();
+        if (run(&sent))
             return true;
-        }
-        m_error = m_query.lastError();
-    } else if (m_prepared) {
-        if (m_query.exec()) {
-            m_error = QSqlError();
-            return true;
-        }
-        m_error = m_query.lastError();
+        return failed();
     }
+    // The connection went down while the statement was on its way or running.
+    if (inTransaction(status)) {
+        driver->setProperty(kLostTransaction, true);
+        QSqlError ignored;
+        beforeSending(m_db, Purpose::Statement, &ignored, &m_query);  // the stand-in, when the service is back
+        m_error = connectionError(transactionNotDoneText());
+        return failed();
+    }
+    if (!reopen(m_db, &m_error, &m_query))
+        return failed();
+    if (runReadOnly())
+        return true;
     return failed();
 }
 
@@ -439,7 +726,7 @@ bool Query::execCached()
         if (!connection || PQtransactionStatus(connection) != PQTRANS_IDLE)
             break;
     }
-    return failed();
+    return false;
 }
 
 StatementCache::~StatementCache() { clear(); }
@@ -531,6 +818,20 @@ bool exec(const QSqlDatabase &db, const QString &statement, const QVariantMap &v
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
+    QSqlDriver *driver = m_db.driver();
+    if (driver && driver->property(kLostTransaction).toBool()) {
+        // The program has gone on past a transaction that lost its connection:
+        // the stand-in of that transaction ends here.
+        driver->setProperty(kLostTransaction, false);
+        if (PGconn *conn = pgConnection(m_db); conn && PQtransactionStatus(conn) == PQTRANS_INERROR)
+            m_db.rollback();
+    }
+    switch (beforeSending(m_db, Purpose::Begin, &m_error)) {
+    case Ready::NotDone:
+    case Ready::Down: return;
+    case Ready::Yes:
+    case Ready::Reopened: break;
+    }
     m_active = m_db.transaction();
     if (!m_active)
         m_error = m_db.lastError();
@@ -542,15 +843,33 @@ Transaction::~Transaction()
         rollback();
 }
 
+// Ends the transaction on the program's side: a stand-in for a lost one ends with it.
+static void ended(const QSqlDatabase &db)
+{
+    if (QSqlDriver *driver = db.driver())
+        driver->setProperty(kLostTransaction, false);
+}
+
 bool Transaction::commit()
 {
     if (!m_active)
         return false;
     m_active = false;
-    if (m_db.commit())
+    QSqlDriver *driver = m_db.driver();
+    PGconn *conn = pgConnection(m_db);
+    const bool lostBefore = (driver && driver->property(kLostTransaction).toBool()) || (conn && dropped(conn));
+    if (!lostBefore && m_db.commit()) {
+        ended(m_db);
         return true;
+    }
     m_error = m_db.lastError();
+    conn = pgConnection(m_db);
+    if (lostBefore)
+        m_error = connectionError(transactionNotDoneText());
+    else if (conn && PQstatus(conn) != CONNECTION_OK)
+        m_error = connectionError(outcomeUnknownText());  // the commit may have reached the server
     m_db.rollback();
+    ended(m_db);
     return false;
 }
 
@@ -559,7 +878,31 @@ void Transaction::rollback()
     if (m_active) {
         m_active = false;
         m_db.rollback();
+        ended(m_db);
     }
+}
+
+bool runTransaction(const QSqlDatabase &db, const std::function<bool(QSqlError *error)> &work, QSqlError *error,
+                    int retries)
+{
+    QSqlError found;
+    for (int attempt = 0; attempt <= retries; ++attempt) {
+        Transaction transaction(db);
+        found = transaction.error();
+        if (transaction.isActive()) {
+            found = QSqlError();
+            if (work(&found) && transaction.commit())
+                return true;
+            if (found.type() == QSqlError::NoError)
+                found = transaction.error();
+        }
+        if (classify(found) != ErrorKind::Conflict)
+            break;
+        qInfo().noquote() << "transaction rolled back by the server, run again:" << firstLine(found);
+    }
+    if (error)
+        *error = found;
+    return false;
 }
 
 }  // namespace platform::sql

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,10 +11,13 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "Decimal.h"
+
+struct pg_conn;
 
 // The one way the programs talk to a database: prepared statements with named
 // values, errors classified by SQLSTATE, transactions that roll back unless
@@ -28,12 +32,64 @@ enum class ErrorKind {
     TooLong,     // 22001 or a length check of a text domain (23514)
     Timeout,     // 57014: statement time-out or cancel
     Connection,  // the connection is gone or could not be made
+    Conflict,    // 40P01 deadlock, 40001 serialization failure: the server rolled the
+                 // transaction back whole, and running it again may succeed
     Other,
 };
 
 ErrorKind classify(const QSqlError &error);
 // The server's first message line (what the default error box shows).
 QString firstLine(const QSqlError &error);
+
+// The libpq connection under a connection of the PostgreSQL driver (null for others).
+::pg_conn *pgConnection(const QSqlDatabase &db);
+
+// ---- A connection the server dropped ----
+// When the database service restarts or the network drops, a connection opened
+// with openSession() is opened again on its next statement, with the session
+// settings it was opened with. The rules:
+// - a statement that finds the connection dead before it is sent runs on the new
+//   connection (it never reached the server);
+// - a statement outside a transaction that lost the connection on its way runs
+//   once more only if it writes nothing: the repeat runs in a read-only
+//   transaction, which the server refuses to any write; a write whose outcome is
+//   unknown is never sent again, and says so;
+// - a transaction that lost its connection is not done: the server rolled it
+//   back, and its statements and its commit fail with a message saying so until
+//   the program ends it; the next transaction works.
+
+// Opens `db` and runs `setup` (the session's settings) on it; both are kept with
+// the connection and run again at each reopening. False with `error` on failure,
+// the connection then closed.
+bool openSession(QSqlDatabase db, const QStringList &setup, QSqlError *error = nullptr);
+
+// Makes sure a connection opened with openSession() is alive before a window
+// sends something on it by other means: one the server dropped is opened again.
+bool ensureOpen(QSqlDatabase db, QSqlError *error);
+
+// How many times the connection was opened again after it was lost (0 at first).
+// What a session holds on the server (prepared statements, temporary tables)
+// belongs to one generation: a holder compares the number before using it.
+quint64 generation(const QSqlDatabase &db);
+
+// Tells of every reopening, on the thread whose statement reopened the connection,
+// before anything else is sent on it: the moment to let go of statements prepared
+// on the old connection (the driver's clean-up of them then harms nothing; later,
+// inside a transaction, its failure would abort that transaction).
+class Reconnections : public QObject
+{
+    Q_OBJECT
+
+public:
+    static Reconnections *instance();
+
+signals:
+    void reopened(const QString &connectionName, quint64 generation);
+};
+
+// The messages of a lost connection (texts of the error, kind Connection).
+QString transactionNotDoneText();
+QString outcomeUnknownText();
 
 // A quoted identifier for the few statements that must name a database or role.
 QString quoteIdentifier(const QString &name);
@@ -118,6 +174,13 @@ private:
     // The bound values as the server's literals, in the order of the placeholders.
     QString arguments() const;
 
+    bool prepareStatement();
+    bool run(bool *sent);
+    bool runReadOnly();
+
+    QString m_prepareText;
+    quint64 m_generation = 0;
+
     QSqlQuery m_query;
     QSqlDatabase m_db;
     QString m_statement;
@@ -195,6 +258,9 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     bool isActive() const { return m_active; }
+    // False when the server did not take the transaction: its error says why; a
+    // connection lost before or during the commit says whether the work is undone
+    // or its outcome unknown.
     bool commit();
     void rollback();
     QSqlError error() const { return m_error; }
@@ -204,5 +270,12 @@ private:
     bool m_active = false;
     QSqlError m_error;
 };
+
+// Runs `work` in a transaction of its own and commits it. A transaction the
+// server rolled back whole to break a deadlock or a serialization conflict (kind
+// Conflict) runs again from the start, up to `retries` more times. `work`
+// returns false with `error` set to give up (the transaction then rolls back).
+bool runTransaction(const QSqlDatabase &db, const std::function<bool(QSqlError *error)> &work, QSqlError *error,
+                    int retries = 3);
 
 }  // namespace platform::sql

@@ -129,8 +129,9 @@ bool Tspjqdy::appendGoods(const QList<QVariantMap> &goods)
     }
     const QString statement = QStringLiteral("INSERT INTO spjq_t (%1) VALUES (%2)")
                                   .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
-    if (!db.transaction()) {
-        MessageBox::databaseError(this, db.lastError());
+    platform::sql::Transaction transaction(db);
+    if (!transaction.isActive()) {
+        MessageBox::databaseError(this, transaction.error());
         return false;
     }
     for (const QVariantMap &row : goods) {
@@ -138,16 +139,13 @@ bool Tspjqdy::appendGoods(const QList<QVariantMap> &goods)
         for (const auto &[tag, field] : kTagFields)
             q.bind(QString::fromLatin1(tag), row.value(QString::fromLatin1(field)));
         if (!q.exec()) {
-            const QSqlError error = q.error();
-            db.rollback();
-            MessageBox::databaseError(this, error);
+            transaction.rollback();
+            MessageBox::databaseError(this, q.error());
             return false;
         }
     }
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        MessageBox::databaseError(this, error);
+    if (!transaction.commit()) {
+        MessageBox::databaseError(this, transaction.error());
         return false;
     }
     reopen();
@@ -190,21 +188,22 @@ bool Tspjqdy::deleteIds(const QList<qlonglong> &ids)
     QSqlDatabase db = m_context.db();
     if (m_table->isEditing())
         m_table->cancel();
-    db.transaction();
+    platform::sql::Transaction transaction(db);
+    if (!transaction.isActive()) {
+        MessageBox::databaseError(this, transaction.error());
+        return false;
+    }
     for (qlonglong id : ids) {
         platform::sql::Query q(db, QStringLiteral("DELETE FROM spjq_t WHERE id = :id"));
         q.bind(QStringLiteral("id"), id);
         if (!q.exec()) {
-            const QSqlError error = q.error();
-            db.rollback();
-            MessageBox::databaseError(this, error);
+            transaction.rollback();
+            MessageBox::databaseError(this, q.error());
             return false;
         }
     }
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        MessageBox::databaseError(this, error);
+    if (!transaction.commit()) {
+        MessageBox::databaseError(this, transaction.error());
         return false;
     }
     reopen();

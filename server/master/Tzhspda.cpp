@@ -136,20 +136,22 @@ void Tzhspda::BitBtn2Click()
     QList<qlonglong> ids;
     for (int row : rows)
         ids.append(m_table->valueAt(row, id).toLongLong());
-    m_db.transaction();
+    platform::sql::Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        MessageBox::databaseError(this, transaction.error());
+        return;
+    }
     for (qlonglong i : ids) {
         platform::sql::Query q(m_db, QStringLiteral("DELETE FROM zhspda WHERE id = :id"));
         q.bind(QStringLiteral("id"), i);
         if (!q.exec()) {
-            const QSqlError error = q.error();
-            m_db.rollback();
-            MessageBox::databaseError(this, error);
+            transaction.rollback();
+            MessageBox::databaseError(this, q.error());
             return;
         }
     }
-    if (!m_db.commit()) {
-        MessageBox::databaseError(this, m_db.lastError());
-        m_db.rollback();
+    if (!transaction.commit()) {
+        MessageBox::databaseError(this, transaction.error());
         return;
     }
     reopen();

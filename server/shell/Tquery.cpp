@@ -20,12 +20,18 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "server/common/AppContext.h"
 #include "common/Connection.h"
 #include "platform/MessageBox.h"
+#include "platform/Sql.h"
+#include "server/common/AppContext.h"
 
 using namespace Qt::Literals::StringLiterals;
 using platform::MessageBox;
+using platform::sql::pgConnection;
+
+// Said after a run that left a transaction open.
+const QString RolledBackText =
+    u"执行结束时还有未结束的事务（BEGIN 之后没有 COMMIT 或 ROLLBACK），已将它回滚：其中的修改没有保存，锁也已释放。"_s;
 
 namespace {
 
@@ -122,17 +128,6 @@ RunOutcome runText(PGconn *conn, const QString &text, int limitMs)
     if (broken && out.error.isEmpty())
         out.error = primaryMessage(nullptr, conn);
     return out;
-}
-
-// The libpq connection under a Qt connection of the PostgreSQL driver.
-PGconn *pgConnection(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver registers the pointer under the struct's own tag.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
 }
 
 }  // namespace
@@ -305,28 +300,21 @@ void Tquery::BitBtn4Click()
 
 bool Tquery::openConnection(QString *error)
 {
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                          ? QSqlDatabase::database(m_connectionName, false)
-                          : QSqlDatabase::cloneDatabase(m_context.db(), m_connectionName);
-    if (db.isOpen() && pgConnection(db) && PQstatus(pgConnection(db)) == CONNECTION_OK)
-        return true;
-    db.close();
-    if (!db.open()) {
-        *error = db.lastError().databaseText().trimmed().isEmpty() ? db.lastError().text()
-                                                                   : db.lastError().databaseText();
+    QSqlError sqlError;
+    if (QSqlDatabase::contains(m_connectionName)) {
+        // Opened again when the server dropped it since the last run.
+        if (platform::sql::ensureOpen(QSqlDatabase::database(m_connectionName, false), &sqlError))
+            return true;
+        *error = platform::sql::firstLine(sqlError);
         return false;
     }
-    PGconn *conn = pgConnection(db);
-    if (!conn) {
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(m_context.db(), m_connectionName);
+    if (!platform::sql::openSession(db, connection::sessionSetup(), &sqlError)) {
+        *error = platform::sql::firstLine(sqlError);
+        return false;
+    }
+    if (!pgConnection(db)) {
         *error = u"查询分析器只能连接PostgreSQL数据库。"_s;
-        db.close();
-        return false;
-    }
-    ResultPtr set(PQexec(
-        conn,
-        QByteArray("SET statement_timeout = ").append(QByteArray::number(connection::StatementTimeoutMs)).constData()));
-    if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
-        *error = primaryMessage(set.get(), conn);
         db.close();
         return false;
     }
@@ -353,11 +341,18 @@ void Tquery::run(Mode mode)
     PGconn *conn = pgConnection(QSqlDatabase::database(m_connectionName, false));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     RunOutcome outcome = runText(conn, dxMemo1->toPlainText(), m_runLimitMs);
+    // No transaction outlives the run: one the text left open would hold its
+    // locks while the window waits, and every other workstation with it.
+    const bool rolledBack = PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE;
+    if (rolledBack)
+        ResultPtr(PQexec(conn, "ROLLBACK"));
     QGuiApplication::restoreOverrideCursor();
     if (!outcome.error.isEmpty()) {
-        MessageBox::defaultError(this, outcome.error);
+        MessageBox::defaultError(this, rolledBack ? outcome.error + u'\n' + RolledBackText : outcome.error);
         return;
     }
+    if (rolledBack)
+        MessageBox::show(this, {RolledBackText, u"提示"_s, platform::MsgIcon::Information, QMessageBox::Ok});
     if (mode == Mode::Execute)
         return;
     if (!outcome.anyResultSet) {

@@ -18,7 +18,8 @@ class QueryResultModel;
 // with the program's user login (closed with the window), so a typed BEGIN,
 // SET or failed transaction never touches the main connection. Every statement
 // of the text runs until the first error; a run ends after RunLimitMs even if
-// the text lifts the statement time-out.
+// the text lifts the statement time-out. A transaction the text leaves open is
+// rolled back at the end of the run, and the window says so.
 class Tquery : public QWidget
 {
     Q_OBJECT

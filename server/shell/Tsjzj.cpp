@@ -200,23 +200,24 @@ bool Tsjzj::moveKind(const Kind &kind)
         u"DELETE FROM %1 WHERE code IN (%2)"_s.arg(line, heads),
         u"DELETE FROM %1 WHERE kdrq >= :rq1 AND kdrq < :rq2"_s.arg(head),
     };
-    sql::Transaction transaction(db);
-    QSqlError error = transaction.error();
-    // Writers wait until the kind has moved; readers go on.
-    if (transaction.isActive()
-        && sql::exec(db, u"LOCK TABLE %1, %2 IN SHARE ROW EXCLUSIVE MODE"_s.arg(head, line), {}, &error)) {
-        bool ok = true;
-        for (const QString &statement : statements) {
-            if (!sql::exec(db, statement, range, &error)) {
-                ok = false;
-                break;
+    // A save on another workstation can meet the lock in the other order: the
+    // server then rolls this kind back whole to break the deadlock, and it runs again.
+    QSqlError error;
+    const bool moved = sql::runTransaction(
+        db,
+        [&](QSqlError *failed) {
+            // Writers wait until the kind has moved; readers go on.
+            if (!sql::exec(db, u"LOCK TABLE %1, %2 IN SHARE ROW EXCLUSIVE MODE"_s.arg(head, line), {}, failed))
+                return false;
+            for (const QString &statement : statements) {
+                if (!sql::exec(db, statement, range, failed))
+                    return false;
             }
-        }
-        if (ok && transaction.commit())
             return true;
-        if (ok)
-            error = transaction.error();
-    }
+        },
+        &error);
+    if (moved)
+        return true;
     MessageBox::databaseError(this, error);
     return false;
 }

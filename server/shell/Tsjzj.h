@@ -19,7 +19,9 @@ class DateEdit;
 //
 // Each kind moves in one transaction that first locks its two tables against
 // writers, so a kind is either moved whole or untouched and a document saved
-// meanwhile on another workstation is never deleted uncopied. Table names come
+// meanwhile on another workstation is never deleted uncopied. A kind the server
+// rolled back to break a deadlock with such a save runs again (a few times
+// before the error is shown). Table names come
 // only from the fixed kind table below.
 class Tsjzj : public QDialog
 {

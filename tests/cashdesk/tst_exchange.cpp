@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -169,6 +170,33 @@ class TestExchange : public QObject
         if (shown != run->lines())
             return {"<memo differs from the run's lines>", shown.join(u'/'), run->lines().join(u'/')};
         return shown;
+    }
+    // Runs an exchange through its window, holding the worker at `point` while
+    // `meanwhile` runs on this thread; the run's lines once it has ended.
+    QStringList exchangeHeldAt(const QString &point, const std::function<void()> &meanwhile)
+    {
+        QSemaphore go;
+        std::atomic_bool held = false;
+        Worker::setFailurePoint([&](const QString &at) {
+            if (at == point && !held) {
+                held = true;
+                go.acquire();
+            }
+            return false;
+        });
+        Tsjcs window(m_dir->path());
+        window.show();
+        TillExchange::Run *run = TillExchange::running();
+        if (!run)
+            return {"<no exchange started>"};
+        const bool reached = QTest::qWaitFor([&] { return held.load(); }, 60000);
+        if (reached)
+            meanwhile();
+        go.release();
+        TillExchange::waitForEnd();
+        QCoreApplication::processEvents();
+        Worker::setFailurePoint({});
+        return reached ? run->lines() : QStringList{"<never reached " + point + ">"};
     }
     // Every uploaded row is in the account set exactly once, and the till holds none.
     void checkUploadedOnce()
@@ -420,6 +448,92 @@ private slots:
         QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString("4"));
         QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString("12"));
         QCOMPARE(tillRows("select count(*) from HYXF"), QStringList({"0"}));
+    }
+
+    // The account set's server drops the exchange's connection on the way (its
+    // service restarting): between the copies the exchange goes on on a new
+    // connection as if nothing happened; inside an upload batch that batch is not
+    // done, listed, and kept in the till, and the next exchange takes it once.
+    void exchange_connectionDropped_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("between the copies") << "copy spda" << true;
+        QTest::newRow("inside the lines batch") << "spxs_s written" << false;
+    }
+    void exchange_connectionDropped()
+    {
+        QFETCH(QString, point);
+        QFETCH(bool, clean);
+        twoSales();
+        const QStringList lines = exchangeHeldAt(point, [&] {
+            const QString others =
+                "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+            m_set->exec("SELECT pg_terminate_backend(pid) " + others);
+            QTRY_COMPARE(m_set->scalar("SELECT count(*) " + others).toInt(), 0);
+        });
+        if (clean) {
+            QCOMPARE(lines, cleanRun());
+        } else {
+            QCOMPARE(lines.filter(TillExchange::kRowError).size(), 3);  // the three lines, by their ids
+            QCOMPARE(lines.last(), cleanRun().last());
+            QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"3"}));
+            QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString("0"));
+            QCOMPARE(exchange(), cleanRun());
+        }
+        checkUploadedOnce();
+    }
+
+    // The database service stopped and started while the exchange runs: the
+    // exchange goes on on a new connection and every sale arrives once.
+    void exchange_serviceRestarted()
+    {
+        QTemporaryDir dir;
+        if (::geteuid() == 0)
+            QCOMPARE(QProcess::execute("chown", {"postgres", dir.path()}), 0);
+        platform::LocalService service(dir.filePath("DATFILE"));
+        QVERIFY2(service.start(), qPrintable(service.errorText()));
+        const QString set = QStringLiteral("restart_set");
+        QVERIFY2(service.ensureDatabase(set, testsupport::clusterUser(), "TEMPLATE template0 ENCODING 'UTF8'"),
+                 qPrintable(service.errorText()));
+        QProcess restore;
+        restore.start(platform::LocalService::binary("pg_restore"),
+                      {"-h", service.socketFolder(), "-U", testsupport::clusterUser(), "--no-owner", "--no-acl",
+                       "--exit-on-error", "-d", set, SHOPSYS_EMPTY_BACKUP});
+        QVERIFY(restore.waitForFinished(120000));
+        QVERIFY2(restore.exitCode() == 0, restore.readAllStandardError().constData());
+        auto onService = [&](const QString &sql) {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "restart-set");
+            db.setHostName(service.socketFolder());
+            db.setUserName(testsupport::clusterUser());
+            db.setDatabaseName(set);
+            QString result;
+            if (db.open()) {
+                QSqlQuery q(db);
+                result = q.exec(sql) && q.next() ? q.value(0).toString() : q.lastError().text();
+            }
+            db.close();
+            db = {};
+            QSqlDatabase::removeDatabase("restart-set");
+            return result;
+        };
+        for (const char *sql : kSetUp)
+            onService(QString::fromUtf8(sql));
+        const QString cluster = connection::ServiceFolder.read();
+        QVERIFY(connection::ServiceFolder.write(service.folder()));
+        writeLink(set);
+        twoSales();
+
+        bool restarted = false;
+        const QStringList lines = exchangeHeldAt("copy spda", [&] { restarted = service.stop() && service.start(); });
+        QVERIFY(connection::ServiceFolder.write(cluster));
+        QVERIFY2(restarted, qPrintable(service.errorText()));
+        QCOMPARE(lines, cleanRun());
+        QCOMPARE(onService("SELECT string_agg(xsid, ',' ORDER BY xsid) FROM spxs_m"),
+                 QString("80011000001,80011000002"));
+        QCOMPARE(onService("SELECT count(*) FROM spxs_s"), QString("3"));
+        QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"0"}));
+        service.stop();
     }
 
     // A till on another computer reaches the account set over TCP with the user

@@ -5,6 +5,7 @@
 #include "DialogDriver.h"
 #include "MasterFixture.h"
 #include "platform/BoundEditors.h"
+#include "platform/Sql.h"
 #include "server/master/ArchiveEditDialog.h"
 #include "server/master/ArchiveListForm.h"
 #include "server/master/TreeForms.h"
@@ -262,6 +263,32 @@ private slots:
         });
         QCOMPARE(form.table()->state(), platform::Dataset::State::Browse);
         QCOMPARE(f.scalar(QString("SELECT name FROM %1").arg(form.kind().table)).toString(), QString("客户1"));
+    }
+
+    // The database service restarted while a change was being typed: the change
+    // stays in the editor and saving it works on a new connection, with no message.
+    void save_afterServiceRestart_editKept()
+    {
+        Fixture f;
+        f.addCustomers(1);
+        Tkhdawh form(f.context());
+        inEditor(f, form, [&](ArchiveEditDialog &d) {
+            d.navigator()->click(NavigatorBar::Edit);
+            line(d, "dxDBEdit2")->setFocus();
+            line(d, "dxDBEdit2")->selectAll();
+            mastertest::typeText(line(d, "dxDBEdit2"), "改名客户");
+            // What a stopping service does to the back office's session.
+            platform::sql::Query pid(f.context().db(), "SELECT pg_backend_pid()");
+            QVERIFY(pid.exec() && pid.next());
+            const QVariantMap session{{"pid", pid.value(0)}};
+            f.exec("SELECT pg_terminate_backend(:pid)", session);
+            QTRY_COMPARE(f.scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = :pid", session).toInt(), 0);
+            QCOMPARE(line(d, "dxDBEdit2")->text(), QString("改名客户"));
+            d.navigator()->click(NavigatorBar::Post);
+            QCOMPARE(form.table()->state(), platform::Dataset::State::Browse);
+        });
+        QCOMPARE(f.messages().texts(), QStringList());
+        QCOMPARE(f.scalar("SELECT name FROM khda").toString(), QString("改名客户"));
     }
 
     // Staff 复制: a new row with the dates, flags and wage of the current one,

@@ -163,18 +163,62 @@ private slots:
         q.run(QStringLiteral("begin; update czyda set czyname = '丙' where czyid = 'SYSTEM'; select 1/0"), "BitBtn2");
         QCOMPARE(q.messages.messages().size(), 1);
         QVERIFY(q.messages.last().text.contains(QStringLiteral("division by zero")));
+        QVERIFY(q.messages.last().text.contains(QStringLiteral("已将它回滚")));
 
         QSqlQuery main(q.context.db());
         QVERIFY2(main.exec(QStringLiteral("SELECT czyname FROM czyda WHERE czyid = 'SYSTEM'")) && main.next(),
                  qPrintable(main.lastError().text()));
         QCOMPARE(main.value(0).toString(), QStringLiteral("系统管理员"));
 
-        // The window's own connection waits for the typed ROLLBACK.
+        // The window's own connection works on after the rollback it made.
         q.messages.clear();
         q.run(QStringLiteral("rollback; select 7 as n"), "BitBtn5");
         QCOMPARE(q.messages.texts(), QStringList());
         QCOMPARE(grid(&q.window)->index(0, 0).data().toString(), QStringLiteral("7"));
         QCOMPARE(q.systemName(), QStringLiteral("系统管理员"));
+    }
+
+    // Protects: a transaction the text leaves open ends with the run, so its locks
+    // hold no other workstation; the window says so. The main connection carries
+    // the idle-in-transaction time-out.
+    void run_openTransactionRolledBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("lock by 执行") << "BEGIN; LOCK TABLE spda IN ACCESS EXCLUSIVE MODE;"
+                                      << "BitBtn2" << 0;
+        QTest::newRow("lock by 查询") << "begin; lock table spda in access exclusive mode; select 5 as n"
+                                      << "BitBtn5" << 1;
+        QTest::newRow("write then a timed-out statement")
+            << "begin; update spda set name = name; lock table spda in access exclusive mode; set "
+               "statement_timeout = 1; select pg_sleep(1)"
+            << "BitBtn2" << 0;
+    }
+    void run_openTransactionRolledBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, button);
+        QFETCH(int, rows);
+        QueryWindow q;
+        q.run(text, qPrintable(button));
+        QCOMPARE(q.messages.messages().size(), 1);
+        QVERIFY2(q.messages.last().text.contains(QStringLiteral("已将它回滚")), qPrintable(q.messages.last().text));
+        QCOMPARE(grid(&q.window)->rowCount(), rows);
+
+        // Another workstation reads the table at once.
+        QSqlQuery other(q.fx.db());
+        QVERIFY(other.exec(QStringLiteral("SET lock_timeout = '2s'")));
+        QVERIFY2(other.exec(QStringLiteral("SELECT count(*) FROM spda")), qPrintable(other.lastError().text()));
+        QVERIFY2(other.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND state LIKE 'idle in transaction%'"))
+                     && other.next(),
+                 qPrintable(other.lastError().text()));
+        QCOMPARE(other.value(0).toInt(), 0);
+
+        QSqlQuery main(q.context.db());
+        QVERIFY(main.exec(QStringLiteral("SHOW idle_in_transaction_session_timeout")) && main.next());
+        QCOMPARE(main.value(0).toString(), QStringLiteral("1min"));
     }
 
     // Protects: a run ends at the limit even when the text lifts the statement time-out.

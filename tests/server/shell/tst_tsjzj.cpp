@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
@@ -300,6 +301,49 @@ private slots:
         QCOMPARE(c.messages.texts(), QStringList{Success});
         QCOMPARE(c.where(QStringLiteral("cgsh"), QStringLiteral("S1")), QStringLiteral("archived 2"));
         QCOMPARE(c.where(QStringLiteral("cgsh"), QStringLiteral("S2")), QStringLiteral("archived 2"));
+    }
+
+    // Protects: a save that takes the two tables in the other order deadlocks with
+    // the move; the server rolls the move back whole, and it runs again and takes
+    // the save with it.
+    void concurrentSave_deadlock_runsAgain()
+    {
+        CarryOver c;
+        c.addDocument(QStringLiteral("cgsh"), QStringLiteral("S1"), QStringLiteral("2026-03-05"));
+        c.tick(QStringLiteral("cgsh"));
+        const QString dbname = c.fx.dbname();
+        QSemaphore linesLocked;
+        QThread *other = QThread::create([dbname, &linesLocked] {
+            QSqlDatabase db = testsupport::openConnection(dbname, QStringLiteral("other_workstation"));
+            {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("BEGIN"));
+                q.exec(QStringLiteral("LOCK TABLE cgsh002 IN ROW EXCLUSIVE MODE"));
+                linesLocked.release();
+                // Once the move holds the heads and waits for the lines, the save writes its head.
+                for (int i = 0; i < 200; ++i) {
+                    q.exec(
+                        QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class t ON t.oid = l.relation "
+                                       "WHERE t.relname = 'cgsh002' AND NOT l.granted"));
+                    if (q.next() && q.value(0).toInt() > 0)
+                        break;
+                    QThread::msleep(20);
+                }
+                q.exec(QStringLiteral("INSERT INTO cgsh001 (code, kdrq) VALUES ('S2', '2026-03-06')"));
+                q.exec(QStringLiteral("INSERT INTO cgsh002 (code) VALUES ('S2')"));
+                q.exec(QStringLiteral("COMMIT"));
+            }
+            db.close();
+        });
+        other->start();
+        QVERIFY(linesLocked.tryAcquire(1, 10000));
+        c.run();
+        other->wait();
+        delete other;
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        QCOMPARE(c.messages.texts(), QStringList{Success});
+        QCOMPARE(c.where(QStringLiteral("cgsh"), QStringLiteral("S1")), QStringLiteral("archived 2"));
+        QCOMPARE(c.where(QStringLiteral("cgsh"), QStringLiteral("S2")), QStringLiteral("archived 1"));
     }
 
     // Protects: the buttons are off and the kind in work is shown while a run lasts.
