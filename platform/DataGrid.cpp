@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <utility>
 
 #include "MessageBox.h"
 #include "Registry.h"
@@ -627,8 +628,67 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger == SelectedClicked) {
+        const bool afterDoubleClick = std::exchange(m_doubleClicked, false);
+        // Qt would wait for a possible double-click itself and meanwhile turn
+        // typed keys into a search that moves to another row; the wait is
+        // kept here instead, where a key can end it. The release that ends a
+        // double-click opens nothing.
+        // The cell's own use of the click (its edit button) comes first.
+        if (QTableView::edit(index, NoEditTriggers, event))
+            return true;
+        if (afterDoubleClick || !(editTriggers() & SelectedClicked) || !index.isValid()
+            || !(model()->flags(index) & Qt::ItemIsEditable))
+            return false;
+        m_clickedCell = index;
+        m_clickEdit.start(QApplication::doubleClickInterval(), this);
+        return true;
+    }
+    // Keys open the cell now; a plain click's release changes nothing.
+    if (trigger != NoEditTriggers)
+        m_clickEdit.stop();
+    return QTableView::edit(index, trigger, event);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_doubleClicked = false;
+    QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The double-click is the window's (a dialog may run from it): no cell opens under it.
+    m_clickEdit.stop();
+    m_doubleClicked = true;
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void DataGrid::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_clickEdit.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    m_clickEdit.stop();
+    // The clicked cell, wherever its row has gone meanwhile; nothing once the user has moved on.
+    if (m_clickedCell.isValid() && m_clickedCell == currentIndex() && state() != EditingState)
+        QTableView::edit(m_clickedCell, AllEditTriggers, nullptr);
+}
+
+void DataGrid::keyboardSearch(const QString &search)
+{
+    if (m_dataset && !m_dataset->isReadOnly())
+        return;
+    QTableView::keyboardSearch(search);
+}
+
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    if (current != m_clickedCell)
+        m_clickEdit.stop();
     QTableView::currentChanged(current, previous);
     if (m_syncing || !m_dataset || !current.isValid() || current.row() == m_dataset->currentRow())
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QHash>
 #include <QJsonObject>
@@ -59,7 +60,10 @@ struct GridColumn
 // the last row and Insert add a row where appending is allowed; Escape cancels
 // the row's change; Ctrl+Delete asks the owner through deleteRequested, so the
 // window keeps its own rules for deleting. Cell edits go through the dataset's
-// edit/post/cancel: the row is stored when the grid leaves it.
+// edit/post/cancel: the row is stored when the grid leaves it. A key typed
+// right after a click in a cell goes into that cell, even before the wait for
+// a double-click is over; in a grid that takes typing, a key the current cell
+// cannot take goes nowhere (no type-ahead search moves to another row).
 //
 // The layout (column order, widths, visibility, sort) is kept under the grid's
 // path in the user settings, per field name, so grids sharing a path share
@@ -149,6 +153,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void keyboardSearch(const QString &search) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -191,6 +200,11 @@ private:
     bool m_inGeometry = false;
     bool m_refusalPending = false;
     Qt::KeyboardModifiers m_clickModifiers;  // of the last press on the header
+    // A click on the current row opens the clicked cell once no double-click
+    // follows; a key typed before then opens it at once.
+    QBasicTimer m_clickEdit;
+    QPersistentModelIndex m_clickedCell;
+    bool m_doubleClicked = false;
 };
 
 }  // namespace platform
