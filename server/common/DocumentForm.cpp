@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -907,6 +908,17 @@ void DocumentForm::BitBtn6Click()
 }
 
 void DocumentForm::BitBtn3Click() { close(); }
+
+void DocumentForm::closeEvent(QCloseEvent *event)
+{
+    // A dialog of this window runs its loop inside one of the window's
+    // handlers: the window stays until it has ended.
+    if (MessageBox::hasOpenModal(this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
 
 // ---- the menu -----------------------------------------------------------------
 
