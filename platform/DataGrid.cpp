@@ -293,8 +293,12 @@ void DataGrid::setDataset(Dataset *dataset)
     if (model() != m_proxy) {
         setModel(m_proxy);
         // After the header's own handlers, which lay out its sections afresh on a reset.
-        connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this,
-                [this] { m_layoutBeforeReset = captureLayout(); });
+        connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            m_layoutBeforeReset = captureLayout();
+            // The column of the cell the user is in, which the reset forgets.
+            if (currentIndex().isValid())
+                m_columnBeforeReset = fieldOf(currentIndex().column());
+        });
         connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
             applyColumns();
             applyLayout(m_layoutBeforeReset, false);
@@ -711,7 +715,10 @@ void DataGrid::followDataset(int row)
     if (row < 0 || current.row() == row)
         return;
     m_syncing = true;
-    const int column = current.isValid() ? current.column() : firstVisibleColumn();
+    // After a re-read the row is found again in the column the user was in.
+    int column = current.isValid() ? current.column() : columnOf(m_columnBeforeReset);
+    if (column < 0 || horizontalHeader()->isSectionHidden(column))
+        column = firstVisibleColumn();
     selectionModel()->setCurrentIndex(model()->index(row, column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncing = false;

@@ -192,6 +192,7 @@ private:
     QHash<QString, int> m_widths;        // last width of hidden columns, by lower-case field
     QString m_layoutPath;
     QJsonObject m_layoutBeforeReset;
+    QString m_columnBeforeReset;  // the field of the current cell when the rows were last read again
     QColor m_footerColor;
     std::function<void(const QSqlError &)> m_postErrorHandler;
     bool m_footerVisible = false;

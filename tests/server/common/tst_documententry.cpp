@@ -123,6 +123,7 @@ class TestDocumentEntry : public QObject
 private slots:
     void quantityTypedRightAfterPick_data();
     void quantityTypedRightAfterPick();
+    void lineKeptByItsIdAcrossReRead();
     void closedUnderItsModal_data();
     void closedUnderItsModal();
 };
@@ -203,6 +204,36 @@ void TestDocumentEntry::quantityTypedRightAfterPick()
     QVERIFY(!editorOpen(*form));
     QCOMPARE(form->lineGrid()->currentIndex().row(), 1);
     QCOMPARE(storedLines(set, *form), lines);
+    QCOMPARE(messages.texts(), QStringList());
+}
+
+// The clerk is on a line when the lines are read again (the goods dialog
+// opened and cancelled) after another workstation removed a line above it:
+// the quantity typed next goes to that line, not to the one now at its number.
+void TestDocumentEntry::lineKeptByItsIdAcrossReRead()
+{
+    testsupport::AccountSet set;
+    insertDocumentMasterData(set);
+    insertDocument(set, QStringLiteral("Tcgrkd"));
+    set.exec(
+        QStringLiteral("INSERT INTO cgsh002 (code, spcode, spname, jldw, bzgg, js, ss, sl, dj, sui, je) "
+                       "VALUES ('D1', '1202', '梨子', '个', 0, 0, 0, 0, 2.5, 0, 0), "
+                       "('D1', '1301', '香蕉', '斤', 6, 0, 0, 0, 3, 0, 0)"));
+    testsupport::MessageRecorder messages(testsupport::MessageRecorder::Mode::Strict);
+    Tcgrkd form(contextOf(set));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    clickCell(form, 1, "sl");
+    set.exec(QStringLiteral("DELETE FROM cgsh002 WHERE spcode = '1201'"));
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<server::SelectGoodsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
+    });
+    QTest::keyClick(form.focusWidget(), Qt::Key_F8);
+    typeKeys(form, QStringLiteral("7"));
+    pressEnter(form);
+    QCOMPARE(storedLines(set, form), QStringLiteral("1202 7.00 17.50, 1301 0.00 0.00"));
     QCOMPARE(messages.texts(), QStringList());
 }
 
