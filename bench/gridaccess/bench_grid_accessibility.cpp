@@ -5,7 +5,9 @@
 // with no reader. Runs in a private cluster.
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QSqlDatabase>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -76,8 +78,20 @@ Steps measure(const QSqlDatabase &db, bool reader)
 
     std::vector<double> inserts, drops, rereads;
     int cells = 0;
+    // A reader outside the process (an AT-SPI client on the bus) reads the
+    // grid before the first step; the benchmark waits until the file named
+    // by BENCH_READER_DONE exists.
+    const QString readerDone = qEnvironmentVariable("BENCH_READER_DONE");
+    if (reader && !readerDone.isEmpty()) {
+        std::printf("waiting for the reader (pid %lld)\n", QCoreApplication::applicationPid());
+        std::fflush(stdout);
+        while (!QFile::exists(readerDone)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+    }
     for (int run = 0; run < kRuns; ++run) {
-        if (reader)
+        if (reader && readerDone.isEmpty())
             cells = readEveryCell(&grid);
         grid.setCurrentIndex(grid.model()->index(kRows / 2, 0));
         inserts.push_back(milliseconds([&] {
@@ -85,13 +99,13 @@ Steps measure(const QSqlDatabase &db, bool reader)
                 fail(QStringLiteral("insert refused"));
             settle();
         }));
-        if (reader)
+        if (reader && readerDone.isEmpty())
             readEveryCell(&grid);
         drops.push_back(milliseconds([&] {
             ds.cancel();
             settle();
         }));
-        if (reader)
+        if (reader && readerDone.isEmpty())
             readEveryCell(&grid);
         rereads.push_back(milliseconds([&] {
             if (!ds.refresh())
