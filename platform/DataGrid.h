@@ -74,6 +74,7 @@ class DataGrid : public QTableView
 public:
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
+    using QTableView::edit;  // opening a cell by hand; the triggers' overload is below
 
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
