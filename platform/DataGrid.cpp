@@ -301,8 +301,12 @@ void DataGrid::setDataset(Dataset *dataset)
     if (model() != m_proxy) {
         setModel(m_proxy);
         // After the header's own handlers, which lay out its sections afresh on a reset.
-        connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this,
-                [this] { m_layoutBeforeReset = captureLayout(); });
+        connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            m_layoutBeforeReset = captureLayout();
+            // The column of the cell the user is in, which the reset forgets.
+            if (currentIndex().isValid())
+                m_columnBeforeReset = fieldOf(currentIndex().column());
+        });
         connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
             applyColumns();
             applyLayout(m_layoutBeforeReset, false);
@@ -639,8 +643,67 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger == SelectedClicked) {
+        const bool afterDoubleClick = std::exchange(m_doubleClicked, false);
+        // Qt would wait for a possible double-click itself and meanwhile turn
+        // typed keys into a search that moves to another row; the wait is
+        // kept here instead, where a key can end it. The release that ends a
+        // double-click opens nothing.
+        // The cell's own use of the click (its edit button) comes first.
+        if (QTableView::edit(index, NoEditTriggers, event))
+            return true;
+        if (afterDoubleClick || !(editTriggers() & SelectedClicked) || !index.isValid()
+            || !(model()->flags(index) & Qt::ItemIsEditable))
+            return false;
+        m_clickedCell = index;
+        m_clickEdit.start(QApplication::doubleClickInterval(), this);
+        return true;
+    }
+    // Keys open the cell now; a plain click's release changes nothing.
+    if (trigger != NoEditTriggers)
+        m_clickEdit.stop();
+    return QTableView::edit(index, trigger, event);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_doubleClicked = false;
+    QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The double-click is the window's (a dialog may run from it): no cell opens under it.
+    m_clickEdit.stop();
+    m_doubleClicked = true;
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void DataGrid::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_clickEdit.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    m_clickEdit.stop();
+    // The clicked cell, wherever its row has gone meanwhile; nothing once the user has moved on.
+    if (m_clickedCell.isValid() && m_clickedCell == currentIndex() && state() != EditingState)
+        QTableView::edit(m_clickedCell, AllEditTriggers, nullptr);
+}
+
+void DataGrid::keyboardSearch(const QString &search)
+{
+    if (m_dataset && !m_dataset->isReadOnly())
+        return;
+    QTableView::keyboardSearch(search);
+}
+
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    if (current != m_clickedCell)
+        m_clickEdit.stop();
     QTableView::currentChanged(current, previous);
     if (m_syncing || !m_dataset || !current.isValid() || current.row() == m_dataset->currentRow())
         return;
@@ -666,7 +729,12 @@ void DataGrid::followDataset(int row)
     if (row < 0 || (current.row() == row && !newRow))
         return;
     m_syncing = true;
-    const int column = current.isValid() && !newRow ? current.column() : firstVisibleColumn();
+    // After a re-read the row is found again in the column the user was in; a new
+    // row opens in the first column.
+    int column = newRow ? firstVisibleColumn()
+                        : current.isValid() ? current.column() : columnOf(m_columnBeforeReset);
+    if (column < 0 || horizontalHeader()->isSectionHidden(column))
+        column = firstVisibleColumn();
     selectionModel()->setCurrentIndex(model()->index(row, column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncing = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QHash>
 #include <QJsonObject>
@@ -65,7 +66,10 @@ struct GridColumn
 // the last row and Insert add a row where appending is allowed; Escape cancels
 // the row's change; Ctrl+Delete asks the owner through deleteRequested, so the
 // window keeps its own rules for deleting. Cell edits go through the dataset's
-// edit/post/cancel: the row is stored when the grid leaves it.
+// edit/post/cancel: the row is stored when the grid leaves it. A key typed
+// right after a click in a cell goes into that cell, even before the wait for
+// a double-click is over; in a grid that takes typing, a key the current cell
+// cannot take goes nowhere (no type-ahead search moves to another row).
 //
 // The layout (column order, widths, visibility, sort) is kept under the grid's
 // path in the user settings, per field name, so grids sharing a path share
@@ -78,6 +82,7 @@ class DataGrid : public QTableView
 public:
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
+    using QTableView::edit;  // opening a cell by hand; the triggers' overload is below
 
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
@@ -157,6 +162,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void keyboardSearch(const QString &search) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -198,6 +208,7 @@ private:
     QHash<QString, int> m_widths;        // last width of hidden columns, by lower-case field
     QString m_layoutPath;
     QJsonObject m_layoutBeforeReset;
+    QString m_columnBeforeReset;  // the field of the current cell when the rows were last read again
     QColor m_footerColor;
     std::function<void(const QSqlError &)> m_postErrorHandler;
     bool m_footerVisible = false;
@@ -211,6 +222,11 @@ private:
     // The class of the window the grid was shown in: while that window is being
     // destroyed, its base destructors see it as their own class.
     const std::type_info *m_windowClass = nullptr;
+    // A click on the current row opens the clicked cell once no double-click
+    // follows; a key typed before then opens it at once.
+    QBasicTimer m_clickEdit;
+    QPersistentModelIndex m_clickedCell;
+    bool m_doubleClicked = false;
 };
 
 }  // namespace platform

@@ -22,7 +22,9 @@ struct MessageRequest
 
 // Every message box of the programs goes through here, with its fixed text,
 // caption and icon. Tests replace the answerer to see and answer messages
-// without a modal loop.
+// without a modal loop. While a box runs, the windows it belongs to refuse to
+// close (a screen reader or a timer can still reach their buttons); they close
+// as asked once it is answered.
 class MessageBox
 {
 public:
@@ -40,6 +42,11 @@ public:
     static void defaultError(QWidget *parent, const QString &text);
 
     static QString defaultCaption() { return QStringLiteral("提示"); }
+
+    // Whether a modal window of `window`'s own (a question, a dialog, or one
+    // of theirs) is open: its loop runs inside one of `window`'s handlers, so
+    // `window` must not close and free it meanwhile.
+    static bool hasOpenModal(const QWidget *window);
 
     using Answerer = std::function<QMessageBox::StandardButton(const MessageRequest &)>;
     // Replaces the real boxes (tests); an empty answerer restores them. Returns

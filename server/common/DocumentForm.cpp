@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -607,7 +608,8 @@ void DocumentForm::loadLines()
     const QString code = currentCode();
     const bool same = m_lines->isActive() && m_lines->rowCount() > 0 && hasDocument()
                       && m_lines->text(QStringLiteral("code")) == code;
-    const int row = same ? m_lines->currentRow() : 0;
+    int row = same ? m_lines->currentRow() : 0;
+    const QVariant id = same ? m_lines->value(QStringLiteral("id")) : QVariant();
     if (hasDocument())
         m_lines->setFilter(QStringLiteral("code = :code"), {{QStringLiteral("code"), code}});
     else
@@ -615,6 +617,20 @@ void DocumentForm::loadLines()
     if (!(m_lines->isActive() ? m_lines->refresh() : m_lines->open())) {
         MessageBox::databaseError(this, m_lines->lastError());
         return;
+    }
+    // The line the clerk was on, found again by its id: lines before it may
+    // have come or gone meanwhile (another workstation), and keys typed next
+    // must not land on its neighbour.
+    if (!id.isNull() && QLatin1String(m_kind.lineOrder) == u"id") {
+        platform::sql::Query q(
+            m_store.context().db,
+            QStringLiteral("SELECT count(*) FILTER (WHERE id < :id), count(*) FILTER (WHERE id = :id) "
+                           "FROM %1 WHERE code = :code")
+                .arg(QLatin1String(m_kind.lineTable)));
+        q.bind(QStringLiteral("id"), id.toLongLong());
+        q.bind(QStringLiteral("code"), code);
+        if (q.exec() && q.next() && q.value(1).toInt() > 0)
+            row = q.value(0).toInt();
     }
     if (m_lines->rowCount() > 0)
         m_lines->moveTo(qMin(row, m_lines->rowCount() - 1));
@@ -915,6 +931,17 @@ void DocumentForm::BitBtn6Click()
 }
 
 void DocumentForm::BitBtn3Click() { close(); }
+
+void DocumentForm::closeEvent(QCloseEvent *event)
+{
+    // A dialog of this window runs its loop inside one of the window's
+    // handlers: the window stays until it has ended.
+    if (MessageBox::hasOpenModal(this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
 
 // ---- the menu -----------------------------------------------------------------
 

@@ -110,6 +110,7 @@ protected:
     // A double-click in the line grid: the goods selection, unless the kind's window says otherwise.
     virtual void lineGridDoubleClicked();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildWindow();
