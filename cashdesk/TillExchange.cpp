@@ -118,6 +118,11 @@ QString writeStatement(const SaleTable &u)
              QStringLiteral("r.") + columns.join(QStringLiteral(", r.")));
 }
 
+QString jsonText(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 QVariant dateOnly(const QVariant &value)
 {
     if (value.isNull())
@@ -223,7 +228,7 @@ bool writeSales(const QSqlDatabase &server, const QString &identity, const QList
             continue;
         Query write(server, writeStatement(u));
         write.bind(QStringLiteral("till"), identity);
-        write.bind(QStringLiteral("rows"), QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+        write.bind(QStringLiteral("rows"), jsonText(rows));
         if (!write.exec())
             return false;
     }
@@ -381,20 +386,20 @@ void Worker::uploadSales(const QSqlDatabase &server, const QSqlDatabase &till, c
         if (landed.isEmpty())
             continue;
 
-        // The landed sales leave the till whole, in one short till transaction.
+        // The landed sales leave the till whole, in one short till transaction:
+        // each table's rows by their ids, given as one JSON array.
         Transaction transaction(till);
-        auto remove = [&](int t) {
-            Query q(till,
-                    QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(QString::fromUtf8(kSaleTables[t]->table)));
-            for (const TillSale *sale : std::as_const(landed))
-                for (const TillRow &row : sale->rows[t])
-                    if (!q.bind(QStringLiteral("id"), row.id).exec())
-                        return false;
-            return true;
-        };
         bool removed = transaction.isActive();
         for (int t = 0; t < kTables && removed; ++t) {
-            removed = remove(t);
+            QJsonArray ids;
+            for (const TillSale *sale : std::as_const(landed))
+                for (const TillRow &row : sale->rows[t])
+                    ids.append(row.id);
+            if (!ids.isEmpty()) {
+                Query remove(till, QStringLiteral("DELETE FROM %1 WHERE id IN (SELECT value FROM json_each(:ids))")
+                                       .arg(QString::fromUtf8(kSaleTables[t]->table)));
+                removed = remove.bind(QStringLiteral("ids"), jsonText(ids)).exec();
+            }
             if (t == 0)
                 reach(QStringLiteral("sales deleting"));
         }
