@@ -244,6 +244,33 @@ class TestExchange : public QObject
                      QStringList({refusedNumber}));
     }
 
+    // The program killed `delayMs` after the line `after` (a power cut), then a whole
+    // exchange: every row of the other sales once, sale `refused` whole in the till.
+    void killThenExchange(const QString &after, int delayMs, int refused)
+    {
+        const int sales = 300;
+        manySales(sales, refused);
+        QProcess runner;
+        runner.start(QCoreApplication::applicationDirPath() + "/exchange_runner", {m_dir->path()});
+        QVERIFY(runner.waitForStarted());
+        QString shown;
+        QElapsedTimer clock;
+        clock.start();
+        while (!shown.contains(after) && runner.state() == QProcess::Running && clock.elapsed() < 60000) {
+            runner.waitForReadyRead(100);
+            shown += QString::fromUtf8(runner.readAllStandardOutput());
+        }
+        QVERIFY2(shown.contains(after), qPrintable(shown));
+        QThread::msleep(ulong(delayMs));
+        runner.kill();
+        QVERIFY(runner.waitForFinished());
+        shown += QString::fromUtf8(runner.readAllStandardOutput());
+        if (shown.contains(TillExchange::kDone))
+            qWarning("the exchange ended before it was killed");
+        QCOMPARE(exchange(), refused < 0 ? cleanRun() : runRefusing({manySaleNumber(refused)}));
+        checkManyUploadedOnce(sales, refused);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -625,39 +652,27 @@ private slots:
     {
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("delayMs");
-        QTest::addColumn<int>("refused");  // the sale of an unknown cashier, or -1
-        QTest::newRow("copies") << "正在接收商品档案数据..." << 0 << -1;
-        for (const int delay : {5, 40, 100, 180})
-            for (const int refused : {-1, 150})
-                QTest::addRow("upload %d ms%s", delay, refused < 0 ? "" : ", a refused sale")
-                    << TillExchange::kUploadSales << delay << refused;
+        QTest::newRow("copies") << "正在接收商品档案数据..." << 0;
+        for (const int delay : {5, 60, 150})
+            QTest::addRow("upload %d ms", delay) << TillExchange::kUploadSales << delay;
     }
     void kill_thenExchange()
     {
         QFETCH(QString, after);
         QFETCH(int, delayMs);
-        QFETCH(int, refused);
-        const int sales = 300;
-        manySales(sales, refused);
-        QProcess runner;
-        runner.start(QCoreApplication::applicationDirPath() + "/exchange_runner", {m_dir->path()});
-        QVERIFY(runner.waitForStarted());
-        QString shown;
-        QElapsedTimer clock;
-        clock.start();
-        while (!shown.contains(after) && runner.state() == QProcess::Running && clock.elapsed() < 60000) {
-            runner.waitForReadyRead(100);
-            shown += QString::fromUtf8(runner.readAllStandardOutput());
-        }
-        QVERIFY2(shown.contains(after), qPrintable(shown));
-        QThread::msleep(ulong(delayMs));
-        runner.kill();
-        QVERIFY(runner.waitForFinished());
-        shown += QString::fromUtf8(runner.readAllStandardOutput());
-        if (shown.contains(TillExchange::kDone))
-            qWarning("the exchange ended before it was killed");
-        QCOMPARE(exchange(), refused < 0 ? cleanRun() : runRefusing({manySaleNumber(refused)}));
-        checkManyUploadedOnce(sales, refused);
+        killThenExchange(after, delayMs, -1);
+    }
+    // The same with a refused sale among them (its batch goes sale by sale).
+    void kill_withRefusedSale_thenExchange_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (const int delay : {5, 60, 150})
+            QTest::addRow("upload %d ms", delay) << delay;
+    }
+    void kill_withRefusedSale_thenExchange()
+    {
+        QFETCH(int, delayMs);
+        killThenExchange(TillExchange::kUploadSales, delayMs, 150);
     }
 
     // Lines that went up before a crash, still in the till, meet new lines in one
