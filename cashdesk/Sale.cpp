@@ -645,8 +645,9 @@ bool Sale::setTender(qint64 rowid, const Decimal &amount, Totals *totals)
         return false;
     bool accepted = true;
     Decimal value = amount;
-    // A method without over-payment may cover what is owed, counting what this row already tendered.
-    if (!row.allowsOverpayment() && amount > m_totals.owed + row.fkje) {
+    // A method without over-payment takes at most what was owed as shown before
+    // this entry, whatever this row held (a correction upward goes through 0).
+    if (!row.allowsOverpayment() && amount > m_totals.owed) {
         value = row.fkje;
         accepted = false;
     }

@@ -143,7 +143,7 @@ public:
     bool prepareCheckout(Totals *totals);
     QList<Tender> tenders() const;
     // Posts a tender amount; a method that does not allow over-payment refuses
-    // more than is owed plus the row's previous amount (message, previous kept).
+    // more than was owed before this entry (message, the row's previous amount kept).
     bool setTender(qint64 rowid, const Decimal &amount, Totals *totals);
     Totals totals() const;
     // Settles: writes the sale in one transaction, then opens the drawer and

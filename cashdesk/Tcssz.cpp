@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "LinkSettings.h"
-#include "SaleNumber.h"
 #include "TAliasEditor.h"
 #include "Till.h"
 #include "TillDatabase.h"
+#include "TillSetup.h"
 #include "platform/Dataset.h"
 #include "platform/MessageBox.h"
 #include "platform/NavigatorBar.h"
@@ -155,26 +155,18 @@ void Tcssz::BitBtn1Click()
         MessageBox::databaseError(this, m_posid->lastError());
         return;
     }
-    const QString tillId = m_posid->text(QStringLiteral("posid")).trimmed();
-    platform::sql::Query q(QSqlDatabase::database(TillDatabase::kAccountSetConnection, false),
-                           QStringLiteral("select max(xsid) from spxs_m where posid=:posid"));
-    q.bind(QStringLiteral("posid"), tillId);
-    if (!q.exec() || !q.next()) {
-        MessageBox::databaseError(this, q.error());
+    const TillSetup::SaleNumberFound found = TillSetup::nextSaleNumber(
+        QSqlDatabase::database(TillDatabase::kAccountSetConnection, false),
+        m_posid->text(QStringLiteral("posid")).trimmed());
+    if (!found.notANumber.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("销售单号不是数字：") + found.notANumber, TillText::kErrorCaption);
         return;
     }
-    QString next;
-    if (q.value(0).isNull()) {
-        next = SaleNumber::first(tillId);
-    } else {
-        const QString last = q.value(0).toString().trimmed();
-        const std::optional<QString> following = SaleNumber::next(last);
-        if (!following) {
-            MessageBox::error(this, QStringLiteral("销售单号不是数字：") + last, TillText::kErrorCaption);
-            return;
-        }
-        next = *following;
+    if (!found.number) {
+        MessageBox::databaseError(this, found.error);
+        return;
     }
+    const QString next = *found.number;
     const bool ok = (m_xsid->isEmpty() ? m_xsid->insert() : m_xsid->edit())
                     && m_xsid->setValue(QStringLiteral("xsid"), next) && m_xsid->post();
     if (!ok) {
@@ -193,9 +185,8 @@ void Tcssz::BitBtn2Click()
     }
     m_mdda->close();
     QSqlError error;
-    const bool ok = TillDatabase::replaceTable(
-        QSqlDatabase::database(TillDatabase::kAccountSetConnection, false), QStringLiteral("QYDA"),
-        QSqlDatabase::database(TillDatabase::kConnection, false), QStringLiteral("mdda"), &error);
+    const bool ok = TillSetup::takeStore(QSqlDatabase::database(TillDatabase::kAccountSetConnection, false),
+                                         QSqlDatabase::database(TillDatabase::kConnection, false), &error);
     m_mdda->open();
     if (!ok) {
         MessageBox::databaseError(this, error);

@@ -2,12 +2,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <algorithm>
 
 #include "LinkSettings.h"
 #include "TAliasEditor.h"
@@ -54,83 +56,42 @@ const Copy kFooterLines{"正在接收打印方式数据...", "posprntx", "posprn
 const Copy kPassCode{"正在接收权限密码数据...", "qx001", "qx001"};
 const Copy kMembers{nullptr, "HYDA", "HYDA"};
 
-using Upload = Worker::Upload;
-
-}  // namespace
-
-// An upload: the till rows (id first) and the account-set statement that writes
-// the row together with its marker. A row whose marker exists writes nothing.
-// Values bind by column name; amounts as exact decimals, dates without the time.
-struct Worker::Upload
+// The rows of one till table a sale is made of, and how the account set takes
+// them. Values bind by column name; amounts as exact decimals, dates without the time.
+struct SaleTable
 {
     const char *table;  // till table, and the marker's table name
-    const char *read;
-    const char *write;
+    const char *read;   // its rows, id first
     QStringList texts;
     QStringList amounts;
     QStringList dates;
-    const char *key;  // the column named in the error line
 };
 
-namespace {
-const Upload kHeads{
-    "spxs_m",
-    "SELECT id, mdid, posid, xsid, xsrq, skyid, xsje, zkje, xssd FROM spxs_m ORDER BY id",
-    "WITH m AS (INSERT INTO till_upload (till, tbl, till_id, xsid) "
-    "VALUES (CAST(:till AS uuid), 'spxs_m', :tid, :mxsid) ON CONFLICT DO NOTHING RETURNING 1) "
-    "INSERT INTO spxs_m (mdid, posid, xsid, xsrq, skyid, xsje, zkje, xssd) "
-    "SELECT :mdid, :posid, :xsid, CAST(:xsrq AS date), :skyid, CAST(:xsje AS numeric), CAST(:zkje AS numeric), "
-    ":xssd FROM m",
-    {"mdid", "posid", "xsid", "skyid", "xssd"},
-    {"xsje", "zkje"},
-    {"xsrq"},
-    "xsid"};
+// In the order a sale is written: the member points trigger reads the head.
+const SaleTable kHeads{"spxs_m",
+                       "SELECT id, mdid, posid, xsid, xsrq, skyid, xsje, zkje, xssd FROM spxs_m ORDER BY id",
+                       {"mdid", "posid", "xsid", "skyid", "xssd"},
+                       {"xsje", "zkje"},
+                       {"xsrq"}};
+const SaleTable kMemberPurchases{"hyxf", "SELECT id, hyid, xsid FROM HYXF ORDER BY id", {"hyid", "xsid"}, {}, {}};
+const SaleTable kLines{"spxs_s",
+                       "SELECT id, xsid, spcode, dj, sl, je, zk, zkje, xsrq, sfcx, jhj FROM spxs_s ORDER BY id",
+                       {"xsid", "spcode", "sfcx"},
+                       {"dj", "sl", "je", "zk", "zkje", "jhj"},
+                       {"xsrq"}};
+const SaleTable kPayments{"syfk",
+                          "SELECT id, mdid, posid, xsrq, xsid, fkfsid, fkje FROM syfk ORDER BY id",
+                          {"mdid", "posid", "xsid", "fkfsid"},
+                          {"fkje"},
+                          {"xsrq"}};
+const SaleTable *const kSaleTables[] = {&kHeads, &kMemberPurchases, &kLines, &kPayments};
+constexpr int kTables = 4;
 
-const Upload kLines{
-    "spxs_s",
-    "SELECT id, xsid, spcode, dj, sl, je, zk, zkje, xsrq, sfcx, jhj FROM spxs_s ORDER BY id",
-    "WITH m AS (INSERT INTO till_upload (till, tbl, till_id, xsid) "
-    "VALUES (CAST(:till AS uuid), 'spxs_s', :tid, :mxsid) ON CONFLICT DO NOTHING RETURNING 1) "
-    "INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zk, zkje, xsrq, sfcx, jhj) "
-    "SELECT :xsid, :spcode, CAST(:dj AS numeric), CAST(:sl AS numeric), CAST(:je AS numeric), "
-    "CAST(:zk AS numeric), CAST(:zkje AS numeric), CAST(:xsrq AS date), :sfcx, CAST(:jhj AS numeric) FROM m",
-    {"xsid", "spcode", "sfcx"},
-    {"dj", "sl", "je", "zk", "zkje", "jhj"},
-    {"xsrq"},
-    "id"};
-
-const Upload kPayments{"syfk",
-                       "SELECT id, mdid, posid, xsrq, xsid, fkfsid, fkje FROM syfk ORDER BY id",
-                       "WITH m AS (INSERT INTO till_upload (till, tbl, till_id, xsid) "
-                       "VALUES (CAST(:till AS uuid), 'syfk', :tid, :mxsid) ON CONFLICT DO NOTHING RETURNING 1) "
-                       "INSERT INTO syfk (mdid, posid, xsrq, xsid, fkfsid, fkje) "
-                       "SELECT :mdid, :posid, CAST(:xsrq AS date), :xsid, :fkfsid, CAST(:fkje AS numeric) FROM m",
-                       {"mdid", "posid", "xsid", "fkfsid"},
-                       {"fkje"},
-                       {"xsrq"},
-                       "id"};
-
-// A member purchase goes up only once its head is in the account set (the
-// points trigger reads the head); until then it waits in the till.
-const Upload kMemberPurchases{
-    "hyxf",
-    "SELECT id, hyid, xsid FROM HYXF ORDER BY id",
-    "WITH m AS (INSERT INTO till_upload (till, tbl, till_id, xsid) "
-    "SELECT CAST(:till AS uuid), 'hyxf', CAST(:tid AS bigint), :mxsid "
-    "WHERE EXISTS (SELECT 1 FROM till_upload h WHERE h.till = CAST(:htill AS uuid) AND h.tbl = 'spxs_m' "
-    "AND h.xsid = :hxsid) ON CONFLICT DO NOTHING RETURNING 1) "
-    "INSERT INTO hyxf (hyid, xsid) SELECT :hyid, :xsid FROM m",
-    {"hyid", "xsid"},
-    {},
-    {},
-    "id"};
-
-// The batch form of an upload's write: the rows of a batch travel as one JSON
+// The write of one table's rows of a batch of sales: the rows travel as one JSON
 // array (amounts as exact decimal text) and are written by one statement, each
-// with its marker, in till order; rows whose marker exists write nothing. It
-// fires the same row triggers as the row-by-row form and saves the round trip
-// and statement start of every row but one.
-QString batchStatement(const Upload &u)
+// with its marker, in till order; rows whose marker exists (uploaded before)
+// write nothing. It fires the same row triggers as one insert a row would.
+QString writeStatement(const SaleTable &u)
 {
     QStringList types{QStringLiteral("n integer"), QStringLiteral("tid bigint")};
     QStringList columns;
@@ -157,6 +118,11 @@ QString batchStatement(const Upload &u)
              QStringLiteral("r.") + columns.join(QStringLiteral(", r.")));
 }
 
+QString jsonText(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 QVariant dateOnly(const QVariant &value)
 {
     if (value.isNull())
@@ -172,10 +138,19 @@ struct TillRow
     QVariantMap values;
 };
 
+// A finished sale in the till: the rows of the four tables that carry its sale
+// number. The head may be gone already (uploaded by an exchange of an older
+// program, which sent each table on its own); the rest then goes up by itself.
+struct TillSale
+{
+    QString xsid;
+    QList<TillRow> rows[kTables];
+};
+
 // A row's values as the account set takes them: texts trimmed, amounts as exact
 // decimals (a value that is no number goes as its text, refused by the cast),
 // dates without the time.
-QVariantMap uploadValues(const Upload &u, const TillRow &row)
+QVariantMap uploadValues(const SaleTable &u, const TillRow &row)
 {
     QVariantMap values;
     for (const QString &column : u.texts) {
@@ -195,17 +170,69 @@ QVariantMap uploadValues(const Upload &u, const TillRow &row)
     return values;
 }
 
-QString batchRows(const Upload &u, const QList<TillRow> &batch)
+// The till's finished sales, read in one till transaction, so that a sale
+// settled meanwhile is read whole or not at all. In the order of their heads;
+// sales without a head after them, in the order of their first row.
+bool readSales(const QSqlDatabase &till, QList<TillSale> *sales, QSqlError *error)
 {
-    QJsonArray rows;
-    int n = 0;
-    for (const TillRow &row : batch) {
-        QJsonObject object = QJsonObject::fromVariantMap(uploadValues(u, row));
-        object.insert(QStringLiteral("n"), n++);
-        object.insert(QStringLiteral("tid"), row.id);
-        rows.append(object);
+    Transaction transaction(till);
+    if (!transaction.isActive()) {
+        *error = transaction.error();
+        return false;
     }
-    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    QHash<QString, qsizetype> index;
+    for (int t = 0; t < kTables; ++t) {
+        Query read(till, QString::fromUtf8(kSaleTables[t]->read));
+        read.raw().setForwardOnly(true);
+        if (!read.exec()) {
+            *error = read.error();
+            return false;
+        }
+        const QSqlRecord record = read.raw().record();
+        while (read.next()) {
+            TillRow row;
+            row.id = read.value(0).toLongLong();
+            for (int i = 1; i < record.count(); ++i)
+                row.values.insert(record.fieldName(i), read.value(i));
+            const QString xsid = row.values.value(QStringLiteral("xsid")).toString().trimmed();
+            auto found = index.constFind(xsid);
+            if (found == index.cend()) {
+                found = index.insert(xsid, sales->size());
+                sales->append(TillSale{xsid, {}});
+            }
+            (*sales)[*found].rows[t].append(row);
+        }
+    }
+    if (!transaction.commit()) {
+        *error = transaction.error();
+        return false;
+    }
+    return true;
+}
+
+// Writes the sales given, each table's rows in one statement; false when the
+// account set refused any of it (the caller's transaction is then spoilt).
+bool writeSales(const QSqlDatabase &server, const QString &identity, const QList<const TillSale *> &sales)
+{
+    for (int t = 0; t < kTables; ++t) {
+        const SaleTable &u = *kSaleTables[t];
+        QJsonArray rows;
+        for (const TillSale *sale : sales)
+            for (const TillRow &row : sale->rows[t]) {
+                QJsonObject object = QJsonObject::fromVariantMap(uploadValues(u, row));
+                object.insert(QStringLiteral("n"), int(rows.size()));
+                object.insert(QStringLiteral("tid"), row.id);
+                rows.append(object);
+            }
+        if (rows.isEmpty())
+            continue;
+        Query write(server, writeStatement(u));
+        write.bind(QStringLiteral("till"), identity);
+        write.bind(QStringLiteral("rows"), jsonText(rows));
+        if (!write.exec())
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -287,167 +314,101 @@ void Worker::run()
     if (!step(kCashiers) || !step(kPromotions) || !step(kFooterLines) || !step(kPassCode))
         return;
 
-    emit line(QStringLiteral("正在上传销售主表数据..."));
+    // Each sale goes up whole (head, member purchases, lines, payments), so one
+    // progress line serves them all.
+    emit line(kUploadSales);
     if (!copy(kMembers))
         return;
-    upload(kHeads, server, till, identity);
-    emit line(kOk);
-
-    emit line(QStringLiteral("正在上传会员消费数据..."));
-    upload(kMemberPurchases, server, till, identity);
-    emit line(kOk);
-
-    emit line(QStringLiteral("正在上传销售子表数据..."));
-    upload(kLines, server, till, identity);
-    emit line(kOk);
-
-    emit line(QStringLiteral("正在上传收款数据..."));
-    upload(kPayments, server, till, identity);
+    uploadSales(server, till, identity);
     emit line(kOk);
 
     emit line(kDone);
 }
 
-void Worker::upload(const Upload &u, const QSqlDatabase &server, const QSqlDatabase &till, const QString &identity)
+void Worker::uploadSales(const QSqlDatabase &server, const QSqlDatabase &till, const QString &identity)
 {
-    const QString table = QString::fromUtf8(u.table);
     // The till rows are read whole first: the till file is never held while the
     // account set is written.
-    QList<TillRow> rows;
-    {
-        Query read(till, QString::fromUtf8(u.read));
-        if (!read.exec()) {
-            emit line(platform::sql::firstLine(read.error()));
-            return;
-        }
-        const QSqlRecord record = read.raw().record();
-        while (read.next()) {
-            TillRow row;
-            row.id = read.value(0).toLongLong();
-            for (int i = 1; i < record.count(); ++i)
-                row.values.insert(record.fieldName(i), read.value(i));
-            rows.append(row);
-        }
+    QList<TillSale> sales;
+    QSqlError error;
+    if (!readSales(till, &sales, &error)) {
+        emit line(platform::sql::firstLine(error));
+        return;
     }
-    const bool memberPurchases = table == QLatin1String("hyxf");
-    auto keyOf = [&](const TillRow &row) {
-        return QString::fromUtf8(u.key) == QLatin1String("id") ? QString::number(row.id)
-                                                               : row.values.value(QString::fromUtf8(u.key)).toString();
-    };
-    auto listFailed = [&](const TillRow &row) { emit line(kRowError + keyOf(row)); };
 
-    for (qsizetype first = 0; first < rows.size(); first += kBatchRows) {
-        const QList<TillRow> batch = rows.mid(first, kBatchRows);
-        QList<const TillRow *> landed;  // written now, or found written before
-        QList<const TillRow *> refused;
-        // The batch is written whole first; a batch holding a refused row is
-        // written again with each row in a savepoint of its own, so that only
-        // the refused rows stay behind. Either way a row lands with its marker.
-        for (const bool savepoints : {false, true}) {
+    for (qsizetype first = 0; first < sales.size(); first += kBatchSales) {
+        QList<const TillSale *> batch;
+        for (qsizetype i = first; i < std::min(sales.size(), first + kBatchSales); ++i)
+            batch.append(&sales.at(i));
+        QList<const TillSale *> landed;  // written now, or found written before
+        QList<const TillSale *> refused;
+        // The batch is written whole first; a batch holding a refused sale is
+        // written again with each sale in a savepoint of its own, so that only
+        // the refused sales stay behind. Either way a row lands with its marker.
+        for (const bool oneByOne : {false, true}) {
             landed.clear();
             refused.clear();
             Transaction transaction(server);
             if (!transaction.isActive()) {
-                for (const TillRow &row : batch)
-                    refused.append(&row);
+                refused = batch;
                 break;
             }
-            if (!savepoints && !memberPurchases) {
-                // The whole batch in one statement; a refused row fails it, and the
-                // batch is written again row by row.
-                Query write(server, batchStatement(u));
-                write.bind(QStringLiteral("till"), identity).bind(QStringLiteral("rows"), batchRows(u, batch));
-                if (!write.exec())
-                    continue;
-                for (const TillRow &row : batch) {
-                    reach(table + QStringLiteral(" written"));
-                    landed.append(&row);
-                }
-                if (!transaction.commit()) {
-                    refused += landed;
-                    landed.clear();
-                }
-                break;
-            }
-            Query write(server, QString::fromUtf8(u.write));
-            bool clean = true;
-            bool savepoint = false;
-            for (const TillRow &row : batch) {
-                if (savepoints) {
-                    const bool marked = platform::sql::exec(
-                        server, savepoint ? QStringLiteral("RELEASE SAVEPOINT upload_row; SAVEPOINT upload_row")
-                                          : QStringLiteral("SAVEPOINT upload_row"));
-                    savepoint = savepoint || marked;
-                    if (!marked) {
-                        refused.append(&row);
+            if (!oneByOne) {
+                if (!writeSales(server, identity, batch))
+                    continue;  // rolled back: once more, sale by sale
+                reach(QStringLiteral("sales written"));
+                landed = batch;
+            } else {
+                for (const TillSale *sale : std::as_const(batch)) {
+                    if (!platform::sql::exec(server, QStringLiteral("SAVEPOINT upload_sale"))) {
+                        refused.append(sale);
                         continue;
                     }
+                    if (writeSales(server, identity, {sale})) {
+                        reach(QStringLiteral("sale written"));
+                        landed.append(sale);
+                    } else {
+                        platform::sql::exec(server, QStringLiteral("ROLLBACK TO SAVEPOINT upload_sale"));
+                        refused.append(sale);
+                    }
+                    platform::sql::exec(server, QStringLiteral("RELEASE SAVEPOINT upload_sale"));
                 }
-                write.bind(QStringLiteral("till"), identity).bind(QStringLiteral("tid"), row.id);
-                write.bind(QStringLiteral("mxsid"), row.values.value(QStringLiteral("xsid")).toString().trimmed());
-                if (memberPurchases) {
-                    write.bind(QStringLiteral("htill"), identity);
-                    write.bind(QStringLiteral("hxsid"), row.values.value(QStringLiteral("xsid")).toString().trimmed());
-                }
-                const QVariantMap values = uploadValues(u, row);
-                for (auto it = values.cbegin(); it != values.cend(); ++it)
-                    write.bind(it.key(), it.value());
-                bool ok = write.exec();
-                if (ok && memberPurchases && write.numRowsAffected() == 0) {
-                    // Nothing written: either uploaded before (only delete) or its head is missing (wait).
-                    Query marker(server, QStringLiteral("SELECT 1 FROM till_upload WHERE till = CAST(:till AS uuid) "
-                                                        "AND tbl = 'hyxf' AND till_id = :tid"));
-                    marker.bind(QStringLiteral("till"), identity).bind(QStringLiteral("tid"), row.id);
-                    if (!marker.exec())
-                        ok = false;
-                    else if (!marker.next())
-                        continue;  // waits for its head
-                }
-                if (!ok && !savepoints) {
-                    clean = false;
-                    break;
-                }
-                if (!ok) {
-                    platform::sql::exec(server, QStringLiteral("ROLLBACK TO SAVEPOINT upload_row"));
-                    refused.append(&row);
-                    continue;
-                }
-                reach(table + QStringLiteral(" written"));
-                landed.append(&row);
             }
-            if (!clean)
-                continue;  // rolled back: once more, row by row
             if (!transaction.commit()) {
                 refused += landed;
                 landed.clear();
             }
             break;
         }
-        for (const TillRow *row : std::as_const(refused))
-            listFailed(*row);
-        reach(table + QStringLiteral(" committed"));
+        for (const TillSale *sale : std::as_const(refused))
+            emit line(kRowError + sale->xsid);
+        reach(QStringLiteral("sales committed"));
         if (landed.isEmpty())
             continue;
 
-        // The landed rows leave the till by their ids, in one short till transaction.
+        // The landed sales leave the till whole, in one short till transaction:
+        // each table's rows by their ids, given as one JSON array.
         Transaction transaction(till);
-        if (!transaction.isActive()) {
-            for (const TillRow *row : std::as_const(landed))
-                listFailed(*row);
-            continue;
+        bool removed = transaction.isActive();
+        for (int t = 0; t < kTables && removed; ++t) {
+            QJsonArray ids;
+            for (const TillSale *sale : std::as_const(landed))
+                for (const TillRow &row : sale->rows[t])
+                    ids.append(row.id);
+            if (!ids.isEmpty()) {
+                Query remove(till, QStringLiteral("DELETE FROM %1 WHERE id IN (SELECT value FROM json_each(:ids))")
+                                       .arg(QString::fromUtf8(kSaleTables[t]->table)));
+                removed = remove.bind(QStringLiteral("ids"), jsonText(ids)).exec();
+            }
+            if (t == 0)
+                reach(QStringLiteral("sales deleting"));
         }
-        Query remove(till, QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(table));
-        QList<const TillRow *> failed;
-        for (const TillRow *row : std::as_const(landed)) {
-            remove.bind(QStringLiteral("id"), row->id);
-            if (!remove.exec())
-                failed.append(row);
+        if (!removed || !transaction.commit()) {
+            // Still in the till; the next exchange finds their markers and only deletes them.
+            for (const TillSale *sale : std::as_const(landed))
+                emit line(kRowError + sale->xsid);
         }
-        if (!transaction.commit())
-            failed = landed;
-        for (const TillRow *row : std::as_const(failed))
-            listFailed(*row);
-        reach(table + QStringLiteral(" deleted"));
+        reach(QStringLiteral("sales deleted"));
     }
 }
 

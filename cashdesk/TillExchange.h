@@ -21,9 +21,11 @@ inline const QString kConnectionFailed = QStringLiteral(
 inline const QString kOk = QStringLiteral("OK...");
 inline const QString kDone = QStringLiteral("数据传送完毕,按取消键退出...");
 inline const QString kRowError = QStringLiteral("错误：ID=");
+inline const QString kUploadSales = QStringLiteral("正在上传销售数据...");
 
-// Rows uploaded in one account-set transaction (each row in a savepoint of its own).
-inline constexpr int kBatchRows = 200;
+// Sales uploaded in one account-set transaction (after a refusal, each sale in a
+// savepoint of its own).
+inline constexpr int kBatchSales = 100;
 
 // The worker: runs every step once, in order, then ends. Lives on the worker
 // thread; it never touches a window.
@@ -37,14 +39,12 @@ public:
 
     void BMDThread7Execute();
 
-    // Test hook: called at named points of the work ("copy spda", "spxs_s
-    // written", "spxs_s committed", "spxs_s deleted", ...). Returning true ends
+    // Test hook: called at named points of the work ("copy spda", "sales
+    // written", "sales committed", "sales deleted", ...). Returning true ends
     // the worker there at once, as a crash of the program would: open
     // transactions roll back, nothing more is written or listed.
     using FailurePoint = std::function<bool(const QString &point)>;
     static void setFailurePoint(FailurePoint hook);
-
-    struct Upload;
 
 signals:
     void line(const QString &text);
@@ -55,7 +55,7 @@ private:
     };
     void reach(const QString &point);
     void run();
-    void upload(const Upload &u, const QSqlDatabase &server, const QSqlDatabase &till, const QString &identity);
+    void uploadSales(const QSqlDatabase &server, const QSqlDatabase &till, const QString &identity);
 
     QString m_folder;
     std::shared_ptr<std::atomic_bool> m_windowShowing;

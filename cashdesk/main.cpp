@@ -1,15 +1,36 @@
+// cashdesk: the till.
+//   cashdesk                  the log-in window, then the sale screen
+//   cashdesk --prepare-till   prepares a till file made just now for the account
+//                             set its Link.ini names (初始设置's store and sale
+//                             number, then one 数据传送) and ends; a till set up
+//                             already is left as it is
 #include <QApplication>
+#include <QTextStream>
+#include <cstring>
 #include <memory>
 
 #include "ReceiptPrinter.h"
 #include "TMain.h"
 #include "TillExchange.h"
+#include "TillSetup.h"
 #include "Tlogin.h"
 #include "platform/Keyboard.h"
 #include "platform/Translations.h"
 
+namespace {
+int prepareTill(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    return TillSetup::prepareNewTill(QCoreApplication::applicationDirPath(),
+                                     [&out](const QString &line) { out << line << Qt::endl; });
+}
+}  // namespace
+
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--prepare-till") == 0)
+        return prepareTill(argc, argv);
     QApplication app(argc, argv);
     platform::useChineseLocale(app);
     platform::pressFocusedButtonsOnEnter(app);

@@ -34,11 +34,16 @@ if [ "$program" = cashdesk ]; then
         for port in COM1 COM2 COM3 COM4 LPT1 LPT2; do map="$map$port=$bin/printer/$port.out;"; done
         export SHOPSYS_PORT_MAP=$map
     fi
+    # The demonstration's till sells at once: the first time, cashdesk itself takes DEMO's store and
+    # the sale number of its till id (as 初始设置 does) and runs one 数据传送 (goods, cashiers, payment
+    # methods, pass code). A till set up already, or by hand, is left as it is.
+    if grep -qE '^DATABASE NAME=DEMO\s*$' "$bin/Link.ini"; then
+        "$bin/cashdesk" --prepare-till \
+            || echo "The till was not prepared (see above): take DEMO's store in 系统 > 初始设置 and run 系统 > 数据传送." >&2
+    fi
     echo "Till: cashier 001 or 002 with an empty password; receipts go to ${SHOPSYS_PORT_MAP%%;*}."
-    echo "A new till file holds a sample store and three goods of its own, which DEMO does not know: before the"
-    echo "first sale take DEMO's store (系统 > 初始设置, 门店档案 更新) and goods (系统 > 数据传送), or its sales stay"
-    echo "in the till at the upload. Discounts, returns and the shift report ask for the supervisor pass code"
-    echo "(a new till's is the build setting TILL_SUPERVISOR_PASSCODE, 8888 unless set otherwise)."
+    echo "Sales go up to the account set at 系统 > 数据传送. Discounts, returns and the shift report ask for the"
+    echo "supervisor pass code (DEMO's is the build setting SHOPSYS_SUPERVISOR_CODE, 8888 unless set otherwise)."
     exec "$bin/cashdesk"
 fi
 # ---- end of cashdesk ----

@@ -1,9 +1,10 @@
 // The till's data exchange on a local account set:
 //   copying 200,000 goods down into the till file     (target: under 30 s)
-//   uploading 10,000 sales of 3 lines and 1 payment   (target: 200 sales/s or more)
-// The upload's rows per second are set beside bare inserts of the same rows into
-// tables without markers or triggers, committed the same way (batches of the
-// same size); the ratio of the two times is the last line.
+//   uploading 10,000 sales of 3 lines and 1 payment   (target: 1,000 sales/s or more)
+// The upload (each sale whole, with its markers) is set beside bare inserts of
+// the same rows into tables without markers or triggers, one statement a row,
+// committed the same way (batches of the same number of sales); the ratio of the
+// two times is the last line (target 2).
 //
 // usage: bench_exchange [--goods N] [--sales N]
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
 #include "bench/support/BenchCluster.h"
 #include "cashdesk/TillDatabase.h"
@@ -61,8 +63,8 @@ void fillTill(const QSqlDatabase &till, int sales)
 }
 
 // The bare side: the same till rows inserted into plain copies of the tables,
-// one account-set transaction per batch of the exchange's size.
-double bareInserts(const QSqlDatabase &till, const QSqlDatabase &server)
+// one account-set transaction per batch of the exchange's number of sales.
+double bareInserts(const QSqlDatabase &till, const QSqlDatabase &server, int sales)
 {
     struct Table
     {
@@ -79,31 +81,40 @@ double bareInserts(const QSqlDatabase &till, const QSqlDatabase &server)
          "INSERT INTO bare_p (mdid, posid, xsrq, xsid, fkfsid, fkje) VALUES (?, ?, ?, ?, ?, ?)"},
     };
     return seconds([&] {
+        QList<QList<QVariantList>> rows;
         for (const Table &t : tables) {
             QSqlQuery read(till);
             read.setForwardOnly(true);
             if (!read.exec(QString::fromUtf8(t.read)))
                 fail(read.lastError().text());
-            QList<QVariantList> rows;
+            QList<QVariantList> tableRows;
             while (read.next()) {
                 QVariantList row;
                 for (int i = 0; i < read.record().count(); ++i)
                     row.append(read.value(i));
-                rows.append(row);
+                tableRows.append(row);
             }
-            QSqlDatabase db = server;
-            QSqlQuery write(db);
-            write.prepare(QString::fromUtf8(t.write));
-            for (qsizetype first = 0; first < rows.size(); first += TillExchange::kBatchRows) {
-                db.transaction();
-                for (const QVariantList &row : rows.mid(first, TillExchange::kBatchRows)) {
+            rows.append(tableRows);
+        }
+        QSqlDatabase db = server;
+        QList<std::shared_ptr<QSqlQuery>> writes;
+        for (const Table &t : tables) {
+            writes.append(std::make_shared<QSqlQuery>(db));
+            writes.last()->prepare(QString::fromUtf8(t.write));
+        }
+        // Every sale has the same number of rows in each table.
+        for (int first = 0; first < sales; first += TillExchange::kBatchSales) {
+            db.transaction();
+            for (qsizetype t = 0; t < rows.size(); ++t) {
+                const qsizetype perSale = rows.at(t).size() / sales;
+                for (const QVariantList &row : rows.at(t).mid(first * perSale, TillExchange::kBatchSales * perSale)) {
                     for (const QVariant &v : row)
-                        write.addBindValue(v);
-                    if (!write.exec())
-                        fail(write.lastError().text());
+                        writes.at(t)->addBindValue(v);
+                    if (!writes.at(t)->exec())
+                        fail(writes.at(t)->lastError().text());
                 }
-                db.commit();
             }
+            db.commit();
         }
     });
 }
@@ -182,20 +193,20 @@ int runBenchmark(int argc, char *argv[])
         fail("no line " + text + " in: " + all.join(" / "));
     };
     const double goodsSeconds = double(at("正在接收收款员档案数据...") - at("正在接收商品档案数据...")) / 1e9;
-    const double uploadSeconds = double(at(TillExchange::kDone) - at("正在上传销售主表数据...")) / 1e9;
+    const double uploadSeconds = double(at(TillExchange::kDone) - at(TillExchange::kUploadSales)) / 1e9;
     const QString landed = scalar(cluster.open("shop", "check"), "SELECT count(*) FROM spxs_s");
     if (landed != QString::number(sales * 3))
         fail("uploaded lines: " + landed);
     const int rows = sales * 5;
     std::printf("goods copy: %.1f s (target under 30 s)\n", goodsSeconds);
-    std::printf("upload: %.1f s, %.0f sales/s (target 200 or more), %.0f rows/s\n", uploadSeconds,
+    std::printf("upload: %.1f s, %.0f sales/s (target 1,000 or more), %.0f rows/s\n", uploadSeconds,
                 sales / uploadSeconds, rows / uploadSeconds);
 
     // The till holds the same rows again for the bare side.
     fillTill(till, sales);
-    const double bare = bareInserts(till, cluster.open("shop", "bare"));
+    const double bare = bareInserts(till, cluster.open("shop", "bare"), sales);
     std::printf("bare inserts of the same rows: %.1f s, %.0f rows/s\n", bare, rows / bare);
-    std::printf("ratio: %.2f (target 3)\n", uploadSeconds / bare);
+    std::printf("ratio: %.2f (target 2)\n", uploadSeconds / bare);
     return 0;
 }
 }  // namespace

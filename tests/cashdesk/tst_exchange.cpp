@@ -19,6 +19,7 @@
 #include "TestDatabase.h"
 #include "TillDatabase.h"
 #include "TillExchange.h"
+#include "TillSetup.h"
 #include "Tsjcs.h"
 #include "common/Connection.h"
 #include "common/PasswordHash.h"
@@ -31,12 +32,18 @@ namespace {
 // The lines of a whole exchange that lists nothing else.
 QStringList cleanRun()
 {
-    return {"正在接收付款方式数据...",     "OK...", "正在接收商品档案数据...", "OK...",
-            "正在接收收款员档案数据...",   "OK...", "正在接收商品促销数据...", "OK...",
-            "正在接收打印方式数据...",     "OK...", "正在接收权限密码数据...", "OK...",
-            "正在上传销售主表数据...",     "OK...", "正在上传会员消费数据...", "OK...",
-            "正在上传销售子表数据...",     "OK...", "正在上传收款数据...",     "OK...",
-            "数据传送完毕,按取消键退出..."};
+    return {"正在接收付款方式数据...",   "OK...", "正在接收商品档案数据...",     "OK...",
+            "正在接收收款员档案数据...", "OK...", "正在接收商品促销数据...",     "OK...",
+            "正在接收打印方式数据...",   "OK...", "正在接收权限密码数据...",     "OK...",
+            "正在上传销售数据...",       "OK...", "数据传送完毕,按取消键退出..."};
+}
+// The lines of a whole exchange that refused the sales given (in this order).
+QStringList runRefusing(const QStringList &sales)
+{
+    QStringList lines = cleanRun();
+    for (qsizetype i = 0; i < sales.size(); ++i)
+        lines.insert(13 + i, "错误：ID=" + sales.at(i));
+    return lines;
 }
 // The account set of the tests: a till warehouse of 100 of each goods, one goods
 // out of use, a store, two cashiers, a member, a promotion, a footer line.
@@ -199,7 +206,7 @@ class TestExchange : public QObject
         return reached ? run->lines() : QStringList{"<never reached " + point + ">"};
     }
     // Every uploaded row is in the account set exactly once, and the till holds none.
-    void checkUploadedOnce()
+    void checkUploadedOnce(bool refusedSaleKept = false)
     {
         QCOMPARE(setRows("SELECT xsid, count(*) FROM spxs_m GROUP BY xsid ORDER BY xsid"),
                  QStringList({"80011000001|1", "80011000002|1"}));
@@ -212,38 +219,84 @@ class TestExchange : public QObject
         QCOMPARE(setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' ORDER BY spcode"),
                  QStringList({"A|97", "B|98.5", "Z|100"}));
         QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString("10"));
+        QStringList inTill;
         for (const char *table : {"spxs_m", "spxs_s", "syfk", "HYXF"})
-            QCOMPARE(tillRows(QStringLiteral("select count(*) from ") + table), QStringList({"0"}));
+            inTill += tillRows(QStringLiteral("select group_concat(xsid) from ") + table);
+        QCOMPARE(inTill, refusedSaleKept ? QStringList({kRefusedSale, kRefusedSale, kRefusedSale, ""})
+                                         : QStringList({"", "", "", ""}));
     }
+    // A sale of a cashier the account set lacks: refused, kept in the till.
+    static constexpr const char *kRefusedSale = "80011000009";
+    void refusedSale() { tillSale(kRefusedSale, "009", "", {"B:1:2"}, {"001:2"}); }
 
-    // `count` sales of 3 lines (A 1, B 2, A 1: 11.00) and 1 payment; every third a member sale.
-    void manySales(int count)
+    static QString manySaleNumber(int i) { return QStringLiteral("8001%1").arg(i, 7, 10, QLatin1Char('0')); }
+    // `count` sales of 3 lines (A 1, B 2, A 1: 11.00) and 1 payment; every third a
+    // member sale. Sale `refused` (if any) is sold by a cashier the account set lacks.
+    void manySales(int count, int refused = -1)
     {
         QSqlDatabase db = pos();
         QVERIFY(db.transaction());
         for (int i = 0; i < count; ++i)
-            tillSale(QStringLiteral("8001%1").arg(i, 7, 10, QLatin1Char('0')), "001", i % 3 == 0 ? "0001" : "",
+            tillSale(manySaleNumber(i), i == refused ? "009" : "001", i % 3 == 0 ? "0001" : "",
                      {"A:1:3.5", "B:2:2", "A:1:3.5"}, {"001:11"});
         QVERIFY(db.commit());
     }
-    // After manySales(count) went up: every row once, stock and points right, the till empty.
-    void checkManyUploadedOnce(int count)
+    // After manySales(count, refused) went up: every row of the other sales once,
+    // stock and points right; the refused sale whole in the till, nothing of it uploaded.
+    void checkManyUploadedOnce(int count, int refused = -1)
     {
-        const int members = (count + 2) / 3;
+        const int members = (count + 2) / 3 - (refused >= 0 && refused % 3 == 0 ? 1 : 0);
+        const int uploaded = refused >= 0 ? count - 1 : count;
         QCOMPARE(setText("SELECT count(*) || '|' || count(DISTINCT xsid) FROM spxs_m"),
-                 QStringLiteral("%1|%1").arg(count));
-        QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString::number(3 * count));
-        QCOMPARE(setText("SELECT count(*) FROM till_upload WHERE tbl = 'spxs_s'"), QString::number(3 * count));
-        QCOMPARE(setText("SELECT count(*) FROM syfk"), QString::number(count));
+                 QStringLiteral("%1|%1").arg(uploaded));
+        QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString::number(3 * uploaded));
+        QCOMPARE(setText("SELECT count(*) FROM till_upload WHERE tbl = 'spxs_s'"), QString::number(3 * uploaded));
+        QCOMPARE(setText("SELECT count(*) FROM syfk"), QString::number(uploaded));
         QCOMPARE(setText("SELECT count(*) || '|' || count(DISTINCT xsid) FROM hyxf"),
                  QStringLiteral("%1|%1").arg(members));
-        QCOMPARE(
-            setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' AND spcode IN ('A', 'B') "
-                    "ORDER BY spcode"),
-            QStringList({QStringLiteral("A|%1").arg(100 - 2 * count), QStringLiteral("B|%1").arg(100 - 2 * count)}));
+        QCOMPARE(setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' AND spcode IN ('A', 'B') "
+                         "ORDER BY spcode"),
+                 QStringList(
+                     {QStringLiteral("A|%1").arg(100 - 2 * uploaded), QStringLiteral("B|%1").arg(100 - 2 * uploaded)}));
         QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString::number(11 * members));
+        const QString refusedNumber = refused >= 0 ? manySaleNumber(refused) : QString();
+        QCOMPARE(setText("SELECT count(*) FROM till_upload WHERE xsid = '" + refusedNumber + "'"), QString("0"));
+        const QStringList left = refused < 0 ? QStringList{"0", "0", "0", "0"}
+                                             : QStringList{"1", "3", "1", refused % 3 == 0 ? "1" : "0"};
+        QStringList inTill;
         for (const char *table : {"spxs_m", "spxs_s", "syfk", "HYXF"})
-            QCOMPARE(tillRows(QStringLiteral("select count(*) from ") + table), QStringList({"0"}));
+            inTill += tillRows(QStringLiteral("select count(*) from ") + table);
+        QCOMPARE(inTill, left);
+        if (refused >= 0)
+            QCOMPARE(tillRows("select distinct xsid from spxs_s union select xsid from syfk"),
+                     QStringList({refusedNumber}));
+    }
+
+    // The program killed `delayMs` after the line `after` (a power cut), then a whole
+    // exchange: every row of the other sales once, sale `refused` whole in the till.
+    void killThenExchange(const QString &after, int delayMs, int refused)
+    {
+        const int sales = 300;
+        manySales(sales, refused);
+        QProcess runner;
+        runner.start(QCoreApplication::applicationDirPath() + "/exchange_runner", {m_dir->path()});
+        QVERIFY(runner.waitForStarted());
+        QString shown;
+        QElapsedTimer clock;
+        clock.start();
+        while (!shown.contains(after) && runner.state() == QProcess::Running && clock.elapsed() < 60000) {
+            runner.waitForReadyRead(100);
+            shown += QString::fromUtf8(runner.readAllStandardOutput());
+        }
+        QVERIFY2(shown.contains(after), qPrintable(shown));
+        QThread::msleep(ulong(delayMs));
+        runner.kill();
+        QVERIFY(runner.waitForFinished());
+        shown += QString::fromUtf8(runner.readAllStandardOutput());
+        if (shown.contains(TillExchange::kDone))
+            qWarning("the exchange ended before it was killed");
+        QCOMPARE(exchange(), refused < 0 ? cleanRun() : runRefusing({manySaleNumber(refused)}));
+        checkManyUploadedOnce(sales, refused);
     }
 
 private slots:
@@ -308,6 +361,63 @@ private slots:
         checkUploadedOnce();
     }
 
+    // `cashdesk --prepare-till`: a till as made takes the account set's store and
+    // its sale number as 初始设置 would, then one whole 数据传送 brings the goods
+    // and cashiers; a till set up by hand, or one whose account set cannot be
+    // reached, is left as it is.
+    void prepare_newTill_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("as made") << false << true << 0;
+        QTest::newRow("set up by hand") << true << true << 0;
+        QTest::newRow("account set unreachable") << false << false << 1;
+    }
+    void prepare_newTill()
+    {
+        QFETCH(bool, byHand);
+        QFETCH(bool, reachable);
+        QFETCH(int, exitCode);
+        m_set->exec("UPDATE qyda SET code = '01', name = '示范店'");
+        m_set->exec("INSERT INTO spxs_m (posid, xsid) VALUES ('001', '80011000041')");
+        if (byHand)
+            tillExec("update mdda set name = '手工门店'");
+        if (!reachable)
+            writeLink(m_set->name() + "_missing");
+        auto tillState = [this] {
+            return tillRows("select code || ' ' || name from mdda") + tillRows("select xsid from xsid")
+                   + tillRows("select code from spda order by code")
+                   + tillRows("select skyid from skyda order by skyid");
+        };
+        const QStringList before = tillState();
+        QSqlDatabase::database(TillDatabase::kConnection, false).close();
+        QSqlDatabase::removeDatabase(TillDatabase::kConnection);
+
+        QStringList lines;
+        const int prepared = TillSetup::prepareNewTill(m_dir->path(), [&](const QString &line) { lines << line; });
+        QVERIFY2(prepared == exitCode, qPrintable(lines.join(" / ")));
+        QSqlError error;
+        QVERIFY2(TillDatabase::open(m_dir->path(), &error), qPrintable(error.text()));
+        if (byHand || !reachable) {
+            QCOMPARE(lines.size(), 1);
+            QCOMPARE(tillState(), before);
+            return;
+        }
+        QCOMPARE(lines.first(),
+                 QString("Till 001 takes the store of %1 and sells from number 80011000042.").arg(m_set->name()));
+        QCOMPARE(lines.mid(1), cleanRun());
+        QCOMPARE(tillState(), QStringList({"01 示范店", "80011000042", "A", "B", "001", "007"}));
+
+        // Prepared once, it is left as it is the next time.
+        QSqlDatabase::database(TillDatabase::kConnection, false).close();
+        QSqlDatabase::removeDatabase(TillDatabase::kConnection);
+        lines.clear();
+        QCOMPARE(TillSetup::prepareNewTill(m_dir->path(), [&](const QString &line) { lines << line; }), 0);
+        QCOMPARE(lines, QStringList({"The till is set up already; it is left as it is."}));
+        QVERIFY2(TillDatabase::open(m_dir->path(), &error), qPrintable(error.text()));
+    }
+
     // An account set that cannot be reached lists the one line and changes nothing.
     void exchange_unreachable()
     {
@@ -320,37 +430,79 @@ private slots:
         QCOMPARE(setText("SELECT count(*) FROM spxs_m"), QString("0"));
     }
 
-    // Refused rows are listed with their keys and stay in the till; the rest arrive.
-    // A head whose cashier the account set lacks: its lines and payments arrive, its
-    // member purchase waits for it, and arrives (with its points) once the head can.
-    void upload_refusedRowsKept()
+    // A sale the account set refuses in any part (head, line or payment) is listed
+    // by its number and stays in the till whole, its member purchase too; nothing
+    // of it arrives (no stock moved, no points, no marker), and the sales around it
+    // arrive whole. Once the account set can take it, it arrives exactly once.
+    void upload_refusedSaleKeptWhole_data()
     {
-        tillSale("80011000001", "009", "0001", {"A:2:3.5"}, {"001:7"});
-        tillSale("80011000002", "001", "", {"A:1:3.5", "NOSUCH:1:1"}, {"001:4.5"});
-        const QString badLine = tillRows("select id from spxs_s where spcode = 'NOSUCH'").value(0);
-        QStringList expected = cleanRun();
-        expected.insert(13, "错误：ID=80011000001");
-        expected.insert(18, "错误：ID=" + badLine);
-        QCOMPARE(exchange(), expected);
-        QCOMPARE(setRows("SELECT xsid FROM spxs_m"), QStringList({"80011000002"}));
-        QCOMPARE(setRows("SELECT xsid, spcode FROM spxs_s ORDER BY id"),
-                 QStringList({"80011000001|A", "80011000002|A"}));
-        QCOMPARE(setText("SELECT count(*) FROM syfk"), QString("2"));
-        QCOMPARE(setText("SELECT count(*) FROM hyxf"), QString("0"));
-        QCOMPARE(tillRows("select xsid from spxs_m"), QStringList({"80011000001"}));
-        QCOMPARE(tillRows("select hyid, xsid from HYXF"), QStringList({"0001|80011000001"}));
-        QCOMPARE(tillRows("select spcode from spxs_s"), QStringList({"NOSUCH"}));
+        QTest::addColumn<QString>("spoil");  // what the till's sale 2 holds
+        QTest::addColumn<QString>("mend");   // what lets the account set take it
+        QTest::newRow("unknown cashier") << "update spxs_m set skyid = '009' where xsid = '80011000002'"
+                                         << "INSERT INTO skyda (skyid, skyname) VALUES ('009', '新收银员')";
+        QTest::newRow("unknown store") << "update spxs_m set mdid = '2002' where xsid = '80011000002'"
+                                       << "INSERT INTO qyda (code, name) VALUES ('2002', '二号店')";
+        QTest::newRow("unknown goods") << "update spxs_s set spcode = 'NEW' where xsid = '80011000002' and spcode = 'B'"
+                                       << "INSERT INTO spda (code, name, lb, lsj, sybz) VALUES ('NEW', '新品', "
+                                          "'类别档案', 2, 1)";
+        QTest::newRow("unknown payment method")
+            << "update syfk set fkfsid = '009' where xsid = '80011000002'"
+            << "INSERT INTO syfkfs (code, name, yn_ce) VALUES ('009', '礼券', '否')";
+    }
+    void upload_refusedSaleKeptWhole()
+    {
+        QFETCH(QString, spoil);
+        QFETCH(QString, mend);
+        for (const char *xsid : {"80011000001", "80011000002", "80011000003"})
+            tillSale(xsid, "001", "0001", {"A:2:3.5", "B:1:2"}, {"001:9"});
+        tillExec(spoil);
+        auto inTill = [this] {
+            QStringList out;
+            for (const char *table : {"spxs_m", "HYXF", "spxs_s", "syfk"})
+                out += tillRows(QStringLiteral("select xsid || ':' || count(*) from %1 group by xsid").arg(table));
+            return out;
+        };
+        auto arrived = [this] {
+            return setRows(
+                "SELECT 'head ' || xsid FROM spxs_m UNION ALL SELECT 'member ' || xsid FROM hyxf "
+                "UNION ALL SELECT 'line ' || xsid FROM spxs_s UNION ALL SELECT 'payment ' || xsid FROM syfk "
+                "UNION ALL SELECT 'marker ' || xsid FROM till_upload ORDER BY 1");
+        };
+        auto stockAndPoints = [this] {
+            return setText(
+                "SELECT (SELECT trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' AND spcode = 'A') || '|' "
+                "|| (SELECT trim_scale(jf) FROM hyda WHERE code = '0001')");
+        };
 
-        m_set->exec("INSERT INTO skyda (skyid, skyname) VALUES ('009', '新收银员')");
-        expected = cleanRun();
-        expected.insert(17, "错误：ID=" + badLine);
-        QCOMPARE(exchange(), expected);
-        QCOMPARE(setRows("SELECT xsid FROM spxs_m ORDER BY xsid"), QStringList({"80011000001", "80011000002"}));
-        QCOMPARE(setRows("SELECT hyid, xsid FROM hyxf"), QStringList({"0001|80011000001"}));
-        QCOMPARE(setText("SELECT trim_scale(jf) FROM hyda WHERE code = '0001'"), QString("7"));
-        QCOMPARE(tillRows("select count(*) from HYXF"), QStringList({"0"}));
-        QCOMPARE(setRows("SELECT spcode, trim_scale(kcsl) FROM spkcda WHERE ckcode = '01' AND spcode = 'A'"),
-                 QStringList({"A|97"}));
+        QCOMPARE(exchange(), runRefusing({"80011000002"}));
+        QCOMPARE(inTill(), QStringList({"80011000002:1", "80011000002:1", "80011000002:2", "80011000002:1"}));
+        QStringList expected;
+        for (const QString &xsid : QStringList{"80011000001", "80011000003"})
+            expected << "head " + xsid << "line " + xsid << "line " + xsid << "marker " + xsid << "marker " + xsid
+                     << "marker " + xsid << "marker " + xsid << "marker " + xsid << "member " + xsid
+                     << "payment " + xsid;
+        expected.sort();
+        QCOMPARE(arrived(), expected);
+        QCOMPARE(stockAndPoints(), QString("96|18"));
+
+        m_set->exec(mend);
+        QCOMPARE(exchange(), cleanRun());
+        QCOMPARE(inTill(), QStringList());
+        QCOMPARE(setText("SELECT count(*) || '|' || count(DISTINCT xsid) FROM spxs_m"), QString("3|3"));
+        QCOMPARE(setText("SELECT count(*) FROM hyxf"), QString("3"));
+        QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString("6"));
+        QCOMPARE(setText("SELECT count(*) FROM syfk"), QString("3"));
+        QCOMPARE(stockAndPoints(), QString("94|27"));
+    }
+
+    // A refused sale among good ones fills no batch with failures: the batch it is
+    // in goes again sale by sale, the batches after it go as usual.
+    void upload_refusedSaleAmongMany()
+    {
+        const int sales = TillExchange::kBatchSales * 2 + 10;
+        manySales(sales, TillExchange::kBatchSales + 2);
+        QCOMPARE(exchange(), runRefusing({manySaleNumber(TillExchange::kBatchSales + 2)}));
+        checkManyUploadedOnce(sales, TillExchange::kBatchSales + 2);
     }
 
     // A failing copy lists the database's message and ends the exchange there:
@@ -421,7 +573,7 @@ private slots:
         QSemaphore go;
         std::atomic_bool held = false;
         Worker::setFailurePoint([&](const QString &point) {
-            if (point == "spxs_m committed") {
+            if (point == "sales committed") {
                 held = true;
                 go.acquire();
             }
@@ -615,36 +767,26 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("delayMs");
         QTest::newRow("copies") << "正在接收商品档案数据..." << 0;
-        QTest::newRow("heads") << "正在上传销售主表数据..." << 40;
-        QTest::newRow("member purchases") << "正在上传会员消费数据..." << 5;
-        QTest::newRow("lines") << "正在上传销售子表数据..." << 80;
-        QTest::newRow("payments") << "正在上传收款数据..." << 20;
+        for (const int delay : {5, 60, 150})
+            QTest::addRow("upload %d ms", delay) << TillExchange::kUploadSales << delay;
     }
     void kill_thenExchange()
     {
         QFETCH(QString, after);
         QFETCH(int, delayMs);
-        const int sales = 300;
-        manySales(sales);
-        QProcess runner;
-        runner.start(QCoreApplication::applicationDirPath() + "/exchange_runner", {m_dir->path()});
-        QVERIFY(runner.waitForStarted());
-        QString shown;
-        QElapsedTimer clock;
-        clock.start();
-        while (!shown.contains(after) && runner.state() == QProcess::Running && clock.elapsed() < 60000) {
-            runner.waitForReadyRead(100);
-            shown += QString::fromUtf8(runner.readAllStandardOutput());
-        }
-        QVERIFY2(shown.contains(after), qPrintable(shown));
-        QThread::msleep(ulong(delayMs));
-        runner.kill();
-        QVERIFY(runner.waitForFinished());
-        shown += QString::fromUtf8(runner.readAllStandardOutput());
-        if (shown.contains(TillExchange::kDone))
-            qWarning("the exchange ended before it was killed");
-        QCOMPARE(exchange(), cleanRun());
-        checkManyUploadedOnce(sales);
+        killThenExchange(after, delayMs, -1);
+    }
+    // The same with a refused sale among them (its batch goes sale by sale).
+    void kill_withRefusedSale_thenExchange_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (const int delay : {5, 60, 150})
+            QTest::addRow("upload %d ms", delay) << delay;
+    }
+    void kill_withRefusedSale_thenExchange()
+    {
+        QFETCH(int, delayMs);
+        killThenExchange(TillExchange::kUploadSales, delayMs, 150);
     }
 
     // Lines that went up before a crash, still in the till, meet new lines in one
@@ -652,7 +794,7 @@ private slots:
     void crash_thenBatchOfOldAndNewRows()
     {
         twoSales();
-        Worker::setFailurePoint([&](const QString &at) { return at == "spxs_s committed"; });
+        Worker::setFailurePoint([&](const QString &at) { return at == "sales committed"; });
         exchange();
         Worker::setFailurePoint({});
         QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"3"}));
@@ -666,28 +808,33 @@ private slots:
     }
 
     // A crash at any point of the work (the worker ends there, open transactions
-    // roll back), then a whole exchange: every row lands exactly once.
+    // roll back), then a whole exchange: every row lands exactly once; a refused
+    // sale (which sends its batch sale by sale) stays in the till whole.
     void crash_thenExchange_data()
     {
         QTest::addColumn<QString>("point");
-        for (const char *point :
-             {"copy fkfs", "copy spda", "copy qx001", "copy HYDA", "spxs_m written", "spxs_m committed",
-              "spxs_m deleted", "hyxf written", "hyxf committed", "spxs_s written", "spxs_s committed",
-              "spxs_s deleted", "syfk written", "syfk committed", "syfk deleted"})
-            QTest::newRow(point) << QString::fromUtf8(point);
+        QTest::addColumn<bool>("refused");
+        for (const char *point : {"copy fkfs", "copy spda", "copy qx001", "copy HYDA", "sales written",
+                                  "sales committed", "sales deleting", "sales deleted"})
+            QTest::newRow(point) << QString::fromUtf8(point) << false;
+        for (const char *point : {"sale written", "sales committed", "sales deleting", "sales deleted"})
+            QTest::addRow("%s, a refused sale", point) << QString::fromUtf8(point) << true;
     }
     void crash_thenExchange()
     {
         QFETCH(QString, point);
+        QFETCH(bool, refused);
         twoSales();
+        if (refused)
+            refusedSale();
         std::atomic_int reached = 0;
         Worker::setFailurePoint([&](const QString &at) { return at == point && ++reached == 1; });
         const QStringList crashed = exchange();
         QCOMPARE(reached.load(), 1);
         QVERIFY(!crashed.contains(TillExchange::kDone));
         Worker::setFailurePoint({});
-        QCOMPARE(exchange(), cleanRun());
-        checkUploadedOnce();
+        QCOMPARE(exchange(), refused ? runRefusing({kRefusedSale}) : cleanRun());
+        checkUploadedOnce(refused);
     }
 };
 

@@ -532,8 +532,7 @@ private slots:
         QCOMPARE(m_main->DBGridEh1->model()->rowCount(), 1);
     }
 
-    // Two payment methods: a cheque may cover what is owed counting its own previous
-    // amount (so 30 can be corrected to 90 on a due of 100), never more; cash bears the change.
+    // Two payment methods: a cheque covers at most what is owed; cash bears the change.
     void checkout_twoMethods()
     {
         sell("TEN", "10");
@@ -546,7 +545,6 @@ private slots:
                 QTest::keyClick(d->DBEdit1, Qt::Key_Return);
             };
             QVERIFY(!d->BitBtn1->isEnabled());
-            tender(1, "30");
             tender(1, "90");
             QVERIFY(m_messages->messages().isEmpty());
             tender(1, "120");
@@ -607,6 +605,82 @@ private slots:
         QCOMPARE(m_messages->messages().size(), 1);
         QCOMPARE(rows("select fkfsid, fkje from syfk order by id"), QStringList({"001|10", "002|90"}));
         QCOMPARE(saleLines(), QStringList());
+    }
+
+    // A method that refuses over-payment (the cheque) takes at most what was owed
+    // as shown before the entry, whatever its row held; a refused amount leaves the
+    // row's previous one. Cash takes any amount and bears the change. Typed by keys
+    // on a due of 58.20: Up and Down move between the methods.
+    void checkout_overpaymentBound_data()
+    {
+        QTest::addColumn<QStringList>("tenders");  // "row:amount" in turn: 0 cash, 1 cheque
+        QTest::addColumn<QStringList>("refused");  // the tenders refused
+        QTest::addColumn<QString>("cheque");       // the cheque row at the end
+        QTest::addColumn<QString>("owed");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("all that is owed") << QStringList{"1:58.20"} << QStringList{} << "58.20"
+                                          << "0.00"
+                                          << "0.00";
+        QTest::newRow("a cent more") << QStringList{"1:58.21"} << QStringList{"1:58.21"} << "0.00"
+                                     << "58.20"
+                                     << "0.00";
+        QTest::newRow("50, then 100") << QStringList{"1:50", "1:100"} << QStringList{"1:100"} << "50.00"
+                                      << "8.20"
+                                      << "0.00";
+        QTest::newRow("50, then 55") << QStringList{"1:50", "1:55"} << QStringList{"1:55"} << "50.00"
+                                     << "8.20"
+                                     << "0.00";
+        QTest::newRow("50, then what is owed") << QStringList{"1:50", "1:8.20"} << QStringList{} << "8.20"
+                                               << "50.00"
+                                               << "0.00";
+        QTest::newRow("after cash") << QStringList{"0:20", "1:40", "1:38.20"} << QStringList{"1:40"} << "38.20"
+                                    << "0.00"
+                                    << "0.00";
+        QTest::newRow("after cash covered all") << QStringList{"0:58.20", "1:1"} << QStringList{"1:1"} << "0.00"
+                                                << "0.00"
+                                                << "0.00";
+        QTest::newRow("cash over") << QStringList{"0:100"} << QStringList{} << "0.00"
+                                   << "0.00"
+                                   << "41.80";
+        QTest::newRow("cheque, then cash over") << QStringList{"1:50", "0:10"} << QStringList{} << "50.00"
+                                                << "0.00"
+                                                << "1.80";
+    }
+    void checkout_overpaymentBound()
+    {
+        QFETCH(QStringList, tenders);
+        QFETCH(QStringList, refused);
+        QFETCH(QString, cheque);
+        QFETCH(QString, owed);
+        QFETCH(QString, change);
+        sell("TEN", "5.82");
+        QStringList wasRefused;
+        QString shown;
+        onModal([&](QWidget *w) {
+            auto *d = qobject_cast<Tsyjk *>(w);
+            QCOMPARE(d->qkje->text(), QString("58.20"));
+            for (const QString &tender : tenders) {
+                const int row = tender.section(':', 0, 0).toInt();
+                // From 结账, Up leads back to the amounts; Up and Down move between the methods.
+                if (d->focusWidget() == d->BitBtn1)
+                    QTest::keyClick(d->BitBtn1, Qt::Key_Up);
+                while (d->currentRow() != row)
+                    QTest::keyClick(d->DBEdit1, d->currentRow() < row ? Qt::Key_Down : Qt::Key_Up);
+                QTest::keyClick(d->DBEdit1, Qt::Key_A, Qt::ControlModifier);
+                const qsizetype before = m_messages->messages().size();
+                QTest::keyClicks(d->DBEdit1, tender.section(':', 1, 1));
+                QTest::keyClick(d->DBEdit1, Qt::Key_Return);
+                if (m_messages->messages().size() > before) {
+                    QCOMPARE(m_messages->last().text, QString("不允许超额付款."));
+                    wasRefused << tender;
+                }
+            }
+            shown = d->DBGrid1->item(1, 1)->text() + "|" + d->qkje->text() + "|" + d->zbje->text();
+            d->reject();
+        });
+        m_main->N15Click();
+        QCOMPARE(wasRefused, refused);
+        QCOMPARE(shown, cheque + "|" + owed + "|" + change);
     }
 
     // Due and discount are rounded to a tenth on exact sums: 99999.5 + 0.5, and 12.25 to 12.2.
