@@ -13,10 +13,10 @@
 -- two views that only it may read, since it checks them offline.
 
 -- The checks and writes run as the owner, with a search path no caller can
--- put objects ahead of.
+-- put objects ahead of. A password given as NULL counts as the empty one.
 CREATE FUNCTION operator_password_ok(p_czyid citext, p_password text) RETURNS boolean
     LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-    SELECT coalesce((SELECT pass LIKE '$2%' AND crypt(p_password, pass) = pass
+    SELECT coalesce((SELECT pass LIKE '$2%' AND crypt(coalesce(p_password, ''), pass) = pass
                        FROM czyda WHERE czyid = p_czyid), false)
 $$;
 
@@ -34,7 +34,7 @@ BEGIN
         RAISE EXCEPTION 'not a password hash' USING ERRCODE = '22023';
     END IF;
     UPDATE czyda SET pass = p_new_hash
-     WHERE czyid = p_czyid AND pass LIKE '$2%' AND crypt(p_old, pass) = pass;
+     WHERE czyid = p_czyid AND pass LIKE '$2%' AND crypt(coalesce(p_old, ''), pass) = pass;
     RETURN FOUND;
 END
 $$;
@@ -55,8 +55,8 @@ $$;
 -- A cashier without a password (empty) matches only an empty entry.
 CREATE FUNCTION cashier_password_ok(p_skyid citext, p_password text) RETURNS boolean
     LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-    SELECT coalesce((SELECT CASE WHEN coalesce(skypass, '') = '' THEN p_password = ''
-                                 ELSE skypass LIKE '$2%' AND crypt(p_password, skypass) = skypass END
+    SELECT coalesce((SELECT CASE WHEN coalesce(skypass, '') = '' THEN coalesce(p_password, '') = ''
+                                 ELSE skypass LIKE '$2%' AND crypt(coalesce(p_password, ''), skypass) = skypass END
                        FROM skyda WHERE skyid = p_skyid), false)
 $$;
 
@@ -68,8 +68,8 @@ BEGIN
     END IF;
     UPDATE skyda SET skypass = p_new_hash
      WHERE skyid = p_skyid
-       AND CASE WHEN coalesce(skypass, '') = '' THEN p_old = ''
-                ELSE skypass LIKE '$2%' AND crypt(p_old, skypass) = skypass END;
+       AND CASE WHEN coalesce(skypass, '') = '' THEN coalesce(p_old, '') = ''
+                ELSE skypass LIKE '$2%' AND crypt(coalesce(p_old, ''), skypass) = skypass END;
     RETURN FOUND;
 END
 $$;

@@ -79,12 +79,12 @@ private slots:
         row("user: write a hash", Login::User, "UPDATE czyda SET pass = 'x' WHERE czyid = '001'");
         row("user: trigger on a table", Login::User,
             "CREATE TRIGGER t AFTER INSERT ON spda FOR EACH ROW EXECUTE FUNCTION spxs_t()");
-        row("user: reference a table", Login::User,
-            "CREATE TEMP TABLE r (c vc6 REFERENCES czyda (czyid))");
         row("user: own role may create databases", Login::User, "ALTER ROLE shop_user CREATEDB");
         row("user: own role may create roles", Login::User, "ALTER ROLE shop_user CREATEROLE");
-        row("user: rename own role", Login::User, "ALTER ROLE shop_user RENAME TO other_user");
-        row("user: grant on", Login::User, "GRANT SELECT ON spda TO shop_till");
+        row("user: own role's connection limit", Login::User, "ALTER ROLE shop_user CONNECTION LIMIT 1");
+        row("user: own role's expiry", Login::User, "ALTER ROLE shop_user VALID UNTIL 'infinity'");
+        row("user: another role's password", Login::User, "ALTER ROLE shop_till PASSWORD 'x'");
+        row("user: rename the till role", Login::User, "ALTER ROLE shop_till RENAME TO other_till");
         row("user: drop a table", Login::User, "DROP TABLE spda CASCADE");
         row("till: insert an operator", Login::Till, "INSERT INTO czyda (czyid, czyname) VALUES ('X1', '入侵')");
         row("till: read operators", Login::Till, "SELECT czyid FROM czyda");
@@ -106,9 +106,17 @@ private slots:
     }
 
     // Neither login owns anything it could alter: no table, function, database
-    // or schema of its own.
+    // or schema of its own; and no table gives either of them TRUNCATE, TRIGGER
+    // or REFERENCES.
     void logins_ownNothing()
     {
+        QCOMPARE(testsupport::scalarOn(QSqlDatabase::database(u"su"_s),
+                                       u"SELECT count(*) FROM pg_class c, unnest(ARRAY['shop_user', 'shop_till']) r,"
+                                       " unnest(ARRAY['TRUNCATE', 'TRIGGER', 'REFERENCES']) p"
+                                       " WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'v')"
+                                       " AND has_table_privilege(r, c.oid, p)"_s)
+                     .toInt(),
+                 0);
         for (const char *role : {"shop_user", "shop_till"}) {
             const QVariant owned = testsupport::scalarOn(
                 QSqlDatabase::database(u"su"_s),
