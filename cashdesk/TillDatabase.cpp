@@ -38,7 +38,8 @@ bool makeOwnerOnlyFile(const QString &file)
 
 void keepOwnerOnly(const QString &file)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         if (QFileInfo::exists(file + suffix))
             QFile::setPermissions(file + suffix, kOwnerOnly);
 }

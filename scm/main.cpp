@@ -18,10 +18,10 @@ namespace {
 int setSetting(const QString &name)
 {
     QTextStream err(stderr);
-    const platform::RegistryValue *settings[] = {
-        &connection::AdminPassword,   &connection::UserPassword,    &connection::TillPassword,
-        &connection::ListenAddresses, &connection::AllowedNetworks, &connection::ServicePort,
-        &connection::ServerCertificate};
+    const platform::RegistryValue *settings[] = {&connection::AdminPassword,    &connection::UserPassword,
+                                                 &connection::TillPassword,     &connection::ListenAddresses,
+                                                 &connection::AllowedNetworks,  &connection::ServicePort,
+                                                 &connection::ServerCertificate};
     for (const platform::RegistryValue *setting : settings) {
         if (setting->valueName() != name)
             continue;

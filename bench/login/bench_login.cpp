@@ -41,9 +41,9 @@ int main(int argc, char *argv[])
             QString code;
             QString password;
         };
-        for (const Case &c : {Case{"log-in, password of the programs (cost 10)", QStringLiteral("001"),
-                                   QStringLiteral("pw 2026")},
-                              Case{"log-in, SYSTEM (seed hash)", QStringLiteral("system"), QString()}}) {
+        for (const Case &c :
+             {Case{"log-in, password of the programs (cost 10)", QStringLiteral("001"), QStringLiteral("pw 2026")},
+              Case{"log-in, SYSTEM (seed hash)", QStringLiteral("system"), QString()}}) {
             const double project = medianMs([&] {
                 platform::sql::Query q(db, QStringLiteral("SELECT operator_password_ok(:czyid, :pass)"));
                 q.bind(QStringLiteral("czyid"), c.code).bind(QStringLiteral("pass"), c.password);

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "server/common/AppContext.h"
 #include "common/PasswordHash.h"
 #include "platform/MessageBox.h"
 #include "platform/Sql.h"
+#include "server/common/AppContext.h"
 
 using namespace Qt::Literals::StringLiterals;
 using platform::MessageBox;

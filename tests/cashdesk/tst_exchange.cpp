@@ -516,8 +516,7 @@ private slots:
         QStringList expected = cleanRun();
         if (login == u"shop_till") {
             QCOMPARE(exchange(), expected);
-            QCOMPARE(tillRows("select skyid, skypass from skyda order by skyid"),
-                     QStringList({"001|", "007|" + hash}));
+            QCOMPARE(tillRows("select skyid, skypass from skyda order by skyid"), QStringList({"001|", "007|" + hash}));
         } else {
             expected.insert(expected.indexOf("正在接收收款员档案数据...") + 1, TillExchange::kCopyKept);
             expected.insert(expected.indexOf("正在接收权限密码数据...") + 1, TillExchange::kCopyKept);

@@ -169,13 +169,15 @@ private slots:
         QCOMPARE(scalarAs(Login::Till, u"SELECT count(*) FROM till_skyda WHERE skypass = ''"_s).toInt(), 1);
         QVERIFY(scalarAs(Login::Till, u"SELECT passw FROM till_qx001"_s).toString().startsWith(u"$2"));
         QSqlDatabase su = QSqlDatabase::database(u"su"_s);
-        testsupport::execOn(su, u"INSERT INTO ckda (code, name) VALUES ('01', '总仓');"
-                                " INSERT INTO posck (code) VALUES ('01');"
-                                " INSERT INTO spda (code, name, lb, qckc) VALUES ('A', '牛奶', '类别档案', 5)"_s);
-        testsupport::execOn(as(Login::Till),
-                            u"WITH m AS (INSERT INTO till_upload (till, tbl, till_id, xsid) VALUES "
-                            "(gen_random_uuid(), 'spxs_s', 1, '80011000001') ON CONFLICT DO NOTHING RETURNING 1) "
-                            "INSERT INTO spxs_s (xsid, spcode, dj, sl, je) SELECT '80011000001', 'A', 3, 2, 6 FROM m"_s);
+        testsupport::execOn(su,
+                            u"INSERT INTO ckda (code, name) VALUES ('01', '总仓');"
+                            " INSERT INTO posck (code) VALUES ('01');"
+                            " INSERT INTO spda (code, name, lb, qckc) VALUES ('A', '牛奶', '类别档案', 5)"_s);
+        testsupport::execOn(
+            as(Login::Till),
+            u"WITH m AS (INSERT INTO till_upload (till, tbl, till_id, xsid) VALUES "
+            "(gen_random_uuid(), 'spxs_s', 1, '80011000001') ON CONFLICT DO NOTHING RETURNING 1) "
+            "INSERT INTO spxs_s (xsid, spcode, dj, sl, je) SELECT '80011000001', 'A', 3, 2, 6 FROM m"_s);
         QCOMPARE(testsupport::scalarOn(su, u"SELECT trim_scale(kcsl) FROM spkcda WHERE spcode = 'A'"_s).toString(),
                  QStringLiteral("3"));
     }

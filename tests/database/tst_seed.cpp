@@ -1,5 +1,5 @@
-#include "tst_seed_restore.h"
 #include "common/PasswordHash.h"
+#include "tst_seed_restore.h"
 
 // The rows a new, empty account set starts with, and the empty backup that
 // carries them.

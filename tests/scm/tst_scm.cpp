@@ -196,15 +196,15 @@ private slots:
         QCOMPARE(tcpLogIn(m_port, QStringLiteral("shop_user"), UserPassword,
                           QStringLiteral("verify-ca sslrootcert=") + copy),
                  QString());
-        QVERIFY(connection::open(QStringLiteral("checked"), server, QStringLiteral("postgres"),
-                                 connection::Login::User, &error));
+        QVERIFY(connection::open(QStringLiteral("checked"), server, QStringLiteral("postgres"), connection::Login::User,
+                                 &error));
         QSqlDatabase::database(QStringLiteral("checked")).close();
         QSqlDatabase::removeDatabase(QStringLiteral("checked"));
         QVERIFY(connection::ServerCertificate.write(QString()));
 
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                | QFileDevice::ExeOther;
         for (const QString &file : {service.keyFile(), service.certificateFile()}) {
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));
             QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
