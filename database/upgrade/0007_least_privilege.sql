@@ -22,17 +22,19 @@ $$;
 
 -- A new password travels as its hash, made by the program; the old one is
 -- checked in the same statement that writes the new one.
-CREATE FUNCTION password_hash_valid(p_hash text) RETURNS boolean
-    LANGUAGE sql IMMUTABLE SET search_path = public, pg_temp AS $$
-    SELECT p_hash ~ '^\$2[abxy]\$[0-9][0-9]\$[./A-Za-z0-9]{53}$'
+CREATE FUNCTION require_password_hash(p_hash text) RETURNS void
+    LANGUAGE plpgsql IMMUTABLE SET search_path = public, pg_temp AS $$
+BEGIN
+    IF p_hash IS NULL OR p_hash !~ '^\$2[abxy]\$[0-9][0-9]\$[./A-Za-z0-9]{53}$' THEN
+        RAISE EXCEPTION 'not a password hash' USING ERRCODE = '22023';
+    END IF;
+END
 $$;
 
 CREATE FUNCTION set_operator_password(p_czyid citext, p_old text, p_new_hash text) RETURNS boolean
     LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 BEGIN
-    IF NOT coalesce(password_hash_valid(p_new_hash), false) THEN
-        RAISE EXCEPTION 'not a password hash' USING ERRCODE = '22023';
-    END IF;
+    PERFORM require_password_hash(p_new_hash);
     UPDATE czyda SET pass = p_new_hash
      WHERE czyid = p_czyid AND pass LIKE '$2%' AND crypt(coalesce(p_old, ''), pass) = pass;
     RETURN FOUND;
@@ -44,9 +46,7 @@ $$;
 CREATE FUNCTION reset_operator_password(p_czyid citext, p_new_hash text) RETURNS boolean
     LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 BEGIN
-    IF NOT coalesce(password_hash_valid(p_new_hash), false) THEN
-        RAISE EXCEPTION 'not a password hash' USING ERRCODE = '22023';
-    END IF;
+    PERFORM require_password_hash(p_new_hash);
     UPDATE czyda SET pass = p_new_hash WHERE czyid = p_czyid;
     RETURN FOUND;
 END
@@ -63,9 +63,7 @@ $$;
 CREATE FUNCTION set_cashier_password(p_skyid citext, p_old text, p_new_hash text) RETURNS boolean
     LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 BEGIN
-    IF NOT coalesce(password_hash_valid(p_new_hash), false) THEN
-        RAISE EXCEPTION 'not a password hash' USING ERRCODE = '22023';
-    END IF;
+    PERFORM require_password_hash(p_new_hash);
     UPDATE skyda SET skypass = p_new_hash
      WHERE skyid = p_skyid
        AND CASE WHEN coalesce(skypass, '') = '' THEN coalesce(p_old, '') = ''
@@ -79,8 +77,8 @@ $$;
 CREATE FUNCTION set_till_permission(p_passw_hash text, p_gj text) RETURNS void
     LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 BEGIN
-    IF p_passw_hash IS NOT NULL AND NOT password_hash_valid(p_passw_hash) THEN
-        RAISE EXCEPTION 'not a password hash' USING ERRCODE = '22023';
+    IF p_passw_hash IS NOT NULL THEN
+        PERFORM require_password_hash(p_passw_hash);
     END IF;
     UPDATE qx001 SET gj = p_gj, passw = coalesce(p_passw_hash, passw);
     IF NOT FOUND THEN
