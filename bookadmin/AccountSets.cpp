@@ -19,15 +19,6 @@ namespace sql = platform::sql;
 
 namespace {
 
-// A libpq connection-string value in single quotes.
-QString conninfoValue(const QString &value)
-{
-    QString quoted = value;
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    quoted.replace(u'\'', QStringLiteral("\\'"));
-    return u'\'' + quoted + u'\'';
-}
-
 bool restore(const QString &name, const QString &file, QString *problem)
 {
     const connection::Endpoint target = connection::endpoint(QStringLiteral("."));
@@ -41,7 +32,7 @@ bool restore(const QString &name, const QString &file, QString *problem)
                   {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"), QStringLiteral("--single-transaction"),
                    QStringLiteral("-h"), target.host, QStringLiteral("-p"), QString::number(target.port),
                    QStringLiteral("-U"), connection::loginName(connection::Login::Administrator), QStringLiteral("-d"),
-                   QStringLiteral("dbname=") + conninfoValue(name), file});
+                   QStringLiteral("dbname=") + connection::conninfoValue(name), file});
     if (!process.waitForFinished(10 * 60 * 1000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
@@ -153,30 +144,35 @@ bool ensureTemplate(const QSqlDatabase &master, Template kind, const QString &na
 
 }  // namespace
 
-// The user login may read and write every table of the set (functions run for
-// everyone already), but not create or drop databases.
+// The user and till logins get what the set's own grant_logins gives them
+// (see its upgrade step): rows of the tables, no hash, nothing more.
 bool grantUser(const QString &name, QSqlError *error)
 {
     const QString connectionName = QStringLiteral("bookadmin-grant-") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
     {
-        if (connection::open(connectionName, QStringLiteral("."), name, connection::Login::Administrator, error)) {
-            const QString user = sql::quoteIdentifier(connection::loginName(connection::Login::User));
-            const QString admin = sql::quoteIdentifier(connection::loginName(connection::Login::Administrator));
-            ok = sql::exec(
-                QSqlDatabase::database(connectionName, false),
-                QStringLiteral("GRANT USAGE ON SCHEMA public TO %1;"
-                               "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1;"
-                               "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1;"
-                               "ALTER DEFAULT PRIVILEGES FOR ROLE %2 IN SCHEMA public GRANT ALL ON TABLES TO %1;"
-                               "ALTER DEFAULT PRIVILEGES FOR ROLE %2 IN SCHEMA public GRANT ALL ON SEQUENCES TO %1;")
-                    .arg(user, admin),
-                {}, error);
-        }
+        if (connection::open(connectionName, QStringLiteral("."), name, connection::Login::Administrator, error))
+            ok = grantLogins(QSqlDatabase::database(connectionName, false), error);
         QSqlDatabase::database(connectionName, false).close();
     }
     QSqlDatabase::removeDatabase(connectionName);
     return ok;
+}
+
+bool grantLogins(const QSqlDatabase &set, QSqlError *error)
+{
+    // A set older than the logins' own grants keeps what it has.
+    sql::Query has(set, QStringLiteral("SELECT to_regprocedure('grant_logins(text, text)') IS NOT NULL"));
+    if (!has.exec() || !has.next()) {
+        *error = has.error();
+        return false;
+    }
+    if (!has.value(0).toBool())
+        return true;
+    return sql::exec(set, QStringLiteral("SELECT grant_logins(:user, :till)"),
+                     {{QStringLiteral("user"), connection::loginName(connection::Login::User)},
+                      {QStringLiteral("till"), connection::loginName(connection::Login::Till)}},
+                     error);
 }
 
 QString restoreFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/QMV.DAT"); }

@@ -42,9 +42,12 @@ struct Failure
 bool create(const QSqlDatabase &master, const QString &name, const QString &description, Template kind,
             const QString &restoreFile, Failure *failure);
 
-// Grants the user login what it needs in the set `name`: every table and
-// sequence, also those the administrator login makes later (upgrade steps).
+// Grants the user and till logins what they need in the set `name` (see
+// grantLogins), as the administrator login.
 bool grantUser(const QString &name, QSqlError *error);
+// Runs the set's grant_logins for the user and till logins of the settings on
+// `set`, a connection of the owner of the set's objects.
+bool grantLogins(const QSqlDatabase &set, QSqlError *error);
 
 // Drops the set's database (when it still exists) and then its Server_db row.
 // A database in use stays, with its row, and the server's error is returned.

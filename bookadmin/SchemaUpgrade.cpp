@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include "AccountSets.h"
 #include "platform/Sql.h"
 
 namespace schema {
@@ -139,6 +140,9 @@ UpgradeResult upgrade(const QSqlDatabase &db, const QList<Step> &steps,
         }
         result.to = step.number;
     }
+    // A step may change what the logins need: they get it anew.
+    if (result.to > result.from && !accountsets::grantLogins(db, &result.error))
+        return result;
     result.failedStep.clear();
     result.outcome = result.to == result.from ? UpgradeResult::Outcome::UpToDate : UpgradeResult::Outcome::Upgraded;
     return result;

@@ -1,6 +1,7 @@
 #include "LinkSettings.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "common/Connection.h"
 #include "common/SchemaVersion.h"
@@ -35,9 +36,11 @@ QString path(const QString &folder) { return QDir(folder).filePath(QStringLitera
 bool ensure(const QString &folder)
 {
     platform::IniFile ini(path(folder));
+    // It holds a database password: for its owner only, also when it was made
+    // by hand or by an earlier program.
     if (ini.exists())
-        return true;
-    ini.setOwnerOnly(true);  // it holds database passwords
+        return QFile::setPermissions(path(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ini.setOwnerOnly(true);
     for (const LinkKey *k : kAll)
         if (!k->key.write(ini, QString::fromUtf8(k->written)))
             return false;

@@ -24,6 +24,26 @@ QString quoted(const QString &name)
 
 QSqlError plainError(const QString &text) { return QSqlError(text, QString(), QSqlError::UnknownError); }
 
+// The till file holds the cashiers' and the supervisor's password hashes: it
+// and its journal files are for their owner only, whatever the umask. SQLite
+// gives the journal files the permissions of the database file, so a file made
+// here is made owner-only before SQLite first opens it.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool makeOwnerOnlyFile(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.setPermissions(kOwnerOnly);
+}
+
+void keepOwnerOnly(const QString &file)
+{
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        if (QFileInfo::exists(file + suffix))
+            QFile::setPermissions(file + suffix, kOwnerOnly);
+}
+
 // SQLite column type for a column of another database.
 QString columnType(const QSqlField &field)
 {
@@ -269,6 +289,8 @@ bool create(const QString &folder, QString *error)
     const QString connection = QStringLiteral("pos-build");
     bool ok;
     QSqlError sqlError;
+    if (!makeOwnerOnlyFile(building))
+        return fail(QStringLiteral("cannot write ") + building);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(building);
@@ -309,6 +331,8 @@ bool openConnection(const QString &folder, const QString &connectionName, QSqlEr
             *error = plainError(QStringLiteral("no till database at ") + path(folder));
         return false;
     }
+    // A file of an earlier program, or copied in by hand, is closed to others too.
+    keepOwnerOnly(path(folder));
     if (!db.open()) {
         if (error)
             *error = db.lastError();

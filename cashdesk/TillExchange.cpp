@@ -39,6 +39,9 @@ Run *&current()
 }
 
 // A master-data copy: its progress line, the account-set table, the till table.
+// The cashiers and the pass code come with their hashes (the till checks them
+// offline) from views only the till login reads; a till whose Link.ini still
+// names another login keeps the copy it has.
 struct Copy
 {
     const char *line;
@@ -46,14 +49,15 @@ struct Copy
     const char *target;
     const char *condition = nullptr;
     const char *order = nullptr;
+    bool keptWhenRefused = false;
 };
 const Copy kPaymentMethods{"正在接收付款方式数据...", "syfkfs", "fkfs"};
 const Copy kGoods{"正在接收商品档案数据...", "SPDA", "spda", "sybz = 1", "code"};
-const Copy kCashiers{"正在接收收款员档案数据...", "skyda", "skyda"};
+const Copy kCashiers{"正在接收收款员档案数据...", "till_skyda", "skyda", nullptr, nullptr, true};
 const Copy kPromotions{"正在接收商品促销数据...", "xscx_t", "xscx"};
 // Footer lines in the order they were entered: the receipt prints them so.
 const Copy kFooterLines{"正在接收打印方式数据...", "posprntx", "posprntx", nullptr, "id"};
-const Copy kPassCode{"正在接收权限密码数据...", "qx001", "qx001"};
+const Copy kPassCode{"正在接收权限密码数据...", "till_qx001", "qx001", nullptr, nullptr, true};
 const Copy kMembers{nullptr, "HYDA", "HYDA"};
 
 // The rows of one till table a sale is made of, and how the account set takes
@@ -292,6 +296,10 @@ void Worker::run()
                                                 c.order ? QString::fromUtf8(c.order) : QString()};
             if (!TillDatabase::replaceTable(server, QString::fromUtf8(c.source), till, QString::fromUtf8(c.target),
                                             &copyError, rows)) {
+                if (c.keptWhenRefused && copyError.nativeErrorCode() == kInsufficientPrivilege) {
+                    emit line(kCopyKept);
+                    return true;
+                }
                 emit line(platform::sql::firstLine(copyError));
                 return false;
             }

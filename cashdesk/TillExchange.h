@@ -22,6 +22,11 @@ inline const QString kOk = QStringLiteral("OK...");
 inline const QString kDone = QStringLiteral("数据传送完毕,按取消键退出...");
 inline const QString kRowError = QStringLiteral("错误：ID=");
 inline const QString kUploadSales = QStringLiteral("正在上传销售数据...");
+// The login of Link.ini may not read the cashiers' and pass code's copies (a
+// till set up with the back office's login): the till keeps the copy it has.
+inline const QString kCopyKept = QStringLiteral(
+    "Link.ini 的登录不能读取收银员和权限密码，收银机保留原有数据；请在 Link.ini 中改用收银机登录。");
+inline const QString kInsufficientPrivilege = QStringLiteral("42501");
 
 // Sales uploaded in one account-set transaction (after a refusal, each sale in a
 // savepoint of its own).

@@ -8,9 +8,54 @@
 
 namespace connection {
 
-QString loginName(Login login) { return (login == Login::Administrator ? AdminLogin : UserLogin).read(); }
+namespace {
+const RegistryValue &loginSetting(Login login)
+{
+    switch (login) {
+    case Login::Administrator: return AdminLogin;
+    case Login::User: return UserLogin;
+    case Login::Till: break;
+    }
+    return TillLogin;
+}
 
-QString password(Login login) { return (login == Login::Administrator ? AdminPassword : UserPassword).read(); }
+const RegistryValue &passwordSetting(Login login)
+{
+    switch (login) {
+    case Login::Administrator: return AdminPassword;
+    case Login::User: return UserPassword;
+    case Login::Till: break;
+    }
+    return TillPassword;
+}
+
+constexpr Login AllLogins[] = {Login::Administrator, Login::User, Login::Till};
+}  // namespace
+
+QString conninfoValue(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    quoted.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString loginName(Login login) { return loginSetting(login).read(); }
+
+QString password(Login login) { return passwordSetting(login).read(); }
+
+QString connectOptions(const QString &serverName)
+{
+    QString options = QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds);
+    if (serverName.trimmed() == u".")
+        return options;  // the socket, in a folder only the service's owner enters
+    // Over the network the traffic is encrypted, never in clear; a copy of the
+    // server's certificate makes the server prove who it is as well.
+    const QString certificate = ServerCertificate.read().trimmed();
+    if (certificate.isEmpty())
+        return options + QStringLiteral(";sslmode=require");
+    return options + QStringLiteral(";sslmode=verify-ca;sslrootcert=") + conninfoValue(certificate);
+}
 
 QString serviceFolder()
 {
@@ -72,7 +117,7 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
     db.setDatabaseName(database);
     db.setUserName(userName);
     db.setPassword(password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(ConnectTimeoutSeconds));
+    db.setConnectOptions(connectOptions(serverName));
     return platform::sql::openSession(db, sessionSetup(), error);
 }
 
@@ -92,9 +137,10 @@ platform::LocalService::Access serviceAccess(QStringList *problems)
     QStringList found;
     platform::LocalService::Access access = platform::LocalService::readAccess(
         ListenAddresses.read(), AllowedNetworks.read(), ServicePort.read(), &found);
-    access.logins = {loginName(Login::Administrator), loginName(Login::User)};
+    for (const Login login : AllLogins)
+        access.logins << loginName(login);
     if (!access.listenAddresses.isEmpty()) {
-        for (const Login login : {Login::Administrator, Login::User}) {
+        for (const Login login : AllLogins) {
             if (password(login).isEmpty())
                 found << QStringLiteral(
                              "the login %1 has no password: the network stays closed, "
@@ -119,6 +165,7 @@ bool startService(platform::LocalService &service, QStringList *problems, QStrin
     const bool ok = service.start()
                     && service.ensureLogin(loginName(Login::Administrator), password(Login::Administrator), true)
                     && service.ensureLogin(loginName(Login::User), password(Login::User), false)
+                    && service.ensureLogin(loginName(Login::Till), password(Login::Till), false)
                     && service.ensureDatabase(masterDatabase(), loginName(Login::Administrator),
                                               QStringLiteral("TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
                                                              "ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"));

@@ -16,10 +16,13 @@
 //
 // Logins and passwords are settings of the machine settings file (readable by
 // its owner only), never code: `bookadmin` logs in as the administrator (may
-// create and drop databases), `server` and `cashdesk` as the user.
+// create and drop databases, owns the account sets), `server` as the user, and
+// the tills (through their Link.ini) as the till login, which may only read
+// what the exchange copies down and write what it uploads.
 // Every connection: connect time-out 5 s, statement time-out 15 s, idle in a
 // transaction 60 s; a connection the server dropped is opened again on its next
-// statement (platform::sql).
+// statement (platform::sql). Over TCP the connection is encrypted (TLS
+// required); with a server certificate set, the server must prove itself with it.
 namespace connection {
 
 using platform::RegistryValue;
@@ -38,14 +41,22 @@ inline constexpr RegistryValue AdminPassword{Root::LocalMachine, u"\\Software\\s
 inline constexpr RegistryValue UserLogin{Root::LocalMachine, u"\\Software\\shopsys\\database", u"userLogin",
                                          u"shop_user"};
 inline constexpr RegistryValue UserPassword{Root::LocalMachine, u"\\Software\\shopsys\\database", u"userPassword", u""};
+inline constexpr RegistryValue TillLogin{Root::LocalMachine, u"\\Software\\shopsys\\database", u"tillLogin",
+                                         u"shop_till"};
+inline constexpr RegistryValue TillPassword{Root::LocalMachine, u"\\Software\\shopsys\\database", u"tillPassword", u""};
+// A copy of the serving computer's certificate (a file): when set, connections
+// over TCP check that the server holds it (sslmode verify-ca) instead of only
+// encrypting.
+inline constexpr RegistryValue ServerCertificate{Root::LocalMachine, u"\\Software\\shopsys\\database",
+                                                 u"serverCertificate", u""};
 // Empty: DATFILE beside the programs.
 inline constexpr RegistryValue ServiceFolder{Root::LocalMachine, u"\\Software\\shopsys\\database", u"serviceFolder",
                                              u""};
 // Other computers reaching the local service (applied by scm at every start):
 // the addresses it listens on (empty: its socket only), the networks allowed in
 // (CIDR, "192.168.1.0/24"), both lists separated by commas, and its port. Only
-// the two logins come in from those networks, each with its password; with
-// either password empty the service stays on its socket.
+// the three logins come in from those networks, each with its password and
+// over TLS only; with any of the passwords empty the service stays on its socket.
 inline constexpr RegistryValue ListenAddresses{Root::LocalMachine, u"\\Software\\shopsys\\database", u"listenAddresses",
                                                u""};
 inline constexpr RegistryValue AllowedNetworks{Root::LocalMachine, u"\\Software\\shopsys\\database", u"allowedNetworks",
@@ -66,7 +77,7 @@ inline constexpr int IdleInTransactionTimeoutMs = 60000;
 // lost connection is opened anew).
 QStringList sessionSetup();
 
-enum class Login { Administrator, User };
+enum class Login { Administrator, User, Till };
 
 QString loginName(Login login);
 QString password(Login login);
@@ -83,6 +94,13 @@ struct Endpoint
 };
 Endpoint endpoint(const QString &serverName);
 
+// A libpq connection-string value in single quotes.
+QString conninfoValue(const QString &value);
+
+// The connect options for a server name: time-out; over TCP, TLS required
+// (or the server's certificate checked when ServerCertificate is set).
+QString connectOptions(const QString &serverName);
+
 // Opens (or reopens) the named Qt SQL connection to `database` on `serverName`
 // with the login's settings, time-outs set. False with `error` on failure; the
 // connection then stays registered but closed.
@@ -97,7 +115,7 @@ bool open(const QString &connectionName, const QString &serverName, const QStrin
 // leave the service on its socket; `problems` says why.
 platform::LocalService::Access serviceAccess(QStringList *problems);
 
-// Starts the local service with its access and makes sure it holds the two
+// Starts the local service with its access and makes sure it holds the three
 // logins with the passwords of the settings and the master database (owned by
 // the administrator login). False with `error` on failure.
 bool startService(platform::LocalService &service, QStringList *problems, QString *error);

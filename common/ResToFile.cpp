@@ -8,8 +8,10 @@ bool ResToFile(const QString &resName, const QString &resType, const QString &fi
     QFile resource(QStringLiteral(":/%1/%2").arg(resType, resName));
     if (!resource.open(QIODevice::ReadOnly))
         return false;
+    // What the programs carry may hold secrets (password hashes, the template
+    // pass code): the file is its owner's alone, whatever the umask.
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     char buffer[1 << 16];
     qint64 n;

@@ -151,13 +151,17 @@ bool IniFile::save()
         m_error = file.errorString();
         return false;
     }
+    // Before anything is written: the file never exists readable by others,
+    // whatever the umask.
+    if (m_ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        m_error = file.errorString();
+        return false;
+    }
     file.write(data);
     if (!file.commit()) {
         m_error = file.errorString();
         return false;
     }
-    if (m_ownerOnly)
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_error.clear();
     return true;
 }

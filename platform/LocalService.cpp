@@ -1,6 +1,7 @@
 #include "LocalService.h"
 
 #include <libpq-fe.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCollator>
@@ -24,6 +25,8 @@ namespace {
 bool isRoot() { return ::geteuid() == 0; }
 
 const QString AccessFile = QStringLiteral("service-access.conf");
+const QString KeyFile = QStringLiteral("server.key");
+const QString CertificateFile = QStringLiteral("server.crt");
 
 QString confLiteral(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
@@ -158,6 +161,8 @@ LocalService::State LocalService::state() const
 bool LocalService::run(const QString &program, const QStringList &arguments, bool asOwner)
 {
     QProcess process;
+    // What the programs write (keys among them) is for the owner alone.
+    process.setChildProcessModifier([] { ::umask(077); });
     if (asOwner && isRoot()) {
         process.setProgram(QStringLiteral("runuser"));
         process.setArguments(
@@ -214,6 +219,31 @@ bool LocalService::writeOwnedFile(const QString &path, const QByteArray &content
     return !isRoot() || run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), path}, false);
 }
 
+QString LocalService::keyFile() const { return dataFolder() + u'/' + KeyFile; }
+QString LocalService::certificateFile() const { return dataFolder() + u'/' + CertificateFile; }
+
+// The service's own key and a certificate signed by it, made once beside its
+// data (readable by the owner only) and kept: a workstation that keeps a copy
+// of the certificate goes on trusting it.
+bool LocalService::ensureCertificate()
+{
+    if (QFile::exists(keyFile()) && QFile::exists(certificateFile()))
+        return true;
+    QFile::remove(keyFile());
+    QFile::remove(certificateFile());
+    if (!run(QStringLiteral("openssl"),
+             {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+              QStringLiteral("-nodes"), QStringLiteral("-sha256"), QStringLiteral("-days"), QStringLiteral("3650"),
+              QStringLiteral("-subj"), QStringLiteral("/CN=shopsys database service"), QStringLiteral("-keyout"),
+              keyFile(), QStringLiteral("-out"), certificateFile()},
+             true)) {
+        QFile::remove(keyFile());
+        QFile::remove(certificateFile());
+        return false;
+    }
+    return true;
+}
+
 // The access of the service, written at every start: the addresses and port in a
 // file that postgresql.conf includes last, the access rules in pg_hba.conf.
 bool LocalService::writeAccess()
@@ -237,12 +267,18 @@ bool LocalService::writeAccess()
     }
     const bool network = !m_access.listenAddresses.isEmpty() && !m_access.networks.isEmpty()
                          && !m_access.logins.isEmpty();
+    if (network && !ensureCertificate())
+        return false;
     QString settings = QStringLiteral(
         "# Written by scm at every start from the machine settings; changes here are lost.\n");
     settings += QStringLiteral("listen_addresses = %1\n")
                     .arg(confLiteral(network ? m_access.listenAddresses.join(u',') : QString()));
     settings += QStringLiteral("port = %1\n").arg(m_access.port);
     settings += QStringLiteral("password_encryption = 'scram-sha-256'\n");
+    // The network speaks TLS only (the rules below accept nothing else).
+    settings += network ? QStringLiteral("ssl = on\nssl_cert_file = %1\nssl_key_file = %2\n")
+                              .arg(confLiteral(CertificateFile), confLiteral(KeyFile))
+                        : QStringLiteral("ssl = off\n");
     if (!writeOwnedFile(dataFolder() + u'/' + AccessFile, settings.toUtf8()))
         return false;
 
@@ -254,9 +290,10 @@ bool LocalService::writeAccess()
         QStringList logins;
         for (const QString &login : m_access.logins)
             logins << hbaName(login);
-        hba += QStringLiteral("# The network: these logins only, each with its password (scram-sha-256).\n");
+        hba += QStringLiteral(
+            "# The network: these logins only, each with its password (scram-sha-256), over TLS only.\n");
         for (const QString &net : m_access.networks)
-            hba += QStringLiteral("host all %1 %2 scram-sha-256\n").arg(logins.join(u','), net);
+            hba += QStringLiteral("hostssl all %1 %2 scram-sha-256\n").arg(logins.join(u','), net);
     }
     return writeOwnedFile(dataFolder() + QStringLiteral("/pg_hba.conf"), hba.toUtf8());
 }

@@ -12,7 +12,8 @@ namespace platform {
 // The socket is open to the folder's owner (trust). Other computers reach the
 // service over TCP only where its access says so: on the listen addresses, from
 // the allowed networks, for the named logins, always password-checked
-// (scram-sha-256), never trusted.
+// (scram-sha-256), never trusted, and over TLS only, with a key and certificate
+// of the service's own (made when the network is first opened).
 class LocalService
 {
 public:
@@ -40,6 +41,9 @@ public:
     QString dataFolder() const;
     QString socketFolder() const;
     QString logFile() const;
+    // The service's TLS key and certificate (in the data folder, owner only).
+    QString keyFile() const;
+    QString certificateFile() const;
 
     State state() const;
     bool isRunning() const { return state() == State::Running; }
@@ -71,6 +75,7 @@ public:
 private:
     bool init();
     bool writeAccess();
+    bool ensureCertificate();
     bool writeOwnedFile(const QString &path, const QByteArray &content);
     bool run(const QString &program, const QStringList &arguments, bool asOwner);
 

@@ -1,6 +1,7 @@
 // scm -action 1|2|3 -service NAME [-folder DIR]
-// scm -set SETTING      writes a machine setting of the service, read from standard input:
-//                       adminPassword, userPassword, listenAddresses, allowedNetworks, port
+// scm -set SETTING      writes a machine setting, read from standard input: adminPassword,
+//                       userPassword, tillPassword, listenAddresses, allowedNetworks, port,
+//                       serverCertificate (a workstation's copy of the server's certificate)
 //   1 start the service (creating it when it is missing), 2 stop it, 3 report its state.
 // The service folder is DIR, else the service folder setting, else DATFILE beside
 // the programs. Exit code 0 on success (action 3: 0 running, 3 stopped, 4 missing).
@@ -17,15 +18,17 @@ namespace {
 int setSetting(const QString &name)
 {
     QTextStream err(stderr);
-    const platform::RegistryValue *settings[] = {&connection::AdminPassword, &connection::UserPassword,
-                                                 &connection::ListenAddresses, &connection::AllowedNetworks,
-                                                 &connection::ServicePort};
+    const platform::RegistryValue *settings[] = {&connection::AdminPassword,    &connection::UserPassword,
+                                                 &connection::TillPassword,     &connection::ListenAddresses,
+                                                 &connection::AllowedNetworks,  &connection::ServicePort,
+                                                 &connection::ServerCertificate};
     for (const platform::RegistryValue *setting : settings) {
         if (setting->valueName() != name)
             continue;
         // A password is taken as typed; lists and numbers without surrounding blanks.
         const QString line = QTextStream(stdin).readLine();
-        const bool secret = setting == &connection::AdminPassword || setting == &connection::UserPassword;
+        const bool secret = setting == &connection::AdminPassword || setting == &connection::UserPassword
+                            || setting == &connection::TillPassword;
         const QString value = secret ? line : line.trimmed();
         if (!setting->write(value)) {
             err << "cannot write the machine settings\n";
@@ -35,7 +38,8 @@ int setSetting(const QString &name)
         return 0;
     }
     err << "unknown setting " << name
-        << "; known: adminPassword, userPassword, listenAddresses, allowedNetworks, port\n";
+        << "; known: adminPassword, userPassword, tillPassword, listenAddresses, allowedNetworks, port, "
+           "serverCertificate\n";
     return 2;
 }
 }  // namespace
@@ -85,7 +89,8 @@ int main(int argc, char *argv[])
             out << "socket only.\n";
         else
             out << "listening on " << access.listenAddresses.join(QStringLiteral(", ")) << " for "
-                << access.networks.join(QStringLiteral(", ")) << " (password-checked).\n";
+                << access.networks.join(QStringLiteral(", ")) << " (password-checked, TLS only; certificate "
+                << local.certificateFile() << ").\n";
         return 0;
     }
     case 2:

@@ -26,7 +26,7 @@ echo "The local database service runs in $service (socket $service/socket)."
 # SHOPSYS_PORT_MAP is set already (e.g. SHOPSYS_PORT_MAP="COM1=/dev/ttyUSB0").
 if [ "$program" = cashdesk ]; then
     if [ ! -f "$bin/Link.ini" ]; then
-        (umask 077; printf '[POS]\r\nSERVER NAME=127.0.0.1\r\nUSER NAME=sa\r\nPASSWORD=\r\n[SERVER]\r\nDATABASE NAME=DEMO\r\nSERVER NAME=.\r\nUSER NAME=shop_user\r\nPASSWORD=\r\n' > "$bin/Link.ini")
+        (umask 077; printf '[POS]\r\nSERVER NAME=127.0.0.1\r\nUSER NAME=sa\r\nPASSWORD=\r\n[SERVER]\r\nDATABASE NAME=DEMO\r\nSERVER NAME=.\r\nUSER NAME=shop_till\r\nPASSWORD=\r\n' > "$bin/Link.ini")
     fi
     if [ -z "${SHOPSYS_PORT_MAP:-}" ]; then
         mkdir -p "$bin/printer"

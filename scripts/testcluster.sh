@@ -16,8 +16,9 @@ case "$cmd" in
         psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$dir/socket" -U postgres)
         "${psql[@]}" -d postgres -c "CREATE DATABASE acct_template TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"
         "${psql[@]}" -d acct_template -f "$schema" >/dev/null
-        # The logins the programs use: one that may create databases, one that may not.
-        "${psql[@]}" -d postgres -c "CREATE ROLE shop_admin LOGIN CREATEDB PASSWORD 'test-admin'; CREATE ROLE shop_user LOGIN PASSWORD 'test-user';"
+        # The logins the programs use: one that may create databases, the back
+        # office's, and the tills' (what each may do in a set: grant_logins).
+        "${psql[@]}" -d postgres -c "CREATE ROLE shop_admin LOGIN CREATEDB PASSWORD 'test-admin'; CREATE ROLE shop_user LOGIN PASSWORD 'test-user'; CREATE ROLE shop_till LOGIN PASSWORD 'test-till';"
         # The list of account sets lives in "master", owned by the login that creates sets.
         "${psql[@]}" -d postgres -c "CREATE DATABASE master OWNER shop_admin TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'"
         ;;

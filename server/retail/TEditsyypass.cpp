@@ -79,46 +79,47 @@ void TEditsyypass::Edit1Change()
     BitBtn1->setEnabled(false);
 }
 
-bool TEditsyypass::readStored(const QString &code, QString *stored, bool *found)
+bool TEditsyypass::readCashier(const QString &code, bool *found)
 {
-    platform::sql::Query q(m_context.db(), u"SELECT skyname, skypass FROM skyda WHERE skyid = :skyid"_s);
+    platform::sql::Query q(m_context.db(), u"SELECT skyname FROM skyda WHERE skyid = :skyid"_s);
     q.bind(u"skyid"_s, code);
     if (!q.exec()) {
         MessageBox::databaseError(this, q.error());
         return false;
     }
     *found = q.next();
-    if (*found) {
-        *stored = q.text(u"skypass"_s);
+    if (*found)
         Label5->setText(q.text(u"skyname"_s));
-    }
     return true;
 }
 
 void TEditsyypass::Edit1KeyDown()
 {
-    QString stored;
     bool found = false;
-    if (readStored(Edit1->text(), &stored, &found) && found)
+    if (readCashier(Edit1->text(), &found) && found)
         Edit2->setFocus();
 }
 
 void TEditsyypass::Edit2KeyDown()
 {
-    QString stored;
     bool found = false;
     const QString code = Edit1->text();
-    if (!readStored(code, &stored, &found))
+    if (!readCashier(code, &found))
         return;
-    // An empty stored password matches only an empty entry; any other is a hash.
-    const QString typed = Edit2->text();
-    const bool matches = found && (stored.isEmpty() ? typed.isEmpty() : PasswordHash::check(typed, stored));
-    if (!matches) {
+    // The set checks the password against its hash (an empty stored password
+    // matches only an empty entry); the login never reads the hash.
+    platform::sql::Query check(m_context.db(), u"SELECT cashier_password_ok(:skyid, :pass)"_s);
+    check.bind(u"skyid"_s, code).bind(u"pass"_s, Edit2->text());
+    if (!check.exec()) {
+        MessageBox::databaseError(this, check.error());
+        return;
+    }
+    if (!found || !check.next() || !check.value(0).toBool()) {
         refuseOld();
         return;
     }
     m_checkedCode = code;
-    m_checkedStored = stored;
+    m_checkedOld = Edit2->text();
     BitBtn1->setEnabled(true);
     Edit3->setFocus();
 }
@@ -155,18 +156,17 @@ bool TEditsyypass::changePassword()
         MessageBox::show(this, {u"两次输入的新密码不一至。"_s, u"提示"_s, MsgIcon::Error, QMessageBox::Ok});
         return false;
     }
-    // Written only over the password that was checked: one changed meanwhile
-    // elsewhere makes this change fail as a wrong old password.
-    platform::sql::Query write(m_context.db(),
-                               u"UPDATE skyda SET skypass = :pass WHERE skyid = :skyid AND skypass = :oldpass"_s);
-    write.bind(u"pass"_s, PasswordHash::make(Edit3->text()))
-        .bind(u"skyid"_s, m_checkedCode)
-        .bind(u"oldpass"_s, m_checkedStored);
+    // The old password is checked again as the new one is written: one changed
+    // meanwhile elsewhere makes this change fail as a wrong old password.
+    platform::sql::Query write(m_context.db(), u"SELECT set_cashier_password(:skyid, :oldpass, :pass)"_s);
+    write.bind(u"skyid"_s, m_checkedCode)
+        .bind(u"oldpass"_s, m_checkedOld)
+        .bind(u"pass"_s, PasswordHash::make(Edit3->text()));
     if (!write.exec()) {
         MessageBox::databaseError(this, write.error());
         return false;
     }
-    if (write.numRowsAffected() != 1) {
+    if (!write.next() || !write.value(0).toBool()) {
         refuseOld();
         return false;
     }

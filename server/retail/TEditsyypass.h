@@ -29,7 +29,7 @@ public:
     void BitBtn2Click();  // 关闭
 
 private:
-    bool readStored(const QString &code, QString *stored, bool *found);
+    bool readCashier(const QString &code, bool *found);
     bool changePassword();
     void refuseOld();
 
@@ -43,5 +43,5 @@ private:
     QPushButton *BitBtn2;
     // The cashier and stored password that the old-password step accepted.
     QString m_checkedCode;
-    QString m_checkedStored;
+    QString m_checkedOld;
 };

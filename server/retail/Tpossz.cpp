@@ -197,17 +197,13 @@ void Tpossz::PermissionCancelClick() { loadPermission(); }
 bool Tpossz::savePermission()
 {
     const QString gj = DBCheckBox1->isChecked() ? u"True"_s : u"False"_s;
-    // An empty editor keeps the stored pass code; a typed one replaces its hash.
-    QVariantMap values{{u"gj"_s, gj}};
-    QString update = u"UPDATE qx001 SET gj = :gj"_s;
-    if (!DBEdit1->text().isEmpty()) {
-        values.insert(u"passw"_s, PasswordHash::make(DBEdit1->text()));
-        update += u", passw = :passw"_s;
-    } else {
-        values.insert(u"passw"_s, QVariant(QMetaType::fromType<QString>()));
-    }
+    // An empty editor keeps the stored pass code; a typed one replaces its hash
+    // (written by the set: the login may not touch the hash column).
+    const QVariant passw = DBEdit1->text().isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                     : QVariant(PasswordHash::make(DBEdit1->text()));
     QSqlError error;
-    if (!writeOneRow(m_context.db(), update, u"INSERT INTO qx001 (passw, gj) VALUES (:passw, :gj)"_s, values, &error)) {
+    if (!sql::exec(m_context.db(), u"SELECT set_till_permission(:passw, :gj)"_s, {{u"passw"_s, passw}, {u"gj"_s, gj}},
+                   &error)) {
         MessageBox::databaseError(this, error);
         return false;
     }

@@ -386,7 +386,7 @@ void Tczydawh::N1Click()
     if (m_table->isEditing() && !postRow())
         return;
     // The empty password, stored as its hash: the operator then logs in with an empty field.
-    platform::sql::Query q(m_context.db(), u"UPDATE czyda SET pass = :pass WHERE czyid = :czyid"_s);
+    platform::sql::Query q(m_context.db(), u"SELECT reset_operator_password(:czyid, :pass)"_s);
     q.bind(u"pass"_s, PasswordHash::make(QString())).bind(u"czyid"_s, m_table->text(u"czyid"_s));
     if (!q.exec())
         MessageBox::databaseError(this, q.error());

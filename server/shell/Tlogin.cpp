@@ -5,7 +5,6 @@
 #include <QValidator>
 
 #include "common/Connection.h"
-#include "common/PasswordHash.h"
 #include "common/SchemaVersion.h"
 #include "common/Tztgl.h"
 #include "platform/MessageBox.h"
@@ -110,14 +109,15 @@ bool Tlogin::enterAccountSet()
 bool Tlogin::checkOperator(const QString &code, const QString &password)
 {
     // Operator codes compare without regard to case (the column is citext);
-    // the password is checked against its stored hash, blanks included.
-    platform::sql::Query query(m_context.db(), u"SELECT pass FROM czyda WHERE czyid = :czyid"_s);
-    query.bind(u"czyid"_s, code);
+    // the password is checked against its stored hash, blanks included, by the
+    // set itself: the login never reads a hash.
+    platform::sql::Query query(m_context.db(), u"SELECT operator_password_ok(:czyid, :pass)"_s);
+    query.bind(u"czyid"_s, code).bind(u"pass"_s, password);
     if (!query.exec()) {
         MessageBox::databaseError(this, query.error());
         return false;
     }
-    if (!query.next() || !PasswordHash::check(password, query.text(u"pass"_s))) {
+    if (!query.next() || !query.value(0).toBool()) {
         MessageBox::show(this,
                          {u"输入的操作员编码或密码不正确."_s, u"错误"_s, platform::MsgIcon::Error, QMessageBox::Ok});
         ui->ComboBox1->setFocus();

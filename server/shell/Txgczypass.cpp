@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "server/common/AppContext.h"
 #include "common/PasswordHash.h"
 #include "platform/MessageBox.h"
 #include "platform/PasswordField.h"
 #include "platform/Sql.h"
+#include "server/common/AppContext.h"
 
 using namespace Qt::Literals::StringLiterals;
 using platform::MessageBox;
@@ -98,14 +98,13 @@ void Txgczypass::BitBtn2Click() { close(); }
 bool Txgczypass::changePassword()
 {
     const QString code = Edit1->text();
-    platform::sql::Query read(m_context.db(), u"SELECT pass FROM czyda WHERE czyid = :czyid"_s);
-    read.bind(u"czyid"_s, code);
-    if (!read.exec()) {
-        MessageBox::databaseError(this, read.error());
+    platform::sql::Query check(m_context.db(), u"SELECT operator_password_ok(:czyid, :pass)"_s);
+    check.bind(u"czyid"_s, code).bind(u"pass"_s, Edit2->text());
+    if (!check.exec()) {
+        MessageBox::databaseError(this, check.error());
         return false;
     }
-    const QString stored = read.next() ? read.text(u"pass"_s) : QString();
-    if (stored.isEmpty() || !PasswordHash::check(Edit2->text(), stored)) {
+    if (!check.next() || !check.value(0).toBool()) {
         showError(this, u"输入的旧密码不正确。"_s);
         Edit2->setFocus();
         return false;
@@ -119,16 +118,15 @@ bool Txgczypass::changePassword()
         Edit3->setFocus();
         return false;
     }
-    // Written only over the hash that was checked: a password changed meanwhile
-    // elsewhere leaves this one refused instead of overwritten.
-    platform::sql::Query write(m_context.db(),
-                               u"UPDATE czyda SET pass = :pass WHERE czyid = :czyid AND pass = :oldpass"_s);
-    write.bind(u"pass"_s, PasswordHash::make(Edit3->text())).bind(u"czyid"_s, code).bind(u"oldpass"_s, stored);
+    // The old password is checked again as the new one is written: a password
+    // changed meanwhile elsewhere leaves this one refused instead of overwritten.
+    platform::sql::Query write(m_context.db(), u"SELECT set_operator_password(:czyid, :oldpass, :pass)"_s);
+    write.bind(u"czyid"_s, code).bind(u"oldpass"_s, Edit2->text()).bind(u"pass"_s, PasswordHash::make(Edit3->text()));
     if (!write.exec()) {
         MessageBox::databaseError(this, write.error());
         return false;
     }
-    if (write.numRowsAffected() != 1) {
+    if (!write.next() || !write.value(0).toBool()) {
         showError(this, u"输入的旧密码不正确。"_s);
         Edit2->setFocus();
         return false;

@@ -68,7 +68,7 @@ private slots:
 
     void cleanupTestCase() { LocalService(m_folder).stop(); }
 
-    // scm makes the service with both logins and master; a stop and a second start keep them.
+    // scm makes the service with its three logins and master; a stop and a second start keep them.
     void scm_startsAndStops()
     {
         testsupport::SettingsSandbox settings;
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(scm(QStringLiteral("1"), m_folder), 0);
         QCOMPARE(service.state(), LocalService::State::Running);
         const QStringList expected{QStringLiteral("master"), QStringLiteral("shop_admin+createdb"),
-                                   QStringLiteral("shop_user")};
+                                   QStringLiteral("shop_till"), QStringLiteral("shop_user")};
         QCOMPARE(rolesAndMaster(service), expected);
         QCOMPARE(scm(QStringLiteral("2"), m_folder), 0);
         QCOMPARE(scm(QStringLiteral("3"), m_folder), 3);

@@ -148,8 +148,14 @@ private slots:
                  + QStringLiteral("/tests/bookadmin/fixtures/accountset-v0.sql")});
         QVERIFY(!hasTable(old, QStringLiteral("schema_version")));
         QVERIFY(hasTable(old, QStringLiteral("spda")));
-        QSqlError error;
-        QVERIFY2(accountsets::grantUser(old, &error), qPrintable(error.text()));
+        // The grants of that version: everything on every table for the user login.
+        superuser(old, QStringLiteral("GRANT USAGE ON SCHEMA public TO shop_user;"
+                                      "GRANT ALL ON ALL TABLES IN SCHEMA public TO shop_user;"
+                                      "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO shop_user;"
+                                      "ALTER DEFAULT PRIVILEGES FOR ROLE shop_admin IN SCHEMA public "
+                                      "GRANT ALL ON TABLES TO shop_user;"
+                                      "ALTER DEFAULT PRIVILEGES FOR ROLE shop_admin IN SCHEMA public "
+                                      "GRANT ALL ON SEQUENCES TO shop_user"));
         QVERIFY(master.exec(
             QStringLiteral("INSERT INTO Server_db (dbname, bz, jlrq, mrdb) VALUES (:n, '旧账套', now(), '1')"),
             {{QStringLiteral("n"), old}}));
@@ -160,8 +166,10 @@ private slots:
         commands.upgradeAccountSets();
         QCOMPARE(messages.texts(), QStringList());
         QCOMPARE(version(old), schema::ExpectedVersion);
+        // The dumps hold the grants too: the upgraded set's logins have what a new set's have.
         const QString expected = schemaDump(fresh);
         QVERIFY(expected.contains(QStringLiteral("schema_version")));
+        QVERIFY(expected.contains(QStringLiteral("GRANT SELECT,INSERT ON TABLE public.till_upload TO shop_till")));
         QCOMPARE(schemaDump(old), expected);
 
         // The programs' login reads the version of the upgraded set.

@@ -688,8 +688,9 @@ private slots:
         service.stop();
     }
 
-    // A till on another computer reaches the account set over TCP with the user
-    // login's password; a wrong password lists the one line and changes nothing.
+    // A till on another computer reaches the account set over TCP, encrypted,
+    // with the till login's password and no more rights than the exchange needs;
+    // a wrong password lists the one line and changes nothing.
     void exchange_overNetwork_data()
     {
         QTest::addColumn<bool>("rightPassword");
@@ -706,9 +707,9 @@ private slots:
                 QCOMPARE(QProcess::execute("chown", {"postgres", m_networkDir->path()}), 0);
             m_network = std::make_unique<platform::LocalService>(m_networkDir->filePath("DATFILE"));
             m_networkPort = freePort();
-            m_network->setAccess({{"127.0.0.1"}, {"127.0.0.0/8"}, {"shop_user"}, m_networkPort});
+            m_network->setAccess({{"127.0.0.1"}, {"127.0.0.0/8"}, {"shop_till"}, m_networkPort});
             QVERIFY2(m_network->start(), qPrintable(m_network->errorText()));
-            QVERIFY2(m_network->ensureLogin("shop_user", password, false), qPrintable(m_network->errorText()));
+            QVERIFY2(m_network->ensureLogin("shop_till", password, false), qPrintable(m_network->errorText()));
         }
         const QString set = QStringLiteral("net_%1").arg(rightPassword ? "right" : "wrong");
         QVERIFY2(m_network->ensureDatabase(set, "postgres", "TEMPLATE template0 ENCODING 'UTF8'"),
@@ -730,15 +731,13 @@ private slots:
             QVERIFY2(db.open(), qPrintable(db.lastError().text()));
             for (const char *sql : kSetUp)
                 testsupport::execOn(db, QString::fromUtf8(sql));
-            testsupport::execOn(db,
-                                "GRANT ALL ON ALL TABLES IN SCHEMA public TO shop_user; "
-                                "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO shop_user");
+            testsupport::execOn(db, "SELECT grant_logins(NULL, 'shop_till')");
         }
         twoSales();
         platform::IniFile ini(m_dir->filePath("Link.ini"));
         QVERIFY(ini.writeString("SERVER", "DATABASE NAME", set));
         QVERIFY(ini.writeString("SERVER", "SERVER NAME", QStringLiteral("127.0.0.1:%1").arg(m_networkPort)));
-        QVERIFY(ini.writeString("SERVER", "USER NAME", "shop_user"));
+        QVERIFY(ini.writeString("SERVER", "USER NAME", "shop_till"));
         QVERIFY(ini.writeString("SERVER", "PASSWORD", rightPassword ? password : QStringLiteral("wrong")));
         const QStringList shown = exchange();
         {
@@ -758,6 +757,39 @@ private slots:
             }
         }
         QSqlDatabase::removeDatabase("network-set");
+    }
+
+    // The cashiers reach the till with their password hashes (it checks them
+    // offline) through the till login. A till whose Link.ini still names the back
+    // office's login, which may not read a hash, keeps the cashiers and pass code
+    // it has, says so, and goes on with the rest.
+    void exchange_hashesOnlyForTheTillLogin_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::newRow("till login") << "shop_till";
+        QTest::newRow("back office login") << "shop_user";
+    }
+    void exchange_hashesOnlyForTheTillLogin()
+    {
+        QFETCH(QString, login);
+        const QString hash = PasswordHash::make("7 secret");
+        m_set->exec("UPDATE skyda SET skypass = :h WHERE skyid = '007'", {{"h", hash}});
+        m_set->exec("SELECT grant_logins('shop_user', 'shop_till')");
+        platform::IniFile ini(m_dir->filePath("Link.ini"));
+        QVERIFY(ini.writeString("SERVER", "USER NAME", login));
+        const QStringList before = tillRows("select skyid, skypass from skyda order by skyid");
+        twoSales();
+        QStringList expected = cleanRun();
+        if (login == u"shop_till") {
+            QCOMPARE(exchange(), expected);
+            QCOMPARE(tillRows("select skyid, skypass from skyda order by skyid"), QStringList({"001|", "007|" + hash}));
+        } else {
+            expected.insert(expected.indexOf("正在接收收款员档案数据...") + 1, TillExchange::kCopyKept);
+            expected.insert(expected.indexOf("正在接收权限密码数据...") + 1, TillExchange::kCopyKept);
+            QCOMPARE(exchange(), expected);
+            QCOMPARE(tillRows("select skyid, skypass from skyda order by skyid"), before);
+        }
+        checkUploadedOnce();
     }
 
     // The program killed during an exchange (a sample of moments), then a whole

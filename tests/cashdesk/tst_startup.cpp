@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include "TillDatabase.h"
 #include "Tlogin.h"
 #include "common/PasswordHash.h"
+#include "common/ResToFile.h"
 #include "platform/Ini.h"
 
 class TestStartup : public QObject
@@ -103,6 +106,38 @@ private slots:
         // An existing Link.ini is left as it is.
         QVERIFY(start());
         QVERIFY(!platform::IniFile(path).valueExists("SERVER", "DATABASE NAME"));
+    }
+
+    // The till file (it holds the cashiers' and the supervisor's hashes), its
+    // journal and Link.ini (a database password) are for their owner only,
+    // whatever the umask: made so, or closed when an earlier program or a person
+    // left them open. So is a carried file written out (QMV.DAT).
+    void secretFiles_ownerOnly_data()
+    {
+        QTest::addColumn<bool>("linkExists");
+        QTest::newRow("first start") << false;
+        QTest::newRow("Link.ini made by hand") << true;
+    }
+    void secretFiles_ownerOnly()
+    {
+        QFETCH(bool, linkExists);
+        const mode_t previous = ::umask(0);
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        const QString link = LinkSettings::path(folder());
+        if (linkExists) {
+            QFile file(link);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[SERVER]\r\nPASSWORD=secret\r\n");
+        }
+        QVERIFY(start());
+        QVERIFY(QFile::exists(TillDatabase::path(folder()) + "-wal"));
+        const QString carried = m_dir->filePath("QMV.DAT");
+        QVERIFY(ResToFile("DatBase", "FILE1", carried));
+        const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        for (const QString &path : {link, TillDatabase::path(folder()), TillDatabase::path(folder()) + "-wal",
+                                    TillDatabase::path(folder()) + "-shm", carried})
+            QVERIFY2((QFile::permissions(path) & others) == QFileDevice::Permissions(), qPrintable(path));
     }
 
     // The first start creates the till database with the carried rows; the next start keeps it as it is.

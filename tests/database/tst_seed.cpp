@@ -1,3 +1,4 @@
+#include "common/PasswordHash.h"
 #include "tst_seed_restore.h"
 
 // The rows a new, empty account set starts with, and the empty backup that
@@ -99,6 +100,16 @@ private slots:
         QVERIFY2(hash.startsWith("$2") && hash.size() == 60, qPrintable(hash));
         QCOMPARE(set.scalar("SELECT crypt(:typed, :hash) = :hash", {{"typed", typed}, {"hash", hash}}).toBool(),
                  accepted);
+    }
+
+    // The supervisor pass code of a new set is hashed at the cost the programs
+    // use for every hash they make, not at pgcrypto's lower default.
+    void supervisorHash_costOfThePrograms()
+    {
+        testsupport::AccountSet set;
+        const QString programs = PasswordHash::make(QStringLiteral("1234")).left(7);
+        QCOMPARE(programs, QStringLiteral("$2a$10$"));
+        QCOMPARE(set.scalar("SELECT left(passw, 7) FROM qx001").toString(), programs);
     }
 
     // The empty backup restores with the PostgreSQL tools, by a login that may

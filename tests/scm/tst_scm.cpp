@@ -1,7 +1,7 @@
 // scm opening the local service to other computers: a real TCP connection on the
-// loopback address with the network settings on, password-checked for the two
-// logins only; network access refused (socket only) for an empty password or
-// settings that cannot be read; no password in the server log.
+// loopback address with the network settings on, password-checked for the three
+// logins only and over TLS only; network access refused (socket only) for an
+// empty password or settings that cannot be read; no password in the server log.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -23,6 +23,7 @@ using platform::LocalService;
 namespace {
 const QString AdminPassword = QStringLiteral("adm-Secret-4711");
 const QString UserPassword = QStringLiteral("usr-Secret-0815");
+const QString TillPassword = QStringLiteral("till-Secret-2718");
 
 struct ScmRun
 {
@@ -48,7 +49,8 @@ int freePort()
 }
 
 // Tries a TCP log-in; empty when it got in, else the server's or driver's error.
-QString tcpLogIn(int port, const QString &user, const QString &password)
+QString tcpLogIn(int port, const QString &user, const QString &password,
+                 const QString &sslmode = QStringLiteral("require"))
 {
     QString result;
     {
@@ -58,7 +60,7 @@ QString tcpLogIn(int port, const QString &user, const QString &password)
         db.setDatabaseName(QStringLiteral("postgres"));
         db.setUserName(user);
         db.setPassword(password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;sslmode=") + sslmode);
         if (!db.open())
             result = db.lastError().text() + QStringLiteral(" ");  // never empty on failure
         db.close();
@@ -96,8 +98,9 @@ class TestScm : public QObject
     std::unique_ptr<testsupport::SettingsSandbox> m_settings;
 
     void setNetwork(const QString &addresses, const QString &networks, const QString &adminPassword,
-                    const QString &userPassword)
+                    const QString &userPassword, const QString &tillPassword = TillPassword)
     {
+        QVERIFY(connection::TillPassword.write(tillPassword));
         QVERIFY(connection::ListenAddresses.write(addresses));
         QVERIFY(connection::AllowedNetworks.write(networks));
         QVERIFY(connection::ServicePort.write(QString::number(m_port)));
@@ -139,6 +142,8 @@ private slots:
 
         QCOMPARE(tcpLogIn(m_port, QStringLiteral("shop_user"), UserPassword), QString());
         QCOMPARE(tcpLogIn(m_port, QStringLiteral("shop_admin"), AdminPassword), QString());
+        QCOMPARE(tcpLogIn(m_port, QStringLiteral("shop_till"), TillPassword), QString());
+        QVERIFY(!tcpLogIn(m_port, QStringLiteral("shop_till"), UserPassword).isEmpty());
         QVERIFY(!tcpLogIn(m_port, QStringLiteral("shop_user"), QStringLiteral("wrong")).isEmpty());
         QVERIFY(!tcpLogIn(m_port, QStringLiteral("shop_user"), QString()).isEmpty());
         QVERIFY(!tcpLogIn(m_port, QStringLiteral("shop_user"), AdminPassword).isEmpty());
@@ -149,11 +154,65 @@ private slots:
         QVERIFY(!rules.isEmpty());
         for (const QString &rule : rules) {
             if (rule.startsWith(QStringLiteral("host")))
-                QVERIFY2(rule.endsWith(QStringLiteral(" scram-sha-256")) && rule.contains(QStringLiteral("shop_user")),
+                QVERIFY2(rule.startsWith(QStringLiteral("hostssl ")) && rule.endsWith(QStringLiteral(" scram-sha-256"))
+                             && rule.contains(QStringLiteral("shop_till")),
                          qPrintable(rule));
             else
                 QVERIFY2(rule.startsWith(QStringLiteral("local ")), qPrintable(rule));
         }
+    }
+
+    // Over the network the traffic is encrypted: a connection without TLS is
+    // refused, one with TLS gets in, and the programs' own connections ask for
+    // it. The service's key and certificate are its owner's alone, and stay
+    // the same over a restart (a workstation's copy keeps matching).
+    void network_tlsOnly()
+    {
+        setNetwork(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.0/8"), AdminPassword, UserPassword);
+        QCOMPARE(restart().exitCode, 0);
+        QVERIFY(!tcpLogIn(m_port, QStringLiteral("shop_user"), UserPassword, QStringLiteral("disable")).isEmpty());
+        QCOMPARE(tcpLogIn(m_port, QStringLiteral("shop_user"), UserPassword, QStringLiteral("require")), QString());
+
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(m_port);
+        QVERIFY(connection::UserPassword.write(UserPassword));
+        QSqlError error;
+        QVERIFY2(connection::open(QStringLiteral("programs"), server, QStringLiteral("postgres"),
+                                  connection::Login::User, &error),
+                 qPrintable(error.text()));
+        QSqlQuery ssl(QSqlDatabase::database(QStringLiteral("programs")));
+        QVERIFY(ssl.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) && ssl.next());
+        QVERIFY(ssl.value(0).toBool());
+        ssl.finish();
+        QSqlDatabase::database(QStringLiteral("programs")).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("programs"));
+        QCOMPARE(connection::connectOptions(QStringLiteral(".")), QStringLiteral("connect_timeout=5"));
+
+        // A workstation with a copy of the certificate checks that the server holds it.
+        LocalService service(m_folder);
+        const QString copy = m_dir.filePath(QStringLiteral("server-copy.crt"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(service.certificateFile(), copy));
+        QVERIFY(connection::ServerCertificate.write(copy));
+        QCOMPARE(tcpLogIn(m_port, QStringLiteral("shop_user"), UserPassword,
+                          QStringLiteral("verify-ca sslrootcert=") + copy),
+                 QString());
+        QVERIFY(connection::open(QStringLiteral("checked"), server, QStringLiteral("postgres"), connection::Login::User,
+                                 &error));
+        QSqlDatabase::database(QStringLiteral("checked")).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("checked"));
+        QVERIFY(connection::ServerCertificate.write(QString()));
+
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                | QFileDevice::ExeOther;
+        for (const QString &file : {service.keyFile(), service.certificateFile()}) {
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+            QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
+        }
+        const QString certificate = readFile(service.certificateFile());
+        QVERIFY(certificate.startsWith(QStringLiteral("-----BEGIN CERTIFICATE-----")));
+        QCOMPARE(restart().exitCode, 0);
+        QCOMPARE(readFile(service.certificateFile()), certificate);
     }
 
     // What keeps the network closed: the service starts on its socket, scm says why.
@@ -162,25 +221,31 @@ private slots:
         QTest::addColumn<QString>("addresses");
         QTest::addColumn<QString>("networks");
         QTest::addColumn<QString>("userPassword");
+        QTest::addColumn<QString>("tillPassword");
         QTest::addColumn<QString>("said");
         QTest::newRow("empty user password") << "127.0.0.1"
                                              << "127.0.0.0/8"
-                                             << ""
-                                             << "shop_user has no password";
+                                             << "" << TillPassword << "shop_user has no password";
+        QTest::newRow("empty till password") << "127.0.0.1"
+                                             << "127.0.0.0/8" << UserPassword << ""
+                                             << "shop_till has no password";
         QTest::newRow("not an address") << "127.0.0.1, 127.0.0.300"
-                                        << "127.0.0.0/8" << UserPassword << "\"127.0.0.300\" is not an address";
+                                        << "127.0.0.0/8" << UserPassword << TillPassword
+                                        << "\"127.0.0.300\" is not an address";
         QTest::newRow("not a network") << "127.0.0.1"
-                                       << "127.0.0.1" << UserPassword << "\"127.0.0.1\" is not a network";
+                                       << "127.0.0.1" << UserPassword << TillPassword
+                                       << "\"127.0.0.1\" is not a network";
         QTest::newRow("no network") << "127.0.0.1"
-                                    << "" << UserPassword << "no allowed network";
+                                    << "" << UserPassword << TillPassword << "no allowed network";
     }
     void network_refused()
     {
         QFETCH(QString, addresses);
         QFETCH(QString, networks);
         QFETCH(QString, userPassword);
+        QFETCH(QString, tillPassword);
         QFETCH(QString, said);
-        setNetwork(addresses, networks, AdminPassword, userPassword);
+        setNetwork(addresses, networks, AdminPassword, userPassword, tillPassword);
         const ScmRun run = restart();
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(said), qPrintable(run.errors));

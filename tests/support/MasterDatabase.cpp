@@ -41,6 +41,8 @@ MasterDatabase::MasterDatabase(bool withTable)
     setSetting(connection::AdminPassword, QStringLiteral("test-admin"));
     setSetting(connection::UserLogin, QStringLiteral("shop_user"));
     setSetting(connection::UserPassword, QStringLiteral("test-user"));
+    setSetting(connection::TillLogin, QStringLiteral("shop_till"));
+    setSetting(connection::TillPassword, QStringLiteral("test-till"));
     superuserExec(QStringLiteral("postgres"),
                   QStringLiteral("CREATE DATABASE \"%1\" OWNER shop_admin TEMPLATE template0 ENCODING 'UTF8' "
                                  "LOCALE_PROVIDER icu ICU_LOCALE 'zh-CN' LOCALE 'C.UTF-8'")
@@ -102,10 +104,8 @@ void MasterDatabase::addAccountSet(const QString &dbname, const QString &bz)
     quoted.replace(u'"', QStringLiteral("\"\""));
     superuserExec(QStringLiteral("postgres"),
                   QStringLiteral("CREATE DATABASE \"%1\" OWNER shop_admin TEMPLATE acct_template").arg(quoted));
-    // The user login gets what bookadmin grants it on a new set.
-    superuserExec(dbname, QStringLiteral("GRANT USAGE ON SCHEMA public TO shop_user; "
-                                         "GRANT ALL ON ALL TABLES IN SCHEMA public TO shop_user; "
-                                         "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO shop_user"));
+    // The user and till logins get what bookadmin grants them on a new set.
+    superuserExec(dbname, QStringLiteral("SELECT grant_logins('shop_user', 'shop_till')"));
     m_sets << dbname;
     exec(QStringLiteral("INSERT INTO Server_db (dbname, bz, jlrq, mrdb) VALUES (:dbname, :bz, now(), '1')"),
          {{QStringLiteral("dbname"), dbname}, {QStringLiteral("bz"), bz}});

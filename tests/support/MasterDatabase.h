@@ -7,7 +7,7 @@
 namespace testsupport {
 
 // A private settings folder whose connection settings point the programs at the
-// test cluster ("." = its socket), with logins shop_admin / shop_user and a
+// test cluster ("." = its socket), with logins shop_admin / shop_user / shop_till and a
 // master database of the test's own (owned by shop_admin, dropped at the end),
 // so tests running side by side never share the list of account sets.
 class MasterDatabase
