@@ -88,7 +88,7 @@ private slots:
         QTest::newRow("columns as the server names them") << "select czyid, czyname from czyda order by czyid desc"
                                                           << "BitBtn5"
                                                           << "" << 2 << "SYSTEM";
-        QTest::newRow("query to 执行 leaves the grid empty") << "select * from czyda"
+        QTest::newRow("query to 执行 leaves the grid empty") << "select czyid, czyname from czyda"
                                                              << "BitBtn2"
                                                              << "" << 0 << "";
         QTest::newRow("empty memo") << ""
