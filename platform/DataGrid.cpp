@@ -77,6 +77,12 @@ bool isDateFormat(const QString &format)
     return format.contains(u'y') || format.contains(u'd') || format.contains(u'M') || format.contains(u'h');
 }
 
+// "yes/no": the words a flag shows for a value other than 0 and for 0.
+bool isFlagFormat(const QString &format)
+{
+    return format.contains(u'/') && !isDateFormat(format) && !format.contains(u'0') && !format.contains(u'#');
+}
+
 }  // namespace
 
 // Shows the dataset's rows as the columns describe them: labels, formatted
@@ -703,6 +709,12 @@ void DataGrid::setFooterColor(const QColor &color)
 
 QString DataGrid::footerText(int column) const { return m_footerValues.value(column); }
 
+QVariant DataGrid::footerValue(int column) const
+{
+    const auto it = m_footerNumbers.constFind(column);
+    return it == m_footerNumbers.cend() ? QVariant() : QVariant::fromValue(it.value());
+}
+
 // The computed footers (sums, averages, counts) of the described columns.
 QList<QPair<QString, Aggregate>> DataGrid::footerItems() const
 {
@@ -729,6 +741,7 @@ void DataGrid::refreshFooter()
 void DataGrid::showFooter()
 {
     m_footerValues.clear();
+    m_footerNumbers.clear();
     if (!m_dataset || !m_dataset->isActive()) {
         m_footerWidget->update();
         return;
@@ -761,6 +774,7 @@ void DataGrid::showFooter()
             continue;
         const NumberFormat format = c.footer == FooterKind::Count ? NumberFormat{0, false} : numberFormat(c.format);
         m_footerValues.insert(logical, formatDecimal(value, format));
+        m_footerNumbers.insert(logical, value);
     }
     m_footerWidget->update();
 }
@@ -777,6 +791,10 @@ QString DataGrid::displayText(int column, const QVariant &value) const
     }
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(isDateFormat(format) ? format : QStringLiteral("yyyy-MM-dd"));
+    if (isFlagFormat(format)) {
+        const bool set = value.typeId() == QMetaType::Bool ? value.toBool() : !Decimal::fromVariant(value).isZero();
+        return format.section(u'/', set ? 0 : 1, set ? 0 : 1);
+    }
     if (m_dataset && m_dataset->isNumeric(fieldOf(column)))
         return formatDecimal(Decimal::fromVariant(value), numberFormat(isDateFormat(format) ? QString() : format));
     return value.toString();

@@ -31,12 +31,15 @@ struct GridColumn
     GridColumn &withFooter(FooterKind kind) { return footer = kind, *this; }
     GridColumn &withFooterText(const QString &text) { return footer = FooterKind::Text, footerText = text, *this; }
     GridColumn &withEditButton() { return editButton = true, *this; }
+    // A 0/1 flag shown as a tick: "√" for 1, nothing for 0.
+    GridColumn &asFlag() { return format = QStringLiteral("√/"), alignment = Qt::AlignCenter, *this; }
 
     QString field;
     QString label;  // header text; the field name when empty
     int width = 80;
     // Display format: "0.00" (two places), "#,##0.00" (grouped), "0" for
-    // numbers; "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" for dates. Empty: as stored.
+    // numbers; "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" for dates; "yes/no" words
+    // for a flag ("√/": a tick for 1). Empty: as stored.
     QString format;
     bool visible = true;
     bool readOnly = false;
@@ -109,6 +112,8 @@ public:
     QColor footerColor() const { return m_footerColor; }
     // The footer text of a model column as shown ("" when it has none).
     QString footerText(int column) const;
+    // The exact value behind a computed footer (a Decimal; invalid for none or a text).
+    QVariant footerValue(int column) const;
     // Computes the footer again (one statement over the filtered rows).
     void refreshFooter();
     // Shows the footer from the dataset's summary (computed with the rows).
@@ -179,7 +184,8 @@ private:
     GridProxy *m_proxy;
     GridFooter *m_footerWidget;
     QList<SortKey> m_sort;
-    QHash<int, QString> m_footerValues;  // model column → text
+    QHash<int, QString> m_footerValues;   // model column → text
+    QHash<int, Decimal> m_footerNumbers;  // model column → exact value of a computed footer
     QHash<QString, int> m_widths;        // last width of hidden columns, by lower-case field
     QString m_layoutPath;
     QJsonObject m_layoutBeforeReset;

@@ -16,6 +16,7 @@
 #include <QTextStream>
 #include <map>
 
+#include "GridReport.h"
 #include "platform/Decimal.h"
 
 namespace platform::report {
@@ -71,6 +72,29 @@ void paintBarcode(QPainter &painter, const PreparedItem &item, double k, const Q
     if (item.barcodeText)
         painter.drawText(QRectF(r.x(), r.y() + barHeight, r.width(), r.height() - barHeight),
                          Qt::AlignHCenter | Qt::AlignTop, item.text);
+}
+
+// A text wider than its box: a figure (one unbroken piece: a code, a number, a
+// date) is narrowed to the box, never cut; other text is cut short with "…"
+// rather than printed over its neighbours.
+void drawFitted(QPainter &painter, const QRectF &box, int flags, const QString &text)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double width = metrics.horizontalAdvance(text);
+    if (width <= box.width() + 0.5) {
+        painter.drawText(box, flags, text);
+        return;
+    }
+    if (!isUnbrokenText(text)) {
+        painter.drawText(box, flags, metrics.elidedText(text, Qt::ElideRight, box.width()));
+        return;
+    }
+    const double narrow = box.width() / width;
+    painter.save();
+    painter.translate(box.left(), box.top());
+    painter.scale(narrow, 1.0);
+    painter.drawText(QRectF(0, 0, width, box.height()), flags, text);
+    painter.restore();
 }
 
 struct Row
@@ -174,13 +198,10 @@ void paintPage(QPainter &painter, const PreparedPage &page, double k)
                 const QRectF box = r.adjusted(pad, 0, -pad, 0);
                 if (item.wordWrap) {
                     painter.drawText(box, flags | Qt::TextWordWrap, item.text);
+                } else if (item.fitted || item.text.contains(u'\n')) {
+                    painter.drawText(box, flags, item.text);
                 } else {
-                    // A text wider than its box is cut short rather than printed over its neighbours.
-                    const QFontMetricsF metrics(painter.font(), painter.device());
-                    const QString text = metrics.horizontalAdvance(item.text) > box.width() + 0.5
-                                             ? metrics.elidedText(item.text, Qt::ElideRight, box.width())
-                                             : item.text;
-                    painter.drawText(box, flags, text);
+                    drawFitted(painter, box, flags, item.text);
                 }
             }
             break;
