@@ -215,14 +215,15 @@ private:
     // values: numbers as their right-aligned texts show them.
     void cell(int c, const QString &shown, const QVariant &value, bool bold)
     {
-        if (shown.isEmpty())
+        const QString format = m_shape.grid.formats.value(c);
+        // A flag's 0 shows nothing but is stored.
+        if (shown.isEmpty() && !(m_shape.dataGrid && isFlagFormat(format) && !value.isNull()))
             return;
         const int type = value.typeId();
         if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
             writeDate(c, value, bold);
             return;
         }
-        const QString format = m_shape.grid.formats.value(c);
         if (m_shape.dataGrid && (m_shape.numeric.value(c) || value.metaType() == QMetaType::fromType<Decimal>())) {
             const Decimal exact = Decimal::fromVariant(value);
             if (isFlagFormat(format))

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace platform::report {
@@ -55,12 +56,7 @@ public:
         m_lineSpacing = m_metrics[0]->lineSpacing() / kReference;
     }
 
-    // Millimetres of text[from, to) at `points`.
-    double width(QStringView text, double points, bool bold = false) const
-    {
-        return em(text, bold) * points * kMmPerPoint;
-    }
-    // Width in ems (of a one-point font: multiply by points and kMmPerPoint).
+    // Width in ems (of a one-point font: times the points and kMmPerPoint gives millimetres).
     double em(QStringView text, bool bold) const
     {
         double sum = 0;

@@ -23,6 +23,12 @@ namespace platform::report {
 
 struct GridColumn
 {
+    GridColumn() = default;
+    GridColumn(const QString &label, double width, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+               const QString &band = {})
+        : label(label), width(width), align(align), band(band)
+    {}
+
     QString label;      // header text
     double width = 25;  // millimetres on screen
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;

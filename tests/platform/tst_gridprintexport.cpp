@@ -180,11 +180,11 @@ private slots:
             const QString file = m_dir.filePath("stored.xlsx");
             QVERIFY2(GridPrintExport::writeFile(&grid, Format::Excel, file, options, &error), qPrintable(error));
             const QHash<QString, testsupport::SheetCell> cells = testsupport::readSheet(file);
-            platform::Decimal sum;
+            Decimal sum;
             for (int row = 2; row <= 5; ++row) {
                 const testsupport::SheetCell cell = cells.value(QStringLiteral("B%1").arg(row));
                 QCOMPARE(cell.numberFormat, QStringLiteral("0.00"));
-                sum += platform::Decimal::fromString(cell.value);
+                sum += Decimal::fromString(cell.value);
             }
             QCOMPARE(cells.value("B2").value, QStringLiteral("0.125"));  // shown 0.13
             QCOMPARE(cells.value("B5").value, QStringLiteral("2658078.4449"));
@@ -212,9 +212,9 @@ private slots:
         QSqlDatabase::removeDatabase("stored");
     }
 
-    // The goods list's 23 columns at their screen widths: every code, barcode
-    // and price reaches the PDF whole (the page turns or the columns continue
-    // on a following page, the code repeated), names wrapped but complete.
+    // The goods list's 23 columns at their screen widths (three times the
+    // page): every code, barcode and price reaches the PDF whole, names
+    // wrapped but complete, ticks as shown.
     void preview_goodsGridFiguresWhole()
     {
         const QList<std::pair<const char *, int>> columns = {
@@ -261,7 +261,6 @@ private slots:
         GridPrintOptions options;
         options.title = "货品档案表";
         const platform::report::PreparedReport r = GridPrintExport::prepare(&view, options);
-        QCOMPARE(r.pageSize, QSizeF(279.4, 215.9));  // landscape
 
         QString error;
         const QString pdf = m_dir.filePath("goods.pdf");

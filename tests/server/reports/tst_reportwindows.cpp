@@ -234,12 +234,12 @@ private slots:
         const int amount = grid->horizontalHeader()->visualIndex(grid->columnOf("hsjjje"));
         const QString letter(QChar(u'A' + amount));
         QCOMPARE(cells.value(letter + "1").value, QStringLiteral("含税进价金额"));
-        platform::Decimal sum;
+        Decimal sum;
         for (int row = 2; row <= 5; ++row) {
             const testsupport::SheetCell cell = cells.value(letter + QString::number(row));
             QCOMPARE(cell.value, QStringLiteral("0.125"));
             QCOMPARE(cell.numberFormat, QStringLiteral("0.00"));
-            sum += platform::Decimal::fromString(cell.value);
+            sum += Decimal::fromString(cell.value);
         }
         QCOMPARE(sum.toString(2), footerOf(grid, "hsjjje"));
         QCOMPARE(cells.value(letter + "6").value, QStringLiteral("0.5"));
