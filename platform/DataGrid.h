@@ -184,11 +184,11 @@ private:
     GridProxy *m_proxy;
     GridFooter *m_footerWidget;
     QList<SortKey> m_sort;
-    QHash<int, QString> m_footerValues;   // model column → text
-    QHash<int, Decimal> m_footerNumbers;  // model column → exact value of a computed footer
+    QHash<int, QString> m_footerValues;  // model column → text
     QHash<QString, int> m_widths;        // last width of hidden columns, by lower-case field
     QString m_layoutPath;
     QJsonObject m_layoutBeforeReset;
+    QHash<int, Decimal> m_footerNumbers;  // model column → exact value of a computed footer
     QColor m_footerColor;
     std::function<void(const QSqlError &)> m_postErrorHandler;
     bool m_footerVisible = false;

@@ -84,10 +84,10 @@ void walkRows(QAbstractItemModel *model, const QModelIndex &parent, const QList<
 // The grid's columns as the files need them, beside what it shows.
 struct Shape
 {
-    GridSnapshot grid;           // without rows
+    GridSnapshot grid;                   // without rows
     const DataGrid *dataGrid = nullptr;  // values are the stored values of its dataset
-    QList<bool> numeric;         // per shown column: a number field of the data grid
-    QVariantList footerValues;   // per shown column: the exact value behind the footer
+    QList<bool> numeric;                 // per shown column: a number field of the data grid
+    QVariantList footerValues;           // per shown column: the exact value behind the footer
 };
 
 // The number a right-aligned cell shows ("1,234.50", "-3"), with its decimals and

@@ -47,17 +47,28 @@ constexpr int kColumns = 23;
 QList<GridColumn> goodsColumns()
 {
     auto money = [](const char *f, const char *l) { return GridColumn(f, l, 90).withFormat("0.00"); };
-    return {GridColumn("code", "货品编码", 90),       GridColumn("name", "货品名称", 180),
-            GridColumn("lb", "类别", 90),             GridColumn("jldw", "计量单位", 60),
-            GridColumn("bzgg", "包装规格", 60).withFormat("0"), GridColumn("barcode", "条码", 110),
-            GridColumn("cd", "产地", 80),             GridColumn("mainghs", "供货商编码", 70),
-            GridColumn("ghsname", "供货商名称", 150), money("jhj", "含税进价"),
-            GridColumn("suilu", "进价税率", 60).withFormat("0"), money("wsjj", "无税进价"),
-            money("lsj", "零售价"),                   money("hyj", "会员价"),
-            money("pfj", "批发价"),                   money("jqj", "加权价"),
-            money("cxj", "促销价"),                   GridColumn("cxbz", "是否促销", 50).asFlag(),
-            GridColumn("sybz", "是否使用", 50).asFlag(), GridColumn("zhsp", "组合货品", 50).asFlag(),
-            GridColumn("kcsx", "库存上限", 60).withFormat("0"), GridColumn("kcxx", "库存下限", 60).withFormat("0"),
+    return {GridColumn("code", "货品编码", 90),
+            GridColumn("name", "货品名称", 180),
+            GridColumn("lb", "类别", 90),
+            GridColumn("jldw", "计量单位", 60),
+            GridColumn("bzgg", "包装规格", 60).withFormat("0"),
+            GridColumn("barcode", "条码", 110),
+            GridColumn("cd", "产地", 80),
+            GridColumn("mainghs", "供货商编码", 70),
+            GridColumn("ghsname", "供货商名称", 150),
+            money("jhj", "含税进价"),
+            GridColumn("suilu", "进价税率", 60).withFormat("0"),
+            money("wsjj", "无税进价"),
+            money("lsj", "零售价"),
+            money("hyj", "会员价"),
+            money("pfj", "批发价"),
+            money("jqj", "加权价"),
+            money("cxj", "促销价"),
+            GridColumn("cxbz", "是否促销", 50).asFlag(),
+            GridColumn("sybz", "是否使用", 50).asFlag(),
+            GridColumn("zhsp", "组合货品", 50).asFlag(),
+            GridColumn("kcsx", "库存上限", 60).withFormat("0"),
+            GridColumn("kcxx", "库存下限", 60).withFormat("0"),
             GridColumn("bz", "备注", 150)};
 }
 
@@ -174,7 +185,8 @@ double bareDraw(const platform::report::PreparedReport &report, const QString &f
         for (const platform::report::PreparedItem &item : report.pages.at(p).items) {
             if (item.kind != platform::report::ObjectKind::Text || item.text.isEmpty())
                 continue;
-            const QString key = QStringLiteral("%1|%2|%3").arg(item.font.family).arg(item.font.size).arg(item.font.bold);
+            const QString key =
+                QStringLiteral("%1|%2|%3").arg(item.font.family).arg(item.font.size).arg(item.font.bold);
             auto it = fonts.find(key);
             if (it == fonts.end()) {
                 QFont font(item.font.family);
@@ -203,17 +215,19 @@ void benchmark()
     QElapsedTimer timer;
     timer.start();
     exec(db, "INSERT INTO lbda VALUES (0, '类别档案', NULL) ON CONFLICT DO NOTHING");
-    exec(db, "INSERT INTO ghsda (code, name) SELECT lpad(i::text, 5, '0'), '供货商' || i || '食品饮料有限公司' "
-             "FROM generate_series(1, 200) AS i");
+    exec(db,
+         "INSERT INTO ghsda (code, name) SELECT lpad(i::text, 5, '0'), '供货商' || i || '食品饮料有限公司' "
+         "FROM generate_series(1, 200) AS i");
     exec(db, QStringLiteral("ALTER TABLE spda DISABLE TRIGGER USER"));
-    exec(db, QStringLiteral("INSERT INTO spda (code, name, lb, jldw, bzgg, barcode, cd, mainghs, jhj, suilu, wsjj, "
-                            "lsj, hyj, pfj, jqj, cxj, cxbz, sybz, zhsp, kcsx, kcxx, bz) "
-                            "SELECT 'P' || lpad(i::text, 9, '0'), '货品名称' || i || '号 可口可乐 500ml', '类别档案', '瓶', "
-                            "24, '69' || lpad(i::text, 11, '0'), '广东佛山', lpad((i % 200 + 1)::text, 5, '0'), "
-                            "(i % 1000) / 7.0, 17, (i % 1000) / 8.19, (i % 1000) / 6.0, (i % 1000) / 6.5, "
-                            "(i % 1000) / 6.2, (i % 1000) / 7.1, (i % 1000) / 6.9, i % 2, 1, 0, 1000, 10, "
-                            "CASE WHEN i % 7 = 0 THEN '备注, \"引号\"' ELSE '' END "
-                            "FROM generate_series(1, %1) AS i")
+    exec(db, QStringLiteral(
+                 "INSERT INTO spda (code, name, lb, jldw, bzgg, barcode, cd, mainghs, jhj, suilu, wsjj, "
+                 "lsj, hyj, pfj, jqj, cxj, cxbz, sybz, zhsp, kcsx, kcxx, bz) "
+                 "SELECT 'P' || lpad(i::text, 9, '0'), '货品名称' || i || '号 可口可乐 500ml', '类别档案', '瓶', "
+                 "24, '69' || lpad(i::text, 11, '0'), '广东佛山', lpad((i % 200 + 1)::text, 5, '0'), "
+                 "(i % 1000) / 7.0, 17, (i % 1000) / 8.19, (i % 1000) / 6.0, (i % 1000) / 6.5, "
+                 "(i % 1000) / 6.2, (i % 1000) / 7.1, (i % 1000) / 6.9, i % 2, 1, 0, 1000, 10, "
+                 "CASE WHEN i % 7 = 0 THEN '备注, \"引号\"' ELSE '' END "
+                 "FROM generate_series(1, %1) AS i")
                  .arg(kGoods));
     exec(db, "ANALYZE spda");
     std::printf("goods generated            %8.1f ms\n", elapsedMs(timer));
@@ -247,8 +261,8 @@ void benchmark()
     qint64 texts = 0;
     const QString drawFile = dir.filePath(QStringLiteral("draw.pdf"));
     const double drawMs = bareDraw(report, drawFile, &texts);
-    std::printf("same texts drawn to pdf    %8.1f ms  (%lld texts, %lld bytes)\n", drawMs, static_cast<long long>(texts),
-                static_cast<long long>(QFileInfo(drawFile).size()));
+    std::printf("same texts drawn to pdf    %8.1f ms  (%lld texts, %lld bytes)\n", drawMs,
+                static_cast<long long>(texts), static_cast<long long>(QFileInfo(drawFile).size()));
     std::printf("ratio: %.2f (target %.0f)\n", drawMs > 0 ? printMs / drawMs : 0.0, kTargetRatio);
 }
 

@@ -207,8 +207,7 @@ private:
     QList<bool> m_wraps;
 };
 
-bool Layouter::fit(const QList<int> &cols, double points, double available, double scale,
-                   QList<double> *widths) const
+bool Layouter::fit(const QList<int> &cols, double points, double available, double scale, QList<double> *widths) const
 {
     QList<double> w;
     QList<double> least;
@@ -312,8 +311,7 @@ QList<QList<int>> Layouter::split(const QList<int> &keys, double points, double 
     return bands;
 }
 
-QString Layouter::cellText(const QString &text, bool wraps, double width, double points, bool bold,
-                           int *lines) const
+QString Layouter::cellText(const QString &text, bool wraps, double width, double points, bool bold, int *lines) const
 {
     *lines = 1;
     if (text.isEmpty() || !wraps)
@@ -431,8 +429,8 @@ PreparedReport Layouter::run(GridLayout *layout)
         QStringList texts;
         for (int i = 0; i < bands.at(b).size(); ++i) {
             int lines = 1;
-            texts.append(cellText(m_columns.at(bands.at(b).at(i)).label, true, bandWidths.at(b).at(i), points, true,
-                                  &lines));
+            texts.append(
+                cellText(m_columns.at(bands.at(b).at(i)).label, true, bandWidths.at(b).at(i), points, true, &lines));
             most = std::max(most, lines);
         }
         labels.append(texts);
@@ -455,7 +453,8 @@ PreparedReport Layouter::run(GridLayout *layout)
             }
         rowHeights.append(heightOf(most));
     }
-    const bool hasFooter = std::any_of(m_footer.cbegin(), m_footer.cend(), [](const QString &s) { return !s.isEmpty(); });
+    const bool hasFooter = std::any_of(m_footer.cbegin(), m_footer.cend(),
+                                       [](const QString &s) { return !s.isEmpty(); });
 
     // Rows per page, the same on every band so that a page band continues its page's rows.
     const double bottom = page.height - page.bottom;
@@ -497,7 +496,7 @@ PreparedReport Layouter::run(GridLayout *layout)
     boldFont.bold = true;
     ReportFont headerFont{m_o.fontFamily, m_o.fontSize, false, false, false};
     const auto textItem = [](const QRectF &rect, const QString &s, const ReportFont &font, Qt::Alignment align,
-                         int frame = 0) {
+                             int frame = 0) {
         PreparedItem item;
         item.kind = ObjectKind::Text;
         item.rect = rect;
@@ -536,13 +535,13 @@ PreparedReport Layouter::run(GridLayout *layout)
             const int number = ci * int(bands.size()) + b + 1;
             if (!m_o.headerLeft.isEmpty())
                 p.items.append(textItem(QRectF(page.left, y, available / 2, 6), m_o.headerLeft, headerFont,
-                                    Qt::AlignLeft | Qt::AlignVCenter));
+                                        Qt::AlignLeft | Qt::AlignVCenter));
             if (!m_o.headerRight.isEmpty()) {
                 QString right = m_o.headerRight;
                 right.replace(QStringLiteral("[Page#]"), QString::number(number));
                 right.replace(QStringLiteral("[TotalPages]"), QString::number(total));
                 p.items.append(textItem(QRectF(page.left + available / 2, y, available / 2, 6), right, headerFont,
-                                    Qt::AlignRight | Qt::AlignVCenter));
+                                        Qt::AlignRight | Qt::AlignVCenter));
             }
             y += kHeaderHeight;
             // Column labels, under the band captions where the grid has them.
@@ -560,8 +559,8 @@ PreparedReport Layouter::run(GridLayout *layout)
                     double span = 0;
                     for (int j = i; j < cols.size() && m_columns.at(cols.at(j)).band == column.band; ++j)
                         span += w.at(j);
-                    p.items.append(textItem(QRectF(x, headerTop, span, oneLine), column.band, boldFont,
-                                            Qt::AlignCenter, FrameAll));
+                    p.items.append(textItem(QRectF(x, headerTop, span, oneLine), column.band, boldFont, Qt::AlignCenter,
+                                            FrameAll));
                 }
                 x += w.at(i);
             }
@@ -576,8 +575,9 @@ PreparedReport Layouter::run(GridLayout *layout)
                     const QString &cell = c < row.size() ? row.at(c) : QString();
                     if (!cell.isEmpty()) {
                         int lines = 1;
-                        p.items.append(textItem(QRectF(x, y, w.at(i), h), cellText(cell, m_wraps.at(c), w.at(i), points, false, &lines),
-                                            cellFont, m_columns.at(c).align));
+                        p.items.append(textItem(QRectF(x, y, w.at(i), h),
+                                                cellText(cell, m_wraps.at(c), w.at(i), points, false, &lines), cellFont,
+                                                m_columns.at(c).align));
                         p.items.last().fitted = true;
                     }
                     x += w.at(i);
@@ -597,8 +597,9 @@ PreparedReport Layouter::run(GridLayout *layout)
                 x = x0;
                 for (int i = 0; i < cols.size(); ++i) {
                     const int c = cols.at(i);
-                    p.items.append(textItem(QRectF(x, y, w.at(i), oneLine), c < m_footer.size() ? m_footer.at(c) : QString(),
-                                        boldFont, m_columns.at(c).align, FrameAll));
+                    p.items.append(textItem(QRectF(x, y, w.at(i), oneLine),
+                                            c < m_footer.size() ? m_footer.at(c) : QString(), boldFont,
+                                            m_columns.at(c).align, FrameAll));
                     p.items.last().fitted = true;
                     x += w.at(i);
                 }

@@ -61,8 +61,8 @@ struct GridLayout
 };
 
 // `rows` hold the shown text of each cell; `footer` one text per column (empty: none).
-PreparedReport gridReport(const QList<GridColumn> &columns, const QList<QStringList> &rows,
-                          const QStringList &footer, const GridReportOptions &options, GridLayout *layout = nullptr);
+PreparedReport gridReport(const QList<GridColumn> &columns, const QList<QStringList> &rows, const QStringList &footer,
+                          const GridReportOptions &options, GridLayout *layout = nullptr);
 
 // Whether a text prints as one unbroken piece (a code, a number, a date): no
 // blank and no character that a line may break after.

@@ -75,9 +75,10 @@ void paintBarcode(QPainter &painter, const PreparedItem &item, double k, const Q
 }
 
 // A text wider than its box: a figure (one unbroken piece: a code, a number, a
-// date) is narrowed to the box, never cut; other text is cut short with "…"
+// date) or a text laid out to fit (measured for paper, drawn on a coarser
+// screen) is narrowed to the box, never cut; other text is cut short with "…"
 // rather than printed over its neighbours.
-void drawFitted(QPainter &painter, const QRectF &box, int flags, const QString &text)
+void drawFitted(QPainter &painter, const QRectF &box, int flags, const QString &text, bool laidOut)
 {
     const QFontMetricsF metrics(painter.font(), painter.device());
     const double width = metrics.horizontalAdvance(text);
@@ -85,7 +86,7 @@ void drawFitted(QPainter &painter, const QRectF &box, int flags, const QString &
         painter.drawText(box, flags, text);
         return;
     }
-    if (!isUnbrokenText(text)) {
+    if (!laidOut && !isUnbrokenText(text)) {
         painter.drawText(box, flags, metrics.elidedText(text, Qt::ElideRight, box.width()));
         return;
     }
@@ -96,6 +97,9 @@ void drawFitted(QPainter &painter, const QRectF &box, int flags, const QString &
     painter.drawText(QRectF(0, 0, width, box.height()), flags, text);
     painter.restore();
 }
+
+// Devices at least this fine (300 dpi) draw laid-out texts as measured.
+constexpr double kPrinterDotsPerMm = 300 / 25.4;
 
 struct Row
 {
@@ -198,10 +202,11 @@ void paintPage(QPainter &painter, const PreparedPage &page, double k)
                 const QRectF box = r.adjusted(pad, 0, -pad, 0);
                 if (item.wordWrap) {
                     painter.drawText(box, flags | Qt::TextWordWrap, item.text);
-                } else if (item.fitted || item.text.contains(u'\n')) {
+                } else if ((item.fitted && k >= kPrinterDotsPerMm) || item.text.contains(u'\n')) {
+                    // Laid out for paper: a printer's or a PDF's metrics hold it, no need to measure.
                     painter.drawText(box, flags, item.text);
                 } else {
-                    drawFitted(painter, box, flags, item.text);
+                    drawFitted(painter, box, flags, item.text, item.fitted);
                 }
             }
             break;

@@ -160,16 +160,17 @@ private slots:
         {
             QSqlQuery q(db);
             QVERIFY(q.exec("CREATE TABLE stock (code TEXT PRIMARY KEY, je NUMERIC(19,4), flag INTEGER)"));
-            QVERIFY(q.exec("INSERT INTO stock VALUES ('6926545404123', 0.125, 1), ('20260914001', 0.125, 0), "
-                           "('G3', 0.125, 1), ('G4', 2658078.4449, 0)"));
+            QVERIFY(
+                q.exec("INSERT INTO stock VALUES ('6926545404123', 0.125, 1), ('20260914001', 0.125, 0), "
+                       "('G3', 0.125, 1), ('G4', 2658078.4449, 0)"));
         }
         {
             platform::Dataset stock(db, "stock");
             platform::DataGrid grid;
-            grid.setColumns({platform::GridColumn("code", "编码"),
-                             platform::GridColumn("je", "含税进价金额").withFormat("0.00").withFooter(
-                                 platform::FooterKind::Sum),
-                             platform::GridColumn("flag", "在职").asFlag()});
+            grid.setColumns(
+                {platform::GridColumn("code", "编码"),
+                 platform::GridColumn("je", "含税进价金额").withFormat("0.00").withFooter(platform::FooterKind::Sum),
+                 platform::GridColumn("flag", "在职").asFlag()});
             grid.setDataset(&stock);
             QVERIFY(grid.setSortKeys({{"code", Qt::AscendingOrder}}));
             QVERIFY(stock.open());
@@ -218,11 +219,11 @@ private slots:
     void preview_goodsGridFiguresWhole()
     {
         const QList<std::pair<const char *, int>> columns = {
-            {"货品编码", 90},  {"货品名称", 180}, {"类别", 90},     {"计量单位", 60}, {"包装规格", 60},
-            {"条码", 110},     {"产地", 80},      {"供货商编码", 70}, {"供货商名称", 150}, {"含税进价", 90},
-            {"进价税率", 60},  {"无税进价", 90},  {"零售价", 90},   {"会员价", 90},   {"批发价", 90},
-            {"加权价", 90},    {"促销价", 90},    {"是否促销", 50}, {"是否使用", 50}, {"组合货品", 50},
-            {"库存上限", 60},  {"库存下限", 60},  {"备注", 150}};
+            {"货品编码", 90}, {"货品名称", 180}, {"类别", 90},       {"计量单位", 60},    {"包装规格", 60},
+            {"条码", 110},    {"产地", 80},      {"供货商编码", 70}, {"供货商名称", 150}, {"含税进价", 90},
+            {"进价税率", 60}, {"无税进价", 90},  {"零售价", 90},     {"会员价", 90},      {"批发价", 90},
+            {"加权价", 90},   {"促销价", 90},    {"是否促销", 50},   {"是否使用", 50},    {"组合货品", 50},
+            {"库存上限", 60}, {"库存下限", 60},  {"备注", 150}};
         QStandardItemModel model(0, int(columns.size()));
         for (int c = 0; c < columns.size(); ++c)
             model.setHeaderData(c, Qt::Horizontal, QString::fromUtf8(columns.at(c).first));
@@ -242,7 +243,12 @@ private slots:
                                "17"};
             for (int i = 0; i < 6; ++i)
                 row.append(price);
-            row << "√" << "√" << "" << "1000" << "10" << "备注文字";
+            row << "√"
+                << "√"
+                << ""
+                << "1000"
+                << "10"
+                << "备注文字";
             rows.append(row);
             QList<QStandardItem *> items;
             for (int c = 0; c < row.size(); ++c) {

@@ -20,9 +20,9 @@ QByteArray unzipped(const QString &zip, const QString &member)
 QStringList styleFormats(const QByteArray &styles)
 {
     // The formats the file format knows by number.
-    QHash<int, QString> codes = {{0, "General"},   {1, "0"},       {2, "0.00"},     {3, "#,##0"},
-                                 {4, "#,##0.00"},  {9, "0%"},      {10, "0.00%"},   {14, "m/d/yy"},
-                                 {20, "h:mm"},     {21, "h:mm:ss"}, {22, "m/d/yy h:mm"}, {49, "@"}};
+    QHash<int, QString> codes = {{0, "General"},  {1, "0"},        {2, "0.00"},         {3, "#,##0"},
+                                 {4, "#,##0.00"}, {9, "0%"},       {10, "0.00%"},       {14, "m/d/yy"},
+                                 {20, "h:mm"},    {21, "h:mm:ss"}, {22, "m/d/yy h:mm"}, {49, "@"}};
     QStringList formats;
     QXmlStreamReader xml(styles);
     bool inCellXfs = false;

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -595,8 +595,8 @@ void TestReportEngine::gridReport_shrinksTextsWithColumns()
     GridReportOptions options;
     options.title = QStringLiteral("货品档案表");
     GridLayout layout;
-    const PreparedReport r =
-        gridReport({code, name}, {{QStringLiteral("100001"), QStringLiteral("可口可乐")}}, {}, options, &layout);
+    const PreparedReport r = gridReport({code, name}, {{QStringLiteral("100001"), QStringLiteral("可口可乐")}}, {},
+                                        options, &layout);
     QVERIFY(!layout.landscape);
     QCOMPARE(layout.fontSize, points);
     if (width < 190)  // a grid that fits prints at its screen widths
@@ -698,15 +698,17 @@ void TestReportEngine::template_figuresNarrowedNotCut()
 {
     ReportTemplate t;
     t.page = PageSetup{210, 297, 10, 10, 10, 10};
-    ReportBand lines = band(BandKind::MasterData, 6,
-                            {text(0, 17.88, QStringLiteral("[子表.订单号]")), text(20, 15, QStringLiteral("[子表.条码]")),
-                             text(40, 17.42, QStringLiteral("[子表.开单日期]")), text(60, 8, QStringLiteral("[子表.名称]"))},
-                            QStringLiteral("子表"));
+    ReportBand lines = band(
+        BandKind::MasterData, 6,
+        {text(0, 17.88, QStringLiteral("[子表.订单号]")), text(20, 15, QStringLiteral("[子表.条码]")),
+         text(40, 17.42, QStringLiteral("[子表.开单日期]")), text(60, 8, QStringLiteral("[子表.名称]"))},
+        QStringLiteral("子表"));
     for (ReportObject &o : lines.objects)
         o.font.size = 8;
     t.bands.append(lines);
     DataTable body;
-    body.columns = {QStringLiteral("订单号"), QStringLiteral("条码"), QStringLiteral("开单日期"), QStringLiteral("名称")};
+    body.columns = {QStringLiteral("订单号"), QStringLiteral("条码"), QStringLiteral("开单日期"),
+                    QStringLiteral("名称")};
     body.rows.append({QStringLiteral("20260914001"), QStringLiteral("6926545404123"),
                       QDateTime(QDate(2026, 9, 14), QTime(10, 30)), QStringLiteral("可口可乐无糖零度")});
     DataContext data;

@@ -218,8 +218,10 @@ private slots:
     {
         WindowFixture fixture;
         seed(fixture.set());
-        fixture.set().exec(QStringLiteral("UPDATE spda SET jhj = 0.125, barcode = '692654540412' || right(code, 1);"
-                                          "UPDATE spkcda SET kcsl = 1"));
+        // Weighed stock: 0.5 kg at 0.25 is worth 0.125, shown 0.13.
+        fixture.set().exec(
+            QStringLiteral("UPDATE spda SET jhj = 0.25, barcode = '692654540412' || right(code, 1);"
+                           "UPDATE spkcda SET kcsl = 0.5"));
         ReportFrame *window = openForm(fixture, "kcjeb");
         QVERIFY(window);
         click(window, "BitBtn5");
