@@ -78,6 +78,12 @@ bool isDateFormat(const QString &format)
     return format.contains(u'y') || format.contains(u'd') || format.contains(u'M') || format.contains(u'h');
 }
 
+// "yes/no": the words a flag shows for a value other than 0 and for 0.
+bool isFlagFormat(const QString &format)
+{
+    return format.contains(u'/') && !isDateFormat(format) && !format.contains(u'0') && !format.contains(u'#');
+}
+
 }  // namespace
 
 struct DataGrid::ColumnShow
@@ -786,6 +792,12 @@ void DataGrid::setFooterColor(const QColor &color)
 
 QString DataGrid::footerText(int column) const { return m_footerValues.value(column); }
 
+QVariant DataGrid::footerValue(int column) const
+{
+    const auto it = m_footerNumbers.constFind(column);
+    return it == m_footerNumbers.cend() ? QVariant() : QVariant::fromValue(it.value());
+}
+
 // The computed footers (sums, averages, counts) of the described columns.
 QList<QPair<QString, Aggregate>> DataGrid::footerItems() const
 {
@@ -812,6 +824,7 @@ void DataGrid::refreshFooter()
 void DataGrid::showFooter()
 {
     m_footerValues.clear();
+    m_footerNumbers.clear();
     if (!m_dataset || !m_dataset->isActive()) {
         m_footerWidget->update();
         return;
@@ -844,6 +857,7 @@ void DataGrid::showFooter()
             continue;
         const NumberFormat format = c.footer == FooterKind::Count ? NumberFormat{0, false} : numberFormat(c.format);
         m_footerValues.insert(logical, formatDecimal(value, format));
+        m_footerNumbers.insert(logical, value);
     }
     m_footerWidget->update();
 }
@@ -879,6 +893,10 @@ QString DataGrid::displayText(int column, const QVariant &value) const
     }
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(show.dateFormat ? show.format : QStringLiteral("yyyy-MM-dd"));
+    if (isFlagFormat(show.format)) {
+        const bool set = value.typeId() == QMetaType::Bool ? value.toBool() : !Decimal::fromVariant(value).isZero();
+        return show.format.section(u'/', set ? 0 : 1, set ? 0 : 1);
+    }
     if (show.numeric)
         return formatDecimal(Decimal::fromVariant(value), show.number);
     return value.toString();

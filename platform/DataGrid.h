@@ -35,12 +35,15 @@ struct GridColumn
     GridColumn &withFooterText(const QString &text) { return footer = FooterKind::Text, footerText = text, *this; }
     GridColumn &withEditButton() { return editButton = true, *this; }
     GridColumn &wholeDigits(int n) { return digits = n, *this; }
+    // A 0/1 flag shown as a tick: "√" for 1, nothing for 0.
+    GridColumn &asFlag() { return format = QStringLiteral("√/"), alignment = Qt::AlignCenter, *this; }
 
     QString field;
     QString label;  // header text; the field name when empty
     int width = 80;
     // Display format: "0.00" (two places), "#,##0.00" (grouped), "0" for
-    // numbers; "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" for dates. Empty: as stored.
+    // numbers; "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" for dates; "yes/no" words
+    // for a flag ("√/": a tick for 1). Empty: as stored.
     QString format;
     bool visible = true;
     bool readOnly = false;
@@ -122,6 +125,8 @@ public:
     QColor footerColor() const { return m_footerColor; }
     // The footer text of a model column as shown ("" when it has none).
     QString footerText(int column) const;
+    // The exact value behind a computed footer (a Decimal; invalid for none or a text).
+    QVariant footerValue(int column) const;
     // Computes the footer again (one statement over the filtered rows).
     void refreshFooter();
     // Shows the footer from the dataset's summary (computed with the rows).
@@ -209,6 +214,7 @@ private:
     QString m_layoutPath;
     QJsonObject m_layoutBeforeReset;
     QString m_columnBeforeReset;  // the field of the current cell when the rows were last read again
+    QHash<int, Decimal> m_footerNumbers;  // model column → exact value of a computed footer
     QColor m_footerColor;
     std::function<void(const QSqlError &)> m_postErrorHandler;
     bool m_footerVisible = false;

@@ -50,10 +50,8 @@ QString cellText(const QVariant &v)
     return v.toString();
 }
 
-// Literal text for a report object: "[" would start a field.
-QString literal(const QString &text) { return QString(text).replace(u'[', QStringLiteral("[[")); }
-
-using RowVisitor = std::function<void(const QStringList &)>;
+// One row: the texts as the grid shows them and the values behind them.
+using RowVisitor = std::function<void(const QStringList &shown, const QVariantList &values)>;
 using RowWalk = std::function<void(const RowVisitor &)>;
 
 // Visits every row (children after their parent, indented), fetching the rest of
@@ -65,26 +63,32 @@ void walkRows(QAbstractItemModel *model, const QModelIndex &parent, const QList<
         model->fetchMore(parent);
     const int n = model->rowCount(parent);
     QStringList row;
+    QVariantList values;
     for (int r = 0; r < n; ++r) {
         row.clear();
-        for (int c : columns)
-            row.append(cellText(model->index(r, c, parent).data(Qt::DisplayRole)));
+        values.clear();
+        for (int c : columns) {
+            const QModelIndex index = model->index(r, c, parent);
+            row.append(cellText(index.data(Qt::DisplayRole)));
+            values.append(index.data(Qt::EditRole));
+        }
         if (depth > 0 && !row.isEmpty())
             row.first().prepend(QString(depth * 2, u' '));
-        visit(row);
+        visit(row, values);
         const QModelIndex first = model->index(r, 0, parent);
         if (model->hasChildren(first))
             walkRows(model, first, columns, depth + 1, visit);
     }
 }
 
-RowWalk rowsOf(const GridSnapshot &g)
+// The grid's columns as the files need them, beside what it shows.
+struct Shape
 {
-    return [&g](const RowVisitor &visit) {
-        for (const QStringList &row : g.rows)
-            visit(row);
-    };
-}
+    GridSnapshot grid;                   // without rows
+    const DataGrid *dataGrid = nullptr;  // values are the stored values of its dataset
+    QList<bool> numeric;                 // per shown column: a number field of the data grid
+    QVariantList footerValues;           // per shown column: the exact value behind the footer
+};
 
 // The number a right-aligned cell shows ("1,234.50", "-3"), with its decimals and
 // grouping; nullopt for anything else (codes, dates, texts).
@@ -131,7 +135,171 @@ std::optional<ShownNumber> shownNumber(const QString &text)
     return r;
 }
 
-bool writeXlsx(const GridSnapshot &g, const RowWalk &rows, const QString &fileName, QString *error)
+bool isDateFormat(const QString &format)
+{
+    return format.contains(u'y') || format.contains(u'd') || format.contains(u'M') || format.contains(u'h');
+}
+
+bool isFlagFormat(const QString &format)
+{
+    return format.contains(u'/') && !isDateFormat(format) && !format.contains(u'0') && !format.contains(u'#');
+}
+
+// A grid's date format in the sheet's words ("yyyy-MM-dd hh:mm:ss" → "yyyy-mm-dd hh:mm:ss").
+QString sheetDateFormat(const QString &format)
+{
+    QString out = format;
+    for (QChar &c : out) {
+        if (c == u'M')
+            c = u'm';
+        else if (c == u'H')
+            c = u'h';
+    }
+    return out;
+}
+
+// A flag's words as a number format: the first word for 1, the second for 0.
+QString sheetFlagFormat(const QString &format)
+{
+    const QString yes = format.section(u'/', 0, 0);
+    const QString no = format.section(u'/', 1, 1);
+    return QStringLiteral("\"%1\";\"%1\";\"%2\"").arg(yes, no);
+}
+
+// Writes the rows of a grid into an .xlsx sheet: labels, rows, then the footer.
+class SheetWriter
+{
+public:
+    SheetWriter(lxw_workbook *book, const Shape &shape) : m_book(book), m_shape(shape)
+    {
+        m_sheet = workbook_add_worksheet(book, nullptr);
+        m_bold = workbook_add_format(book);
+        format_set_bold(m_bold);
+    }
+    lxw_worksheet *sheet() const { return m_sheet; }
+
+    void labels()
+    {
+        const GridSnapshot &g = m_shape.grid;
+        for (int c = 0; c < g.columns.size(); ++c) {
+            // Dates need room for their digits, or the sheet shows "####".
+            const QString format = g.formats.value(c);
+            int chars = qMax(6, g.widths.value(c) / 7);
+            if (isDateFormat(format))
+                chars = qMax(chars, int(format.size()) + 2);
+            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), chars, nullptr);
+            writeText(c, g.labels.value(c), m_bold);
+        }
+        m_row = 1;
+    }
+    void row(const QStringList &shown, const QVariantList &values)
+    {
+        for (int c = 0; c < shown.size(); ++c)
+            cell(c, shown.at(c), values.value(c), false);
+        ++m_row;
+    }
+    void footer()
+    {
+        const GridSnapshot &g = m_shape.grid;
+        if (g.footer.isEmpty())
+            return;
+        for (int c = 0; c < g.footer.size(); ++c) {
+            const QVariant exact = m_shape.footerValues.value(c);
+            cell(c, g.footer.at(c), exact.isValid() ? exact : QVariant(g.footer.at(c)), true);
+        }
+        ++m_row;
+    }
+
+private:
+    // The stored value under the column's display format; a grid of unknown
+    // values: numbers as their right-aligned texts show them.
+    void cell(int c, const QString &shown, const QVariant &value, bool bold)
+    {
+        const QString format = m_shape.grid.formats.value(c);
+        // A flag's 0 shows nothing but is stored.
+        if (shown.isEmpty() && !(m_shape.dataGrid && isFlagFormat(format) && !value.isNull()))
+            return;
+        const int type = value.typeId();
+        if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+            writeDate(c, value, bold);
+            return;
+        }
+        if (m_shape.dataGrid && (m_shape.numeric.value(c) || value.metaType() == QMetaType::fromType<Decimal>())) {
+            const Decimal exact = Decimal::fromVariant(value);
+            if (isFlagFormat(format))
+                writeNumber(c, exact.isZero() ? 0.0 : 1.0, sheetFlagFormat(format), bold);
+            else
+                writeNumber(c, exact.toString(Decimal::kScale).toDouble(), isDateFormat(format) ? QString() : format,
+                            bold);
+            return;
+        }
+        if (m_shape.grid.alignments.value(c) & Qt::AlignRight) {
+            if (const std::optional<ShownNumber> n = shownNumber(shown)) {
+                // The value behind the text where the model gives it exactly.
+                const std::optional<Decimal> stored = value.metaType() == QMetaType::fromType<Decimal>()
+                                                          ? std::optional<Decimal>(value.value<Decimal>())
+                                                          : Decimal::parse(value.toString());
+                const QString text = stored ? stored->toString(Decimal::kScale) : n->plain;
+                const int decimals = qMin(n->decimals, 9);
+                const QString numberFormat = (n->grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
+                                             + (decimals > 0 ? u'.' + QString(decimals, u'0') : QString());
+                writeNumber(c, text.toDouble(), numberFormat, bold);
+                return;
+            }
+        }
+        writeText(c, shown, bold ? m_bold : nullptr);
+    }
+
+    void writeText(int c, const QString &text, lxw_format *format)
+    {
+        worksheet_write_string(m_sheet, m_row, lxw_col_t(c), text.toUtf8().constData(), format);
+    }
+    void writeNumber(int c, double value, const QString &format, bool bold)
+    {
+        worksheet_write_number(m_sheet, m_row, lxw_col_t(c), value, formatFor(format, bold));
+    }
+    void writeDate(int c, const QVariant &value, bool bold)
+    {
+        const QString shownFormat = m_shape.grid.formats.value(c);
+        const bool withTime = value.typeId() == QMetaType::QDateTime;
+        const QDateTime when = withTime ? value.toDateTime() : value.toDate().startOfDay();
+        QString format = isDateFormat(shownFormat) ? sheetDateFormat(shownFormat) : QString();
+        if (format.isEmpty())
+            format = withTime && when.time() != QTime(0, 0) ? QStringLiteral("yyyy-mm-dd hh:mm:ss")
+                                                            : QStringLiteral("yyyy-mm-dd");
+        lxw_datetime dt{};
+        dt.year = when.date().year();
+        dt.month = when.date().month();
+        dt.day = when.date().day();
+        dt.hour = when.time().hour();
+        dt.min = when.time().minute();
+        dt.sec = when.time().second() + when.time().msec() / 1000.0;
+        worksheet_write_datetime(m_sheet, m_row, lxw_col_t(c), &dt, formatFor(format, bold));
+    }
+    lxw_format *formatFor(const QString &numberFormat, bool bold)
+    {
+        if (numberFormat.isEmpty())
+            return bold ? m_bold : nullptr;
+        const QString key = (bold ? QStringLiteral("b|") : QStringLiteral("|")) + numberFormat;
+        lxw_format *&f = m_formats[key];
+        if (!f) {
+            f = workbook_add_format(m_book);
+            format_set_num_format(f, numberFormat.toUtf8().constData());
+            if (bold)
+                format_set_bold(f);
+        }
+        return f;
+    }
+
+    lxw_workbook *m_book;
+    const Shape &m_shape;
+    lxw_worksheet *m_sheet;
+    lxw_format *m_bold;
+    QHash<QString, lxw_format *> m_formats;
+    lxw_row_t m_row = 0;
+};
+
+bool writeXlsx(const Shape &shape, const RowWalk &rows, const QString &fileName, QString *error)
 {
     // Rows are written in order, so the workbook keeps one row in memory at a time.
     lxw_workbook_options options{};
@@ -141,43 +309,10 @@ bool writeXlsx(const GridSnapshot &g, const RowWalk &rows, const QString &fileNa
         *error = QStringLiteral("无法写入文件“%1”。").arg(fileName);
         return false;
     }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format *bold = workbook_add_format(book);
-    format_set_bold(bold);
-    // One number format per shown decimals (0..9 kept apart, more share one) and grouping.
-    lxw_format *numberFormats[2][10] = {};
-    auto numberFormat = [&](const ShownNumber &n) {
-        const int decimals = qMin(n.decimals, 9);
-        lxw_format *&f = numberFormats[n.grouped ? 1 : 0][decimals];
-        if (!f) {
-            const QString key = (n.grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
-                                + (decimals > 0 ? u'.' + QString(decimals, u'0') : QString());
-            f = workbook_add_format(book);
-            format_set_num_format(f, key.toUtf8().constData());
-        }
-        return f;
-    };
-    for (int c = 0; c < g.columns.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMax(6, g.widths.value(c) / 7), nullptr);
-    auto writeRow = [&](lxw_row_t r, const QStringList &cells, lxw_format *textFormat) {
-        for (int c = 0; c < cells.size(); ++c) {
-            const QString &text = cells.at(c);
-            if (text.isEmpty())
-                continue;
-            // Cells of number columns stay numbers in the sheet (Excel keeps them as doubles).
-            if (g.alignments.value(c) & Qt::AlignRight)
-                if (const std::optional<ShownNumber> n = shownNumber(text)) {
-                    worksheet_write_number(sheet, r, lxw_col_t(c), n->plain.toDouble(), numberFormat(*n));
-                    continue;
-                }
-            worksheet_write_string(sheet, r, lxw_col_t(c), text.toUtf8().constData(), textFormat);
-        }
-    };
-    writeRow(0, g.labels, bold);
-    lxw_row_t r = 1;
-    rows([&](const QStringList &row) { writeRow(r++, row, nullptr); });
-    if (!g.footer.isEmpty())
-        writeRow(r, g.footer, bold);
+    SheetWriter sheet(book, shape);
+    sheet.labels();
+    rows([&](const QStringList &shown, const QVariantList &values) { sheet.row(shown, values); });
+    sheet.footer();
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {
         *error = QStringLiteral("无法写入文件“%1”：%2").arg(fileName, QString::fromUtf8(lxw_strerror(result)));
@@ -217,7 +352,7 @@ QByteArray html(const GridSnapshot &g, const RowWalk &rows, const QString &title
     for (const QString &label : g.labels)
         out += htmlCell("th", label, Qt::AlignHCenter);
     out += QStringLiteral("</tr></thead>\n<tbody>\n");
-    rows([&](const QStringList &row) {
+    rows([&](const QStringList &row, const QVariantList &) {
         out += QStringLiteral("<tr>");
         for (int c = 0; c < row.size(); ++c)
             out += htmlCell("td", row.at(c), g.alignments.value(c));
@@ -234,13 +369,17 @@ QByteArray html(const GridSnapshot &g, const RowWalk &rows, const QString &title
     return out.toUtf8();
 }
 
-// The grid's columns, labels, widths, alignments and footer, without its rows.
-GridSnapshot layoutOf(const QAbstractItemView *view, const GridPrintOptions &options)
+// The grid's columns, labels, widths, alignments, formats and footer, without its rows.
+Shape shapeOf(const QAbstractItemView *view, const GridPrintOptions &options)
 {
-    GridSnapshot g;
+    Shape shape;
+    GridSnapshot &g = shape.grid;
     QAbstractItemModel *model = view->model();
     if (!model)
-        return g;
+        return shape;
+    shape.dataGrid = qobject_cast<const DataGrid *>(view);
+    const Dataset *data = shape.dataGrid ? shape.dataGrid->dataset() : nullptr;
+    const GridBandHeader *bands = GridBandHeader::of(view);
     const QHeaderView *header = headerOf(view);
     const int count = model->columnCount();
     for (int v = 0; v < count; ++v) {
@@ -250,6 +389,11 @@ GridSnapshot layoutOf(const QAbstractItemView *view, const GridPrintOptions &opt
         g.columns.append(logical);
         g.labels.append(model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString());
         g.widths.append(header ? header->sectionSize(logical) : 100);
+        const GridColumn *described = shape.dataGrid ? shape.dataGrid->columnAt(logical) : nullptr;
+        g.formats.append(described ? described->format : QString());
+        g.bands.append(bands ? bands->captionOf(logical) : QString());
+        shape.numeric.append(data && data->isNumeric(data->fields().fieldName(logical)));
+        shape.footerValues.append(shape.dataGrid ? shape.dataGrid->footerValue(logical) : QVariant());
     }
     if (model->rowCount() == 0 && model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
@@ -266,19 +410,67 @@ GridSnapshot layoutOf(const QAbstractItemView *view, const GridPrintOptions &opt
         if (!any)
             g.footer.clear();
     }
-    return g;
+    return shape;
 }
 
-bool writeWith(const GridSnapshot &g, const RowWalk &rows, GridPrintExport::Format format, const QString &fileName,
+// The rows of a grid, from its model straight to the visitor, not held all at once.
+RowWalk rowsOf(const QAbstractItemView *view, const Shape &shape)
+{
+    return [view, &shape](const RowVisitor &visit) {
+        // A data grid over a table at rest: its rows in one statement, shown as
+        // the grid shows them, instead of page by page through the model.
+        const DataGrid *grid = shape.dataGrid;
+        const Dataset *data = grid ? grid->dataset() : nullptr;
+        const QList<int> &columns = shape.grid.columns;
+        if (data && !data->isEditing()) {
+            QStringList shown;
+            QVariantList values;
+            const bool read = data->readAll([&](const QVariantList &row) {
+                shown.clear();
+                values.clear();
+                for (int c : columns) {
+                    values.append(row.value(c));
+                    shown.append(grid->displayText(c, values.last()));
+                }
+                visit(shown, values);
+            });
+            if (read)
+                return;
+        }
+        if (data) {
+            // Being edited: the rows as the dataset holds them, the edited row's buffer included.
+            QStringList shown;
+            QVariantList values;
+            for (int r = 0; r < data->rowCount(); ++r) {
+                shown.clear();
+                values.clear();
+                for (int c : columns) {
+                    values.append(data->valueAt(r, c));
+                    shown.append(grid->displayText(c, values.last()));
+                }
+                visit(shown, values);
+            }
+            return;
+        }
+        if (QAbstractItemModel *model = view->model())
+            walkRows(model, QModelIndex(), columns, 0, visit);
+    };
+}
+
+bool writeWith(const Shape &shape, const RowWalk &rows, GridPrintExport::Format format, const QString &fileName,
                const QString &title, QString *error)
 {
     switch (format) {
-    case GridPrintExport::Format::Excel: return writeXlsx(g, rows, fileName, error);
-    case GridPrintExport::Format::Html: return writeBytes(fileName, html(g, rows, title), error);
+    case GridPrintExport::Format::Excel: return writeXlsx(shape, rows, fileName, error);
+    case GridPrintExport::Format::Html: return writeBytes(fileName, html(shape.grid, rows, title), error);
     case GridPrintExport::Format::Text: break;
     }
     QString text;
-    rows([&text](const QStringList &row) { text += GridPrintExport::textLine(row) + QStringLiteral("\r\n"); });
+    rows([&text](const QStringList &row, const QVariantList &) {
+        text += GridPrintExport::textLine(row) + QStringLiteral("\r\n");
+    });
+    if (!shape.grid.footer.isEmpty())
+        text += GridPrintExport::textLine(shape.grid.footer) + QStringLiteral("\r\n");
     return writeBytes(fileName, text.toUtf8(), error);
 }
 
@@ -286,103 +478,28 @@ bool writeWith(const GridSnapshot &g, const RowWalk &rows, GridPrintExport::Form
 
 GridSnapshot GridPrintExport::snapshot(const QAbstractItemView *view, const GridPrintOptions &options)
 {
-    GridSnapshot g = layoutOf(view, options);
-    if (view->model())
-        walkRows(view->model(), QModelIndex(), g.columns, 0, [&g](const QStringList &row) { g.rows.append(row); });
+    const Shape shape = shapeOf(view, options);
+    GridSnapshot g = shape.grid;
+    rowsOf(view, shape)([&g](const QStringList &row, const QVariantList &) { g.rows.append(row); });
     return g;
 }
 
 report::PreparedReport GridPrintExport::prepare(const QAbstractItemView *view, const GridPrintOptions &options)
 {
-    using namespace report;
     const GridSnapshot g = snapshot(view, options);
     QList<report::GridColumn> columns;
-    DataTable table;
     for (int i = 0; i < g.columns.size(); ++i) {
         report::GridColumn c;
-        c.field = QStringLiteral("c%1").arg(i);
-        c.label = literal(g.labels.at(i));
+        c.label = g.labels.at(i);
         c.width = g.widths.at(i) * 25.4 / 96;  // screen pixels to millimetres
         c.align = g.alignments.at(i);
+        c.band = g.bands.at(i);
         columns.append(c);
-        table.addColumn(c.field, g.labels.at(i));
     }
-    for (const QStringList &row : g.rows) {
-        QVariantList values;
-        values.reserve(row.size());
-        for (const QString &text : row)
-            values.append(text);
-        table.rows.append(values);
-    }
-    GridReportOptions o;
-    o.title = literal(options.title);
-    o.headerLeft = literal(options.headerLeft);
-    ReportTemplate t = gridReport(columns, o);
-    t.title = options.title;
-    if (!g.footer.isEmpty()) {
-        // The footer row under the last row, framed like the column labels.
-        ReportBand footer;
-        footer.kind = BandKind::Summary;
-        for (const ReportBand &band : std::as_const(t.bands))
-            if (band.kind == BandKind::ColumnHeader) {
-                footer.height = band.height;
-                for (int i = 0; i < band.objects.size() && i < g.footer.size(); ++i) {
-                    ReportObject cell = band.objects.at(i);
-                    cell.text = literal(g.footer.at(i));
-                    cell.align = g.alignments.at(i);
-                    footer.objects.append(cell);
-                }
-            }
-        t.bands.append(footer);
-    }
-    // Bands over the grid's columns print as the upper row of the column
-    // header, as the grid shows them; a column outside every band spans both rows.
-    if (const GridBandHeader *bands = GridBandHeader::of(view)) {
-        QStringList captions;
-        for (int logical : std::as_const(g.columns))
-            captions.append(bands->captionOf(logical));
-        if (captions.join(QString()).size() > 0)
-            for (ReportBand &band : t.bands)
-                if (band.kind == BandKind::ColumnHeader) {
-                    // The header row as laid out (shrunk with the columns when wider than the page).
-                    const double rowHeight = band.height;
-                    band.height = 2 * rowHeight;
-                    QList<ReportObject> upper;
-                    for (int i = 0; i < band.objects.size() && i < captions.size(); ++i) {
-                        ReportObject &label = band.objects[i];
-                        if (captions.at(i).isEmpty()) {
-                            label.rect.setHeight(2 * rowHeight);
-                            continue;
-                        }
-                        label.rect.translate(0, rowHeight);
-                        if (i > 0 && captions.at(i) == captions.at(i - 1)) {
-                            upper.last().rect.setRight(label.rect.right());
-                            continue;
-                        }
-                        ReportObject caption = label;
-                        caption.rect.moveTop(0);
-                        caption.text = literal(captions.at(i));
-                        upper.append(caption);
-                    }
-                    band.objects.append(upper);
-                }
-    }
-    // The columns are centred across the page when narrower than it.
-    double right = 0;
-    for (const ReportBand &band : std::as_const(t.bands))
-        if (band.kind == BandKind::ColumnHeader)
-            for (const ReportObject &object : band.objects)
-                right = std::max(right, object.rect.right());
-    const double shift = (t.page.width - t.page.left - t.page.right - right) / 2;
-    if (shift > 0.5)
-        for (ReportBand &band : t.bands)
-            if (band.kind == BandKind::ColumnHeader || band.kind == BandKind::MasterData
-                || band.kind == BandKind::Summary)
-                for (ReportObject &object : band.objects)
-                    object.rect.translate(shift, 0);
-    DataContext data;
-    data.addTable({o.dataset}, table);
-    return prepareReport(t, data);
+    report::GridReportOptions o;
+    o.title = options.title;
+    o.headerLeft = options.headerLeft;
+    return report::gridReport(columns, g.rows, g.footer, o);
 }
 
 void GridPrintExport::preview(const QAbstractItemView *view, const GridPrintOptions &options, QWidget *parent)
@@ -411,38 +528,11 @@ QString GridPrintExport::textLine(const QStringList &fields)
     return out.join(u',');
 }
 
-bool GridPrintExport::writeFile(const GridSnapshot &grid, Format format, const QString &fileName, const QString &title,
-                                QString *error)
-{
-    return writeWith(grid, rowsOf(grid), format, fileName, title, error);
-}
-
 bool GridPrintExport::writeFile(const QAbstractItemView *view, Format format, const QString &fileName,
                                 const GridPrintOptions &options, QString *error)
 {
-    // Rows go from the model straight into the file, not held all at once.
-    const GridSnapshot layout = layoutOf(view, options);
-    QAbstractItemModel *model = view->model();
-    const RowWalk rows = [&](const RowVisitor &visit) {
-        // A data grid over a table at rest: its rows in one statement, shown as
-        // the grid shows them, instead of page by page through the model.
-        const auto *grid = qobject_cast<const DataGrid *>(view);
-        const Dataset *data = grid ? grid->dataset() : nullptr;
-        if (data && !data->isEditing()) {
-            QStringList row;
-            const bool read = data->readAll([&](const QVariantList &values) {
-                row.clear();
-                for (int c : layout.columns)
-                    row.append(grid->displayText(c, values.value(c)));
-                visit(row);
-            });
-            if (read)
-                return;
-        }
-        if (model)
-            walkRows(model, QModelIndex(), layout.columns, 0, visit);
-    };
-    return writeWith(layout, rows, format, fileName, options.title, error);
+    const Shape shape = shapeOf(view, options);
+    return writeWith(shape, rowsOf(view, shape), format, fileName, options.title, error);
 }
 
 bool GridPrintExport::exportRows(const QAbstractItemView *view, Format format, const GridPrintOptions &options,

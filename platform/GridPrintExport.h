@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 #include "platform/report/ReportEngine.h"
@@ -12,6 +13,11 @@ class QWidget;
 // The print-out and the file exports of any grid: one call from a window, over
 // the grid as it shows its rows (its column order, hidden columns, header labels,
 // cell texts and alignment) and its footer row.
+//
+// The print-out shows every figure whole (see report::gridReport). Text and
+// HTML files hold the texts as the grid shows them; an Excel sheet holds each
+// cell's stored value, exact, under the column's display format (numbers,
+// dates with their time, flags), so that a sum in the sheet equals the footer.
 namespace platform {
 
 struct GridPrintOptions
@@ -30,6 +36,8 @@ struct GridSnapshot
     QStringList labels;
     QList<int> widths;  // pixels
     QList<Qt::Alignment> alignments;
+    QStringList formats;      // the columns' display formats ("" as stored or unknown)
+    QStringList bands;        // the caption of the band above each column ("" none)
     QList<QStringList> rows;  // shown texts
     QStringList footer;       // empty when the grid has none
 };
@@ -55,8 +63,6 @@ public:
     // Writes the file without asking; false with a message when it cannot be written.
     static bool writeFile(const QAbstractItemView *view, Format format, const QString &fileName,
                           const GridPrintOptions &options, QString *error);
-    static bool writeFile(const GridSnapshot &grid, Format format, const QString &fileName, const QString &title,
-                          QString *error);
 
     // Text files: fields separated by ",", a field quoted when it holds the
     // separator, a quote or a line break; no header line; UTF-8.

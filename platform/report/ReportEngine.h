@@ -22,6 +22,8 @@ struct PreparedItem
     ReportFont font;  // family and size filled in
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
+    // Laid out to fit its box (a grid's cell): drawn without measuring it again.
+    bool fitted = false;
     int frame = 0;
     double lineWidth = 0.2;
     QByteArray modules;  // barcode: '1' bar, '0' space

@@ -16,6 +16,7 @@
 #include <QTextStream>
 #include <map>
 
+#include "GridReport.h"
 #include "platform/Decimal.h"
 
 namespace platform::report {
@@ -72,6 +73,33 @@ void paintBarcode(QPainter &painter, const PreparedItem &item, double k, const Q
         painter.drawText(QRectF(r.x(), r.y() + barHeight, r.width(), r.height() - barHeight),
                          Qt::AlignHCenter | Qt::AlignTop, item.text);
 }
+
+// A text wider than its box: a figure (one unbroken piece: a code, a number, a
+// date) or a text laid out to fit (measured for paper, drawn on a coarser
+// screen) is narrowed to the box, never cut; other text is cut short with "…"
+// rather than printed over its neighbours.
+void drawFitted(QPainter &painter, const QRectF &box, int flags, const QString &text, bool laidOut)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double width = metrics.horizontalAdvance(text);
+    if (width <= box.width() + 0.5) {
+        painter.drawText(box, flags, text);
+        return;
+    }
+    if (!laidOut && !isUnbrokenText(text)) {
+        painter.drawText(box, flags, metrics.elidedText(text, Qt::ElideRight, box.width()));
+        return;
+    }
+    const double narrow = box.width() / width;
+    painter.save();
+    painter.translate(box.left(), box.top());
+    painter.scale(narrow, 1.0);
+    painter.drawText(QRectF(0, 0, width, box.height()), flags, text);
+    painter.restore();
+}
+
+// Devices at least this fine (300 dpi) draw laid-out texts as measured.
+constexpr double kPrinterDotsPerMm = 300 / 25.4;
 
 struct Row
 {
@@ -174,13 +202,11 @@ void paintPage(QPainter &painter, const PreparedPage &page, double k)
                 const QRectF box = r.adjusted(pad, 0, -pad, 0);
                 if (item.wordWrap) {
                     painter.drawText(box, flags | Qt::TextWordWrap, item.text);
+                } else if ((item.fitted && k >= kPrinterDotsPerMm) || item.text.contains(u'\n')) {
+                    // Laid out for paper: a printer's or a PDF's metrics hold it, no need to measure.
+                    painter.drawText(box, flags, item.text);
                 } else {
-                    // A text wider than its box is cut short rather than printed over its neighbours.
-                    const QFontMetricsF metrics(painter.font(), painter.device());
-                    const QString text = metrics.horizontalAdvance(item.text) > box.width() + 0.5
-                                             ? metrics.elidedText(item.text, Qt::ElideRight, box.width())
-                                             : item.text;
-                    painter.drawText(box, flags, text);
+                    drawFitted(painter, box, flags, item.text, item.fitted);
                 }
             }
             break;

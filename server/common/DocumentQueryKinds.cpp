@@ -75,7 +75,7 @@ QList<GridColumn> orderHead(bool supplier)
             col("ywy", "业务员"),
             col("bz", "备注", 120),
             col("zt", "单据状态"),
-            col("zzzx", "中止订单")};
+            col("zzzx", "中止订单").asFlag()};
 }
 
 // The settlement heads show the salesman's name under 业务员: ryname in the

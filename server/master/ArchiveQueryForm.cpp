@@ -75,9 +75,9 @@ QList<ArchiveQueryKind> build()
                   money("pfj", "批发价"),
                   money("jqj", "加权价"),
                   money("cxj", "促销价"),
-                  GridColumn("cxbz", "是否促销", 50),
-                  GridColumn("sybz", "是否使用", 50),
-                  GridColumn("zhsp", "组合商品", 50),
+                  GridColumn("cxbz", "是否促销", 50).asFlag(),
+                  GridColumn("sybz", "是否使用", 50).asFlag(),
+                  GridColumn("zhsp", "组合商品", 50).asFlag(),
                   GridColumn("kcsx", "库存上限", 60).withFormat("0"),
                   GridColumn("kcxx", "库存下限", 60).withFormat("0"),
                   GridColumn("bz", "备注", 150)};

@@ -215,7 +215,7 @@ Txzzhsp::Txzzhsp(const QSqlDatabase &db, Tzhspda *recipe) : QDialog(recipe), m_r
         {GridColumn("code", "货品编码", 90).readOnlyColumn(), GridColumn("name", "货品名称", 180).readOnlyColumn(),
          GridColumn("lb", "类别", 80).readOnlyColumn(), GridColumn("jldw", "单位", 50).readOnlyColumn(),
          GridColumn("barcode", "条码", 110).readOnlyColumn(), money("lsj", "零售价"), money("hyj", "会员价"),
-         money("pfj", "批发价"), money("cxj", "促销价"), GridColumn("czsp", "称重", 40).readOnlyColumn()});
+         money("pfj", "批发价"), money("cxj", "促销价"), GridColumn("czsp", "称重", 40).asFlag().readOnlyColumn()});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAppendAllowed(false);
     m_grid->setDataset(m_table);

@@ -209,6 +209,7 @@ Tquery::Tquery(AppContext &context, QWidget *parent)
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
+    DBGridEh1->horizontalHeader()->setResizeContentsPrecision(SizingRows);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -360,4 +361,17 @@ void Tquery::run(Mode mode)
         return;
     }
     m_result->setResult(std::move(outcome.rows));
+    sizeColumns();
+}
+
+// Each column as wide as its name and its texts in the first rows (a large
+// result is sized as fast as a small one), up to a limit, so that one long
+// text does not push the other columns out of sight.
+void Tquery::sizeColumns()
+{
+    DBGridEh1->resizeColumnsToContents();
+    QHeaderView *header = DBGridEh1->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (header->sectionSize(c) > WidestColumn)
+            header->resizeSection(c, WidestColumn);
 }

@@ -29,6 +29,9 @@ public:
     ~Tquery() override;
 
     static constexpr int RunLimitMs = 15000;
+    // Rows whose texts size the result's columns, and the widest a column gets.
+    static constexpr int SizingRows = 200;
+    static constexpr int WidestColumn = 400;
     static QString rightsName() { return QStringLiteral("查询分析器"); }
 
     void BitBtn5Click();  // 查询&Q
@@ -47,6 +50,7 @@ private:
     enum class Mode { Query, Execute };
     void run(Mode mode);
     bool openConnection(QString *error);
+    void sizeColumns();
 
     AppContext &m_context;
     QString m_connectionName;

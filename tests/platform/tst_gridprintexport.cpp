@@ -1,14 +1,14 @@
 #include <QHeaderView>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <QXmlStreamReader>
 #include <QtTest>
 
+#include "ExportedFiles.h"
 #include "MessageRecorder.h"
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
@@ -56,30 +56,6 @@ private:
     int m_total;
     int m_loaded = 0;
 };
-
-// Cell reference ("B3") to shown value, read from the sheet's XML.
-QHash<QString, QString> sheetCells(const QString &xlsx, QHash<QString, QString> *types)
-{
-    QProcess unzip;
-    unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    QXmlStreamReader xml(unzip.readAllStandardOutput());
-    QHash<QString, QString> cells;
-    QString ref;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("c")) {
-            ref = xml.attributes().value("r").toString();
-            (*types)[ref] = xml.attributes().value("t").toString();
-        } else if (xml.name() == QLatin1String("t") || xml.name() == QLatin1String("v")) {
-            cells[ref] = xml.readElementText();
-        }
-    }
-    return cells;
-}
 
 }  // namespace
 
@@ -132,7 +108,8 @@ private slots:
     }
 
     // Text: the shown columns in the shown order, "," between fields, quoted where
-    // a field holds ",", a quote or a line break; UTF-8; no header line.
+    // a field holds ",", a quote or a line break; UTF-8; no header line; the
+    // footer last, as shown.
     void text_quotedInShownOrder()
     {
         QString error;
@@ -141,18 +118,18 @@ private slots:
         QCOMPARE(QString::fromUtf8(read("a.txt")), QStringLiteral("\"红苹果, 大\",001,\"1,234.50\"\r\n"
                                                                   "\"他说\"\"好\"\"\",002,-3.00\r\n"
                                                                   "\"两行\n文本\",003,0.00\r\n"
-                                                                  "[甲]乙,004,12\r\n"));
+                                                                  "[甲]乙,004,12\r\n"
+                                                                  "合计,,\"1,243.50\"\r\n"));
     }
 
     // Excel: labels in the first row, texts as texts, shown numbers of right-aligned
-    // columns as numbers in their format, the footer last.
+    // columns as numbers in their shown format, the footer last.
     void xlsx_cellsReadBack()
     {
         QString error;
         const QString file = m_dir.filePath("a.xlsx");
         QVERIFY2(GridPrintExport::writeFile(&m_view, Format::Excel, file, m_options, &error), qPrintable(error));
-        QHash<QString, QString> types;
-        const QHash<QString, QString> cells = sheetCells(file, &types);
+        const QHash<QString, testsupport::SheetCell> cells = testsupport::readSheet(file);
         QVERIFY(!cells.isEmpty());
         const QList<std::pair<const char *, QString>> expected = {
             {"A1", "名称"},   {"B1", "编码"},       {"C1", "欠款"}, {"A2", "红苹果, 大"}, {"B2", "001"},
@@ -160,11 +137,175 @@ private slots:
             {"A5", "[甲]乙"}, {"C5", "12"},         {"A6", "合计"}, {"C6", "1243.5"},
         };
         for (const auto &[ref, value] : expected)
-            QCOMPARE(cells.value(ref), value);
+            QCOMPARE(cells.value(ref).value, value);
         QVERIFY(!cells.contains("B6"));
-        QCOMPARE(types.value("B2"), QStringLiteral("inlineStr"));  // a code stays text
-        QCOMPARE(types.value("C2"), QString());                    // a number
-        QVERIFY(!cells.contains("D1"));                            // the hidden column
+        QCOMPARE(cells.value("B2").type, QStringLiteral("inlineStr"));  // a code stays text
+        QCOMPARE(cells.value("C2").type, QString());                    // a number
+        QCOMPARE(cells.value("C2").numberFormat, QStringLiteral("#,##0.00"));
+        QCOMPARE(cells.value("C3").numberFormat, QStringLiteral("0.00"));
+        QCOMPARE(cells.value("C5").numberFormat, QStringLiteral("0"));
+        QCOMPARE(cells.value("C6").numberFormat, QStringLiteral("#,##0.00"));
+        QVERIFY(!cells.contains("D1"));  // the hidden column
+    }
+
+    // A data grid's sheet holds the stored values, exact, under the columns'
+    // formats: amounts add up to the footer (which the grid sums exactly,
+    // while each cell shows two places), flags stay 1 and 0 shown as ticks.
+    // Text and HTML files hold what the grid shows, the footer as shown.
+    void export_dataGridStoredValues()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "stored");
+        db.setDatabaseName(":memory:");
+        QVERIFY(db.open());
+        {
+            QSqlQuery q(db);
+            QVERIFY(q.exec("CREATE TABLE stock (code TEXT PRIMARY KEY, je NUMERIC(19,4), flag INTEGER)"));
+            QVERIFY(
+                q.exec("INSERT INTO stock VALUES ('6926545404123', 0.125, 1), ('20260914001', 0.125, 0), "
+                       "('G3', 0.125, 1), ('G4', 2658078.4449, 0)"));
+        }
+        {
+            platform::Dataset stock(db, "stock");
+            platform::DataGrid grid;
+            grid.setColumns(
+                {platform::GridColumn("code", "编码"),
+                 platform::GridColumn("je", "含税进价金额").withFormat("0.00").withFooter(platform::FooterKind::Sum),
+                 platform::GridColumn("flag", "在职").asFlag()});
+            grid.setDataset(&stock);
+            QVERIFY(grid.setSortKeys({{"code", Qt::AscendingOrder}}));
+            QVERIFY(stock.open());
+            QCOMPARE(grid.footerText(1), QStringLiteral("2658078.82"));
+            GridPrintOptions options;
+            options.footer = [&grid](int column) { return grid.footerText(column); };
+            QString error;
+            const QString file = m_dir.filePath("stored.xlsx");
+            QVERIFY2(GridPrintExport::writeFile(&grid, Format::Excel, file, options, &error), qPrintable(error));
+            const QHash<QString, testsupport::SheetCell> cells = testsupport::readSheet(file);
+            Decimal sum;
+            for (int row = 2; row <= 5; ++row) {
+                const testsupport::SheetCell cell = cells.value(QStringLiteral("B%1").arg(row));
+                QCOMPARE(cell.numberFormat, QStringLiteral("0.00"));
+                sum += Decimal::fromString(cell.value);
+            }
+            QCOMPARE(cells.value("B2").value, QStringLiteral("0.125"));  // shown 0.13
+            QCOMPARE(cells.value("B5").value, QStringLiteral("2658078.4449"));
+            QCOMPARE(sum.toString(2), grid.footerText(1));
+            QCOMPARE(cells.value("B6").value, QStringLiteral("2658078.8199"));
+            QCOMPARE(cells.value("B6").numberFormat, QStringLiteral("0.00"));
+            QCOMPARE(cells.value("A3").value, QStringLiteral("6926545404123"));
+            QCOMPARE(cells.value("A3").type, QStringLiteral("inlineStr"));
+            QCOMPARE(cells.value("C3").value, QStringLiteral("1"));
+            QCOMPARE(cells.value("C2").value, QStringLiteral("0"));
+            QCOMPARE(cells.value("C3").numberFormat, QStringLiteral("\"√\";\"√\";\"\""));
+
+            QVERIFY(GridPrintExport::writeFile(&grid, Format::Text, m_dir.filePath("stored.txt"), options, &error));
+            QCOMPARE(QString::fromUtf8(read("stored.txt")), QStringLiteral("20260914001,0.13,\r\n"
+                                                                           "6926545404123,0.13,√\r\n"
+                                                                           "G3,0.13,√\r\n"
+                                                                           "G4,2658078.44,\r\n"
+                                                                           ",2658078.82,\r\n"));
+            QVERIFY(GridPrintExport::writeFile(&grid, Format::Html, m_dir.filePath("stored.Html"), options, &error));
+            const QString html = QString::fromUtf8(read("stored.Html"));
+            QVERIFY(html.contains("<td>G3</td><td align=\"right\">0.13</td><td align=\"center\">√</td>"));
+            QVERIFY(html.contains("<td align=\"right\">2658078.82</td>"));
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("stored");
+    }
+
+    // The goods list's 23 columns at their screen widths (three times the
+    // page): every code, barcode and price reaches the PDF whole, names
+    // wrapped but complete, ticks as shown.
+    void preview_goodsGridFiguresWhole()
+    {
+        const QList<std::pair<const char *, int>> columns = {
+            {"货品编码", 90}, {"货品名称", 180}, {"类别", 90},       {"计量单位", 60},    {"包装规格", 60},
+            {"条码", 110},    {"产地", 80},      {"供货商编码", 70}, {"供货商名称", 150}, {"含税进价", 90},
+            {"进价税率", 60}, {"无税进价", 90},  {"零售价", 90},     {"会员价", 90},      {"批发价", 90},
+            {"加权价", 90},   {"促销价", 90},    {"是否促销", 50},   {"是否使用", 50},    {"组合货品", 50},
+            {"库存上限", 60}, {"库存下限", 60},  {"备注", 150}};
+        QStandardItemModel model(0, int(columns.size()));
+        for (int c = 0; c < columns.size(); ++c)
+            model.setHeaderData(c, Qt::Horizontal, QString::fromUtf8(columns.at(c).first));
+        QList<QStringList> rows;
+        for (int r = 1; r <= 40; ++r) {
+            const QString price = QStringLiteral("%1345.6%2").arg(r).arg(r % 10);
+            QStringList row = {QStringLiteral("1000000000000%1").arg(r, 2, 10, QChar('0')),
+                               QStringLiteral("可口可乐无糖零度汽水%1号").arg(r),
+                               "碳酸饮料",
+                               "瓶",
+                               "24",
+                               QStringLiteral("69265454041%1").arg(r, 2, 10, QChar('0')),
+                               "广东省佛山市",
+                               "10001",
+                               "华北食品饮料有限责任公司",
+                               price,
+                               "17"};
+            for (int i = 0; i < 6; ++i)
+                row.append(price);
+            row << "√"
+                << "√"
+                << ""
+                << "1000"
+                << "10"
+                << "备注文字";
+            rows.append(row);
+            QList<QStandardItem *> items;
+            for (int c = 0; c < row.size(); ++c) {
+                items.append(new QStandardItem(row.at(c)));
+                if (c == 4 || (c >= 9 && c <= 16) || c >= 20)
+                    items.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                else if (c >= 17 && c <= 19)
+                    items.last()->setTextAlignment(Qt::AlignCenter);
+            }
+            model.appendRow(items);
+        }
+        QTableView view;
+        view.setModel(&model);
+        for (int c = 0; c < columns.size(); ++c)
+            view.horizontalHeader()->resizeSection(c, columns.at(c).second);
+        GridPrintOptions options;
+        options.title = "货品档案表";
+        const platform::report::PreparedReport r = GridPrintExport::prepare(&view, options);
+
+        QString error;
+        const QString pdf = m_dir.filePath("goods.pdf");
+        QVERIFY2(platform::report::exportPdf(r, pdf, &error), qPrintable(error));
+        QStringList pages = testsupport::pdfPages(pdf);
+        QCOMPARE(pages.size(), r.pageCount());
+        for (QString &page : pages)
+            page.remove(QRegularExpression("\\s"));
+        const QString all = pages.join(QString());
+        QVERIFY(!all.contains("…"));
+        for (const QStringList &row : std::as_const(rows))
+            for (const QString &cell : row)
+                QVERIFY2(all.contains(cell), qPrintable(cell));
+        for (const QString &page : std::as_const(pages))
+            QVERIFY(page.contains("货品编码"));
+    }
+
+    // Dates and date-times go into the sheet as dates (their time kept), not as texts.
+    void xlsx_datesAsDates()
+    {
+        QStandardItemModel model;
+        model.setHorizontalHeaderLabels({"开单日期", "审核时间"});
+        auto *day = new QStandardItem;
+        day->setData(QDate(2026, 9, 14), Qt::DisplayRole);
+        auto *moment = new QStandardItem;
+        moment->setData(QDateTime(QDate(2026, 9, 14), QTime(10, 30)), Qt::DisplayRole);
+        model.appendRow({day, moment});
+        QTableView view;
+        view.setModel(&model);
+        QString error;
+        const QString file = m_dir.filePath("dates.xlsx");
+        QVERIFY2(GridPrintExport::writeFile(&view, Format::Excel, file, {}, &error), qPrintable(error));
+        const QHash<QString, testsupport::SheetCell> cells = testsupport::readSheet(file);
+        const qint64 serial = QDate(1899, 12, 30).daysTo(QDate(2026, 9, 14));
+        QCOMPARE(cells.value("A2").type, QString());
+        QCOMPARE(cells.value("A2").value, QString::number(serial));
+        QCOMPARE(cells.value("A2").numberFormat, QStringLiteral("yyyy-mm-dd"));
+        QCOMPARE(cells.value("B2").value.toDouble(), serial + 10.5 / 24);
+        QCOMPARE(cells.value("B2").numberFormat, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
     }
 
     void html_tableOfShownRows()
@@ -337,11 +478,7 @@ private slots:
         QString error;
         const QString pdf = m_dir.filePath("grid.pdf");
         QVERIFY2(platform::report::exportPdf(shown, pdf, &error), qPrintable(error));
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
-        const QStringList pageTexts = QString::fromUtf8(p.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+        const QStringList pageTexts = testsupport::pdfPages(pdf, false);
         QCOMPARE(pageTexts.size(), pages);
         for (int i = 0; i < pages; ++i) {
             const QString &t = pageTexts.at(i);

@@ -1,13 +1,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include "ExportedFiles.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/GridReport.h"
 #include "platform/report/HexText.h"
@@ -98,13 +99,19 @@ void fillDocument(DocumentData &d, int lines)
         });
 }
 
-QString pdfText(const QString &pdf)
+QString pdfText(const QString &pdf) { return testsupport::pdfPages(pdf, false).join(QLatin1Char('\f')); }
+
+// The texts of a PDF file with every blank and line break taken out, per page
+// (a wrapped name reads as one text again; a cut one does not).
+QStringList pdfPagesJoined(const PreparedReport &r, const QString &file)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    QString error;
+    if (!exportPdf(r, file, &error))
+        return {error};
+    QStringList pages = testsupport::pdfPages(file);
+    for (QString &page : pages)
+        page.remove(QRegularExpression(QStringLiteral("\\s")));
+    return pages;
 }
 
 }  // namespace
@@ -134,6 +141,9 @@ private slots:
     void gridReport_printsTheGridAsShown();
     void gridReport_shrinksTextsWithColumns_data();
     void gridReport_shrinksTextsWithColumns();
+    void gridReport_figuresWhole_data();
+    void gridReport_figuresWhole();
+    void template_figuresNarrowedNotCut();
 };
 
 void TestReportEngine::hexText_roundTrip_data()
@@ -538,28 +548,15 @@ void TestReportEngine::designer_canvasSelectsAndMoves()
 // A grid prints with its title, the page header texts and every row under the labels.
 void TestReportEngine::gridReport_printsTheGridAsShown()
 {
-    QStandardItemModel model(0, 2);
-    model.setHorizontalHeaderLabels({QStringLiteral("客户编码"), QStringLiteral("客户名称")});
+    QList<QStringList> rows;
     for (int i = 1; i <= 100; ++i)
-        model.appendRow(
-            {new QStandardItem(QStringLiteral("K%1").arg(i)), new QStandardItem(QStringLiteral("客户%1").arg(i))});
-    DataContext data;
-    data.addTable({QStringLiteral("grid")},
-                  DataTable::fromModel(&model, {QStringLiteral("code"), QStringLiteral("name")}));
+        rows.append({QStringLiteral("K%1").arg(i), QStringLiteral("客户%1").arg(i)});
     GridReportOptions options;
     options.title = QStringLiteral("客户档案表");
     options.headerLeft = QStringLiteral("左页眉");
-    GridColumn code;
-    code.field = QStringLiteral("code");
-    code.label = QStringLiteral("客户编码");
-    code.width = 30;
-    GridColumn name;
-    name.field = QStringLiteral("客户名称");
-    name.label = QStringLiteral("客户名称");
-    name.width = 300;
-    const ReportTemplate t = gridReport({code, name}, options);
-    const PreparedReport r = prepareReport(t, data);
-    QVERIFY(r.unresolved.isEmpty());
+    const GridColumn code{QStringLiteral("客户编码"), 30};
+    const GridColumn name{QStringLiteral("客户名称"), 300};
+    const PreparedReport r = gridReport({code, name}, rows, {}, options);
     QCOMPARE(r.pageSize, QSizeF(215.9, 279.4));
     QCOMPARE(r.pageCount(), 2);
     const QStringList texts = r.texts();
@@ -593,24 +590,19 @@ void TestReportEngine::gridReport_shrinksTextsWithColumns()
 {
     QFETCH(double, width);
     QFETCH(double, points);
-    QStandardItemModel model(0, 2);
-    model.appendRow({new QStandardItem(QStringLiteral("100001")), new QStandardItem(QStringLiteral("可口可乐"))});
-    DataContext data;
-    data.addTable({QStringLiteral("grid")},
-                  DataTable::fromModel(&model, {QStringLiteral("code"), QStringLiteral("name")}));
-    GridColumn code;
-    code.field = QStringLiteral("code");
-    code.label = QStringLiteral("货品编码");
-    code.width = width / 4;
-    GridColumn name = code;
-    name.field = QStringLiteral("name");
-    name.label = QStringLiteral("货品名称");
-    name.width = width * 3 / 4;
+    const GridColumn code{QStringLiteral("货品编码"), width / 4};
+    const GridColumn name{QStringLiteral("货品名称"), width * 3 / 4};
     GridReportOptions options;
     options.title = QStringLiteral("货品档案表");
-    const PreparedReport r = prepareReport(gridReport({code, name}, options), data);
+    GridLayout layout;
+    const PreparedReport r = gridReport({code, name}, {{QStringLiteral("100001"), QStringLiteral("可口可乐")}}, {},
+                                        options, &layout);
+    QVERIFY(!layout.landscape);
+    QCOMPARE(layout.fontSize, points);
+    if (width < 190)  // a grid that fits prints at its screen widths
+        QCOMPARE(layout.widths, (QList<double>{width / 4, width * 3 / 4}));
     for (const PreparedItem &item : r.pages[0].items) {
-        if (item.text == QStringLiteral("100001") || item.text == QStringLiteral("货品编码")) {
+        if (item.text == QStringLiteral("100001")) {
             QCOMPARE(item.font.size, points);
             QCOMPARE(item.rect.height(), 6 * points / 9);
         }
@@ -619,6 +611,116 @@ void TestReportEngine::gridReport_shrinksTextsWithColumns()
         if (item.text.startsWith(QStringLiteral("第")))
             QCOMPARE(item.font.size, 9.0);
     }
+}
+
+// Codes, barcodes, document numbers, dates and amounts print whole: text
+// columns give up their width (names wrap), then the page turns, then the
+// columns continue on following pages with the key column repeated. Read
+// back from the PDF as a reader sees it.
+void TestReportEngine::gridReport_figuresWhole_data()
+{
+    QTest::addColumn<int>("amounts");   // amount columns beside the code and the name
+    QTest::addColumn<int>("barcodes");  // barcode columns after them
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("bands");
+    QTest::newRow("names wrap") << 8 << 0 << false << 1;
+    QTest::newRow("landscape") << 4 << 10 << true << 1;
+    QTest::newRow("page bands") << 4 << 24 << true << 2;
+}
+
+void TestReportEngine::gridReport_figuresWhole()
+{
+    QFETCH(int, amounts);
+    QFETCH(int, barcodes);
+    QFETCH(bool, landscape);
+    QFETCH(int, bands);
+    QList<GridColumn> columns = {{QStringLiteral("单号"), 18}, {QStringLiteral("货品名称"), 50}};
+    for (int i = 0; i < amounts; ++i)
+        columns.append({QStringLiteral("含税进价金额"), 18, Qt::AlignRight | Qt::AlignVCenter});
+    for (int i = 0; i < barcodes; ++i)
+        columns.append({QStringLiteral("条码%1").arg(i), 20});
+    columns.append({QStringLiteral("开单日期"), 15});
+    QList<QStringList> rows;
+    for (int r = 1; r <= 60; ++r) {
+        QStringList row = {QStringLiteral("202609140%1").arg(r, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("可口可乐无糖零度汽水第%1号大瓶装家庭分享").arg(r)};
+        for (int i = 0; i < amounts; ++i)
+            row.append(QStringLiteral("%1,345,678.9%2").arg(r).arg(i));
+        for (int i = 0; i < barcodes; ++i)
+            row.append(QStringLiteral("69265454%1%2").arg(i, 2, 10, QLatin1Char('0')).arg(r, 3, 10, QLatin1Char('0')));
+        row.append(QStringLiteral("2026-09-14 10:%1:00").arg(r % 60, 2, 10, QLatin1Char('0')));
+        rows.append(row);
+    }
+    QStringList footer(columns.size());
+    footer[1] = QStringLiteral("合计");
+    if (amounts > 0)
+        footer[2] = QStringLiteral("1,234,567,890.12");
+    GridReportOptions options;
+    options.title = QStringLiteral("货品库存金额表");
+    GridLayout layout;
+    const PreparedReport r = gridReport(columns, rows, footer, options, &layout);
+    QCOMPARE(layout.landscape, landscape);
+    QCOMPARE(layout.bands.size(), qsizetype(bands));
+    QVERIFY(layout.fontSize >= 5 && layout.fontSize <= 9);
+    QCOMPARE(r.pageSize, landscape ? QSizeF(279.4, 215.9) : QSizeF(215.9, 279.4));
+    QCOMPARE(r.pageCount() % bands, 0);
+
+    QTemporaryDir dir;
+    const QStringList pages = pdfPagesJoined(r, dir.filePath(QStringLiteral("grid.pdf")));
+    QCOMPARE(pages.size(), r.pageCount());
+    const QString all = pages.join(QString());
+    QVERIFY(!all.contains(QStringLiteral("…")));
+    for (const QStringList &row : std::as_const(rows))
+        for (const QString &cell : row)
+            QVERIFY2(all.contains(QString(cell).remove(u' ')), qPrintable(cell));
+    QVERIFY(all.contains(QStringLiteral("1,234,567,890.12")));
+    // Each page band repeats the key column: its label and its rows' numbers.
+    for (int p = 0; p < pages.size(); ++p) {
+        QVERIFY2(pages.at(p).contains(QStringLiteral("单号")), qPrintable(QString::number(p)));
+        QVERIFY(pages.at(p).contains(QStringLiteral("第%1页共%2页").arg(p + 1).arg(pages.size())));
+    }
+    if (bands > 1) {
+        QVERIFY(pages.at(1).contains(QStringLiteral("20260914001")));
+        QVERIFY(!pages.at(1).contains(QStringLiteral("含税进价金额")));
+        QVERIFY(pages.at(1).contains(QStringLiteral("开单日期")));
+    }
+    // Names wrap; figures stay on one line.
+    for (const PreparedPage &page : r.pages)
+        for (const PreparedItem &item : page.items)
+            if (item.text.contains(u'\n') && !item.font.bold)  // a cell, not a label
+                QVERIFY2(item.text.contains(QStringLiteral("可口可乐")) || item.text.contains(QStringLiteral("家庭")),
+                         qPrintable(item.text));
+}
+
+// A template's narrow box (a document number, a barcode, a date and time)
+// prints its figure narrowed, whole; a name too long for its box is cut short.
+void TestReportEngine::template_figuresNarrowedNotCut()
+{
+    ReportTemplate t;
+    t.page = PageSetup{210, 297, 10, 10, 10, 10};
+    ReportBand lines = band(
+        BandKind::MasterData, 6,
+        {text(0, 17.88, QStringLiteral("[子表.订单号]")), text(20, 15, QStringLiteral("[子表.条码]")),
+         text(40, 17.42, QStringLiteral("[子表.开单日期]")), text(60, 8, QStringLiteral("[子表.名称]"))},
+        QStringLiteral("子表"));
+    for (ReportObject &o : lines.objects)
+        o.font.size = 8;
+    t.bands.append(lines);
+    DataTable body;
+    body.columns = {QStringLiteral("订单号"), QStringLiteral("条码"), QStringLiteral("开单日期"),
+                    QStringLiteral("名称")};
+    body.rows.append({QStringLiteral("20260914001"), QStringLiteral("6926545404123"),
+                      QDateTime(QDate(2026, 9, 14), QTime(10, 30)), QStringLiteral("可口可乐无糖零度")});
+    DataContext data;
+    data.addTable({QStringLiteral("子表")}, body);
+    const PreparedReport r = prepareReport(t, data);
+    QTemporaryDir dir;
+    const QStringList pages = pdfPagesJoined(r, dir.filePath(QStringLiteral("t.pdf")));
+    QCOMPARE(pages.size(), 1);
+    for (const char *figure : {"20260914001", "6926545404123", "2026-09-1410:30:00"})
+        QVERIFY2(pages.first().contains(QString::fromLatin1(figure)), figure);
+    QVERIFY(pages.first().contains(QStringLiteral("…")));
+    QVERIFY(!pages.first().contains(QStringLiteral("可口可乐无糖零度")));
 }
 
 QTEST_MAIN(TestReportEngine)

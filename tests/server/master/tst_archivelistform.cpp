@@ -199,6 +199,24 @@ private slots:
         QVERIFY(!shown.texts().contains("【Quorin软件】"));
     }
 
+    // The staff flags (业务员, 在职, 发工资) show and print as ticks, not as 1 and 0.
+    void staffFlags_printAsShown()
+    {
+        Fixture f;
+        f.exec("INSERT INTO ryda (code, name, ywybz, zzbz, fgzbz) VALUES ('001', '张三', 1, 0, 1)");
+        platform::report::PreparedReport shown;
+        GridPrintExport::setPreviewAction([&](const platform::report::PreparedReport &r, QWidget *) { shown = r; });
+        Tryda form(f.context());
+        platform::DataGrid *grid = form.grid();
+        QCOMPARE(grid->model()->index(0, grid->columnOf("ywybz")).data().toString(), QString("√"));
+        QCOMPARE(grid->model()->index(0, grid->columnOf("zzbz")).data().toString(), QString());
+        form.findChild<QAction *>("N20")->trigger();
+        const QStringList texts = shown.texts();
+        QCOMPARE(texts.count("√"), 2);
+        QVERIFY(!texts.contains("1"));
+        QVERIFY(!texts.contains("0"));
+    }
+
     // Staff 打印 opens the staff print window modally instead of the grid print-out.
     void staffPrint_opensTemplateWindow()
     {

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ExportedFiles.h"
 #include "WindowFixture.h"
 #include "platform/Dataset.h"
 #include "platform/GridPrintExport.h"
@@ -15,6 +17,7 @@
 #include "server/reports/OrderExecutionForm.h"
 #include "server/reports/ReportWindows.h"
 
+using platform::DataGrid;
 using platform::GridPrintExport;
 using server::ReportFrame;
 using testsupport::MessageRecorder;
@@ -207,6 +210,72 @@ private slots:
         click(window, "Button1");
         QCOMPARE(column(window->summaryGrid(), field), rows);
         QCOMPARE(footerOf(window->summaryGrid(), sumField), sum);
+    }
+
+    // 货品库存金额表 to Excel: the amounts as stored (shown to two places), so a
+    // sum of the column equals the footer; its print-out shows every figure.
+    void stockValue_exportAddsUpToFooter()
+    {
+        WindowFixture fixture;
+        seed(fixture.set());
+        // Weighed stock: 0.5 kg at 0.25 is worth 0.125, shown 0.13.
+        fixture.set().exec(
+            QStringLiteral("UPDATE spda SET jhj = 0.25, barcode = '692654540412' || right(code, 1);"
+                           "UPDATE spkcda SET kcsl = 0.5"));
+        ReportFrame *window = openForm(fixture, "kcjeb");
+        QVERIFY(window);
+        click(window, "BitBtn5");
+        DataGrid *grid = window->summaryGrid();
+        QCOMPARE(footerOf(grid, "hsjjje"), QStringLiteral("0.50"));  // each row shows 0.13
+        QTemporaryDir dir;
+        const QString file = dir.filePath("kcjeb.xlsx");
+        GridPrintExport::setFileChooser([&](QWidget *, const QString &, const QString &) { return file; });
+        fixture.messages().expect("文件已成功导出.");
+        window->popupMenu()->findChild<QAction *>("Excel1")->trigger();
+        const QHash<QString, testsupport::SheetCell> cells = testsupport::readSheet(file);
+        const int amount = grid->horizontalHeader()->visualIndex(grid->columnOf("hsjjje"));
+        const QString letter(QChar(u'A' + amount));
+        QCOMPARE(cells.value(letter + "1").value, QStringLiteral("含税进价金额"));
+        Decimal sum;
+        for (int row = 2; row <= 5; ++row) {
+            const testsupport::SheetCell cell = cells.value(letter + QString::number(row));
+            QCOMPARE(cell.value, QStringLiteral("0.125"));
+            QCOMPARE(cell.numberFormat, QStringLiteral("0.00"));
+            sum += Decimal::fromString(cell.value);
+        }
+        QCOMPARE(sum.toString(2), footerOf(grid, "hsjjje"));
+        QCOMPARE(cells.value(letter + "6").value, QStringLiteral("0.5"));
+
+        platform::report::PreparedReport shown;
+        GridPrintExport::setPreviewAction([&](const platform::report::PreparedReport &r, QWidget *) { shown = r; });
+        click(window, "BitBtn3");
+        const QStringList texts = shown.texts();
+        for (const char *barcode : {"6926545404121", "6926545404122"})
+            QVERIFY2(texts.contains(QString::fromLatin1(barcode)), barcode);
+        QVERIFY(texts.contains(QStringLiteral("0.50")));
+    }
+
+    // Dates go into the sheet as dates in the column's format, the stored time kept.
+    void export_datesAsDates()
+    {
+        WindowFixture fixture;
+        seed(fixture.set());
+        fixture.set().exec(QStringLiteral("UPDATE cgsh001 SET kdrq = '2026-03-02 10:30' WHERE code = 'R1'"));
+        ReportFrame *window = openForm(fixture, "cgshmx");
+        QVERIFY(window);
+        window->setPeriod(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 31), QTime(23, 59)));
+        click(window, "Button1");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("cgshmx.xlsx");
+        GridPrintExport::setFileChooser([&](QWidget *, const QString &, const QString &) { return file; });
+        fixture.messages().expect("文件已成功导出.");
+        click(window, "Button3");
+        const QHash<QString, testsupport::SheetCell> cells = testsupport::readSheet(file);
+        QCOMPARE(cells.value("A1").value, QStringLiteral("销售日期"));
+        const testsupport::SheetCell first = cells.value("A2");  // R1, dated 2026-03-02 10:30
+        QCOMPARE(first.type, QString());
+        QCOMPARE(first.numberFormat, QStringLiteral("yyyy-mm-dd"));
+        QCOMPARE(first.value.toDouble(), QDate(1899, 12, 30).daysTo(QDate(2026, 3, 2)) + 10.5 / 24);
     }
 
     // The category trees: the root at opening takes every category below it,

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -138,6 +139,27 @@ private slots:
         q.run(QStringLiteral("select 1 as 编码, 2 as name"), "BitBtn5");
         QCOMPARE(grid(&q.window)->headerData(0, Qt::Horizontal).toString(), QStringLiteral("编码"));
         QCOMPARE(grid(&q.window)->headerData(1, Qt::Horizontal).toString(), QStringLiteral("name"));
+    }
+
+    // Protects: the result's columns are as wide as their names and texts (a
+    // barcode and a name readable whole), sized from the first rows only, and
+    // no wider than the limit.
+    void query_columnsSizedToContents()
+    {
+        QueryWindow q;
+        q.window.show();
+        q.run(QStringLiteral("select case when i = 1 then '6926545404123' else '1' end as barcode, "
+                             "case when i = 1 then '可口可乐无糖零度汽水500ml' else '' end as 货品名称, "
+                             "case when i = 5000 then repeat('9', 80) else '2' end as late, "
+                             "repeat('长', 200) as bz from generate_series(1, 6000) as i"),
+              "BitBtn5");
+        auto *view = q.window.findChild<QTableView *>(QStringLiteral("DBGridEh1"));
+        QHeaderView *header = view->horizontalHeader();
+        const QFontMetrics metrics(view->font());
+        QVERIFY(header->sectionSize(0) > metrics.horizontalAdvance(QStringLiteral("6926545404123")));
+        QVERIFY(header->sectionSize(1) > metrics.horizontalAdvance(QStringLiteral("可口可乐无糖零度汽水500ml")));
+        QVERIFY(header->sectionSize(2) < metrics.horizontalAdvance(QString(80, u'9')));  // beyond the sample
+        QCOMPARE(header->sectionSize(3), Tquery::WidestColumn);
     }
 
     // Protects: 执行 writes without a message; an error later in the text undoes the statements before it.
