@@ -611,7 +611,7 @@ private slots:
         QTest::addColumn<QString>("point");
         QTest::addColumn<bool>("clean");
         QTest::newRow("between the copies") << "copy spda" << true;
-        QTest::newRow("inside the lines batch") << "spxs_s written" << false;
+        QTest::newRow("inside the sales batch") << "sales written" << false;
     }
     void exchange_connectionDropped()
     {
@@ -627,7 +627,7 @@ private slots:
         if (clean) {
             QCOMPARE(lines, cleanRun());
         } else {
-            QCOMPARE(lines.filter(TillExchange::kRowError).size(), 3);  // the three lines, by their ids
+            QCOMPARE(lines.filter(TillExchange::kRowError).size(), 2);  // the two sales, by their numbers
             QCOMPARE(lines.last(), cleanRun().last());
             QCOMPARE(tillRows("select count(*) from spxs_s"), QStringList({"3"}));
             QCOMPARE(setText("SELECT count(*) FROM spxs_s"), QString("0"));
