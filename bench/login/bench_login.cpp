@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
             figures.push_back({c.what, project, bare, 50});
         }
         db.close();
+        // The figures, then the closing `ratio: X (target 1)` line.
         bench::reportFigures(figures, 1);
     } catch (const bench::Failure &f) {
         std::fprintf(stderr, "%s\n", qPrintable(f.what));
