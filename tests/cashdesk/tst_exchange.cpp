@@ -289,6 +289,7 @@ class TestExchange : public QObject
             shown += QString::fromUtf8(runner.readAllStandardOutput());
         }
         QVERIFY2(shown.contains(after), qPrintable(shown));
+        // The child process runs on by itself: the kill lands this long into its upload.
         QThread::msleep(ulong(delayMs));
         runner.kill();
         QVERIFY(runner.waitForFinished());

@@ -200,6 +200,7 @@ void TestDocumentEntry::quantityTypedRightAfterPick()
     if (!total.isEmpty())
         QCOMPARE(set.scalar(QStringLiteral("SELECT zje FROM %1").arg(header)).toString(), total);
     // Nothing opens later, on this line or another, to catch the next keys.
+    // After the typing: the grid's own double-click timer must run out and still open nothing.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QVERIFY(!editorOpen(*form));
     QCOMPARE(form->lineGrid()->currentIndex().row(), 1);

@@ -327,7 +327,7 @@ private slots:
                                        "WHERE t.relname = 'cgsh002' AND NOT l.granted"));
                     if (q.next() && q.value(0).toInt() > 0)
                         break;
-                    QThread::msleep(20);
+                    QThread::msleep(20);  // polls the other session until the server shows it waiting on the lock
                 }
                 q.exec(QStringLiteral("INSERT INTO cgsh001 (code, kdrq) VALUES ('S2', '2026-03-06')"));
                 q.exec(QStringLiteral("INSERT INTO cgsh002 (code) VALUES ('S2')"));
