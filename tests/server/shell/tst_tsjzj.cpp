@@ -327,7 +327,8 @@ private slots:
                                        "WHERE t.relname = 'cgsh002' AND NOT l.granted"));
                     if (q.next() && q.value(0).toInt() > 0)
                         break;
-                    QThread::msleep(20);  // polls the other session until the server shows it waiting on the lock
+                    // Polls until the server shows the other session waiting on the lock.
+                    QThread::msleep(20);
                 }
                 q.exec(QStringLiteral("INSERT INTO cgsh001 (code, kdrq) VALUES ('S2', '2026-03-06')"));
                 q.exec(QStringLiteral("INSERT INTO cgsh002 (code) VALUES ('S2')"));
