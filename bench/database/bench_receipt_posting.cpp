@@ -120,7 +120,7 @@ void benchmark()
         std::printf("posted state: %s\n", qPrintable(expected));
         std::printf("triggers (approving update):  %8.2f ms (median of %d)\n", t, kRuns);
         std::printf("bare SQL (same rows changed): %8.2f ms (median of %d)\n", b, kRuns);
-        std::printf("ratio: %.2f (target at most 2)\n", t / b);
+        std::printf("ratio: %.2f (target 1.5)\n", t / b);
         db.close();
     }
     QSqlDatabase::removeDatabase("bench");

@@ -239,6 +239,99 @@ private slots:
         QCOMPARE(books.text("SELECT zt FROM cgdd001 WHERE code = 'D1'"), QString("正在执行"));
     }
 
+    // The order states after one approval serving lines of two orders: D1
+    // (A:10, B:5) and D2 (A:4, C:6). Every order with a line the approval
+    // wrote is checked, including a line it left at 0; an order it did not
+    // touch stays open even with nothing served.
+    void orderState_perApproval_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("lines");   // lines of the document
+        QTest::addColumn<QString>("served");  // shsl of D1's lines, then D2's, in id order
+        QTest::addColumn<QString>("states");  // zt of D1, D2
+
+        QTest::newRow("receipt: several lines of one order line") << "CGSH"
+                                                                  << "A:4:D1,A:6:D1,A:1:D1"
+                                                                  << "10,0,0,0"
+                                                                  << "执行完毕,正在执行";
+        QTest::newRow("receipt: lines of two orders") << "CGSH"
+                                                      << "A:10:D1,B:2:D1,A:3:D2,C:6:D2"
+                                                      << "10,2,3,6"
+                                                      << "正在执行,正在执行";
+        QTest::newRow("receipt: two orders done at once") << "CGSH"
+                                                          << "A:10:D1,B:5:D1,A:5:D2,C:6:D2"
+                                                          << "10,5,4,6"
+                                                          << "执行完毕,执行完毕";
+        QTest::newRow("receipt: partial") << "CGSH"
+                                          << "A:3:D1,C:6:D2"
+                                          << "3,0,0,6"
+                                          << "正在执行,执行完毕";
+        QTest::newRow("receipt: a quantity of 0 still checks its order") << "CGSH"
+                                                                         << "B:0:D1"
+                                                                         << "0,0,0,0"
+                                                                         << "执行完毕,正在执行";
+        QTest::newRow("delivery: lines of two orders") << "XSCH"
+                                                       << "A:10:D1,A:5:D2,C:6:D2"
+                                                       << "10,0,5,6"
+                                                       << "执行完毕,正在执行";
+        QTest::newRow("delivery: several lines of one order line") << "XSCH"
+                                                                   << "A:4:D1,A:6:D1,B:2:D1,A:4:D2"
+                                                                   << "10,2,4,0"
+                                                                   << "正在执行,执行完毕";
+        QTest::newRow("delivery: a quantity of 0 leaves its order") << "XSCH"
+                                                                    << "B:0:D1"
+                                                                    << "0,0,0,0"
+                                                                    << "正在执行,正在执行";
+    }
+    void orderState_perApproval()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, lines);
+        QFETCH(QString, served);
+        QFETCH(QString, states);
+        const TradeKind k = tradeKind(kind);
+        Books books;
+        addOrder(books, k, "A:10,B:5");
+        books.insert(k.orderHeader, {{"code", "D2"}, {"kdr", "SYSTEM"}, {k.partyColumn, k.partyCode}});
+        books.exec(QStringLiteral("INSERT INTO %1 (code, spcode, sl) VALUES ('D2', 'A', 4), ('D2', 'C', 6)")
+                       .arg(k.orderLines));
+        addTradeDocument(books, k, "R1", lines);
+
+        QVERIFY(books.approve(k.header, "R1"));
+
+        QCOMPARE(books.text(QStringLiteral("SELECT string_agg(trim_scale(shsl)::text, ',' ORDER BY code, id) FROM %1")
+                                .arg(k.orderLines)),
+                 served);
+        QCOMPARE(books.text(QStringLiteral("SELECT string_agg(zt, ',' ORDER BY code) FROM %1").arg(k.orderHeader)),
+                 states);
+    }
+
+    // Only an update that writes shsl checks the order state, whether or not
+    // the value changes: an order with nothing served has no partly served
+    // line, so a check would close it.
+    void orderState_followsWritesOfServedQuantity_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("purchase order") << "CGSH";
+        QTest::newRow("sales order") << "XSCH";
+    }
+    void orderState_followsWritesOfServedQuantity()
+    {
+        QFETCH(QString, kind);
+        const TradeKind k = tradeKind(kind);
+        Books books;
+        addOrder(books, k, "A:10,B:5");
+        const QString state = QStringLiteral("SELECT zt FROM %1").arg(k.orderHeader);
+
+        books.exec(QStringLiteral("UPDATE %1 SET dj = 11, je = sl * 11 WHERE code = 'D1'").arg(k.orderLines));
+        QCOMPARE(books.text(state), QString("正在执行"));
+
+        // Written unchanged: the purchase order is checked and, with no line
+        // partly served, closes; the sales order checks only lines above 0.
+        books.exec(QStringLiteral("UPDATE %1 SET shsl = shsl WHERE code = 'D1'").arg(k.orderLines));
+        QCOMPARE(books.text(state), QString(kind == "CGSH" ? "执行完毕" : "正在执行"));
+    }
+
     // An approval whose posting fails changes nothing: not the state, nor the
     // stock, order progress or balance posted before the failing step.
     void failingApproval_changesNothing()

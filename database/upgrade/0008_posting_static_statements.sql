@@ -1,0 +1,147 @@
+-- Posting by static statements; order states once per statement.
+--
+-- Approving a 1,000-line receipt ran the purchase order-state trigger once per
+-- order line it served, and built its stock and order-progress updates as
+-- dynamic SQL, planned anew at every approval. The stock and order-progress
+-- updates are now static statements, one per line table, whose plans the
+-- session keeps; the order-state triggers run once per updating statement over
+-- the lines it changed. The rows posted and the order states are the same.
+
+-- Adds p_sign times the line quantities (sl) of document p_code in line table
+-- p_lines to the stock of warehouse p_ck, the lines summed per goods.
+CREATE OR REPLACE FUNCTION stock_post_lines(p_lines text, p_code citext, p_ck citext, p_sign integer)
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    IF p_ck IS NULL THEN
+        RETURN;
+    END IF;
+    CASE p_lines
+    WHEN 'cgsh002' THEN
+        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+          FROM (SELECT spcode, sum(sl) AS sl FROM cgsh002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
+         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
+    WHEN 'cgth002' THEN
+        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+          FROM (SELECT spcode, sum(sl) AS sl FROM cgth002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
+         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
+    WHEN 'xsch002' THEN
+        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+          FROM (SELECT spcode, sum(sl) AS sl FROM xsch002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
+         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
+    WHEN 'xsth002' THEN
+        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+          FROM (SELECT spcode, sum(sl) AS sl FROM xsth002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
+         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
+    WHEN 'sprk002' THEN
+        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+          FROM (SELECT spcode, sum(sl) AS sl FROM sprk002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
+         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
+    WHEN 'cktl002' THEN
+        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+          FROM (SELECT spcode, sum(sl) AS sl FROM cktl002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
+         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
+    WHEN 'ckll002' THEN
+        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+          FROM (SELECT spcode, sum(sl) AS sl FROM ckll002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
+         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
+    WHEN 'ckdd002' THEN
+        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+          FROM (SELECT spcode, sum(sl) AS sl FROM ckdd002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
+         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
+    WHEN 'syd002' THEN
+        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+          FROM (SELECT spcode, sum(sl) AS sl FROM syd002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
+         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
+    END CASE;
+END
+$$;
+
+-- Adds the line quantities of document p_code (line table p_lines) to the
+-- served quantity shsl of the order lines in p_orders: for each source order
+-- (ddcode) and goods, the order line of that goods with the highest id.
+CREATE OR REPLACE FUNCTION order_post_progress(p_lines text, p_orders text, p_code citext)
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    CASE p_lines || ' ' || p_orders
+    WHEN 'cgsh002 cgdd002' THEN
+        WITH r AS (SELECT ddcode, spcode, sum(sl) AS sl FROM cgsh002
+                    WHERE code = p_code AND sl IS NOT NULL AND ddcode IS NOT NULL GROUP BY ddcode, spcode),
+             t AS (SELECT DISTINCT ON (r.ddcode, r.spcode) d.ctid AS row_id, r.sl
+                     FROM r JOIN cgdd002 d ON d.code = r.ddcode AND d.spcode = r.spcode
+                    ORDER BY r.ddcode, r.spcode, d.id DESC)
+        UPDATE cgdd002 d SET shsl = coalesce(d.shsl, 0) + t.sl FROM t WHERE d.ctid = t.row_id;
+    WHEN 'xsch002 xsdd002' THEN
+        WITH r AS (SELECT ddcode, spcode, sum(sl) AS sl FROM xsch002
+                    WHERE code = p_code AND sl IS NOT NULL AND ddcode IS NOT NULL GROUP BY ddcode, spcode),
+             t AS (SELECT DISTINCT ON (r.ddcode, r.spcode) d.ctid AS row_id, r.sl
+                     FROM r JOIN xsdd002 d ON d.code = r.ddcode AND d.spcode = r.spcode
+                    ORDER BY r.ddcode, r.spcode, d.id DESC)
+        UPDATE xsdd002 d SET shsl = coalesce(d.shsl, 0) + t.sl FROM t WHERE d.ctid = t.row_id;
+    END CASE;
+END
+$$;
+
+-- Order states. A trigger that sees the statement's rows cannot have a column
+-- list, yet the state follows exactly the updates whose column list names shsl
+-- (as the per-row triggers did, whether or not the value changed). So a
+-- statement trigger with the column list marks the statement, and the trigger
+-- over the updated rows, which fires after it (same event, name order), acts
+-- only on a marked statement and clears the mark.
+CREATE FUNCTION order_state_mark() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('shopsys.' || TG_TABLE_NAME || '_shsl_written', 'on', true);
+    RETURN NULL;
+END
+$$;
+
+-- Purchase orders: over-served lines are cut back (in the whole table), then
+-- each order of an updated line closes when no line has 0 < shsl < sl.
+CREATE OR REPLACE FUNCTION cgupzt() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('shopsys.cgdd002_shsl_written', true) IS DISTINCT FROM 'on' THEN
+        RETURN NULL;
+    END IF;
+    PERFORM set_config('shopsys.cgdd002_shsl_written', 'off', true);
+    IF NOT EXISTS (SELECT 1 FROM updated_lines) THEN
+        RETURN NULL;
+    END IF;
+    -- count(*), not EXISTS: the planner then reads the small partial index
+    -- instead of scanning the table for a row that is rarely there.
+    IF (SELECT count(*) FROM cgdd002 WHERE shsl > sl AND shsl <> sl::numeric(18,0)) > 0 THEN
+        PERFORM cgdd_cut_over_served();
+    END IF;
+    UPDATE cgdd001 h SET zt = '执行完毕'
+     WHERE h.code IN (SELECT code FROM updated_lines) AND h.zt::text IS DISTINCT FROM '执行完毕'
+       AND NOT EXISTS (SELECT 1 FROM cgdd002 l WHERE l.code = h.code AND l.sl > l.shsl AND l.shsl <> 0);
+    RETURN NULL;
+END
+$$;
+
+-- Sales orders: each order of an updated line whose shsl is above 0 closes
+-- when no line has shsl <> sl with shsl not 0.
+CREATE OR REPLACE FUNCTION xsupzt() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('shopsys.xsdd002_shsl_written', true) IS DISTINCT FROM 'on' THEN
+        RETURN NULL;
+    END IF;
+    PERFORM set_config('shopsys.xsdd002_shsl_written', 'off', true);
+    UPDATE xsdd001 h SET zt = '执行完毕'
+     WHERE h.code IN (SELECT code FROM updated_lines WHERE shsl > 0) AND h.zt::text IS DISTINCT FROM '执行完毕'
+       AND NOT EXISTS (SELECT 1 FROM xsdd002 l WHERE l.code = h.code AND l.sl <> l.shsl AND l.shsl <> 0);
+    RETURN NULL;
+END
+$$;
+
+DROP TRIGGER cgupzt ON cgdd002;
+DROP TRIGGER xsupzt ON xsdd002;
+
+-- The cut-back runs with shopsys.cgupzt_active set and is not marked.
+CREATE TRIGGER cgupzt AFTER UPDATE OF shsl ON cgdd002
+    FOR EACH STATEMENT WHEN (current_setting('shopsys.cgupzt_active', true) IS DISTINCT FROM 'on')
+    EXECUTE FUNCTION order_state_mark();
+CREATE TRIGGER cgupzt_state AFTER UPDATE ON cgdd002 REFERENCING NEW TABLE AS updated_lines
+    FOR EACH STATEMENT EXECUTE FUNCTION cgupzt();
+CREATE TRIGGER xsupzt AFTER UPDATE OF shsl ON xsdd002
+    FOR EACH STATEMENT EXECUTE FUNCTION order_state_mark();
+CREATE TRIGGER xsupzt_state AFTER UPDATE ON xsdd002 REFERENCING NEW TABLE AS updated_lines
+    FOR EACH STATEMENT EXECUTE FUNCTION xsupzt();
