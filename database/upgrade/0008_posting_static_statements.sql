@@ -58,25 +58,27 @@ $$;
 
 -- Adds the line quantities of document p_code (line table p_lines) to the
 -- served quantity shsl of the order lines in p_orders: for each source order
--- (ddcode) and goods, the order line of that goods with the highest id.
+-- (ddcode) and goods, the order line of that goods with the highest id. Each
+-- line finds its order line first and the quantities are summed per order
+-- line after, which groups by row instead of by case-insensitive codes.
 CREATE OR REPLACE FUNCTION order_post_progress(p_lines text, p_orders text, p_code citext)
 RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
     CASE p_lines || ' ' || p_orders
     WHEN 'cgsh002 cgdd002' THEN
-        WITH r AS (SELECT ddcode, spcode, sum(sl) AS sl FROM cgsh002
-                    WHERE code = p_code AND sl IS NOT NULL AND ddcode IS NOT NULL GROUP BY ddcode, spcode),
-             t AS (SELECT DISTINCT ON (r.ddcode, r.spcode) d.ctid AS row_id, r.sl
-                     FROM r JOIN cgdd002 d ON d.code = r.ddcode AND d.spcode = r.spcode
-                    ORDER BY r.ddcode, r.spcode, d.id DESC)
-        UPDATE cgdd002 d SET shsl = coalesce(d.shsl, 0) + t.sl FROM t WHERE d.ctid = t.row_id;
+        WITH m AS (SELECT l.sl, d.id, d.ctid AS row_id, max(d.id) OVER (PARTITION BY l.ctid) AS newest
+                     FROM cgsh002 l JOIN cgdd002 d ON d.code = l.ddcode AND d.spcode = l.spcode
+                    WHERE l.code = p_code AND l.sl IS NOT NULL)
+        UPDATE cgdd002 d SET shsl = coalesce(d.shsl, 0) + s.sl
+          FROM (SELECT row_id, sum(sl) AS sl FROM m WHERE id = newest GROUP BY row_id) s
+         WHERE d.ctid = s.row_id;
     WHEN 'xsch002 xsdd002' THEN
-        WITH r AS (SELECT ddcode, spcode, sum(sl) AS sl FROM xsch002
-                    WHERE code = p_code AND sl IS NOT NULL AND ddcode IS NOT NULL GROUP BY ddcode, spcode),
-             t AS (SELECT DISTINCT ON (r.ddcode, r.spcode) d.ctid AS row_id, r.sl
-                     FROM r JOIN xsdd002 d ON d.code = r.ddcode AND d.spcode = r.spcode
-                    ORDER BY r.ddcode, r.spcode, d.id DESC)
-        UPDATE xsdd002 d SET shsl = coalesce(d.shsl, 0) + t.sl FROM t WHERE d.ctid = t.row_id;
+        WITH m AS (SELECT l.sl, d.id, d.ctid AS row_id, max(d.id) OVER (PARTITION BY l.ctid) AS newest
+                     FROM xsch002 l JOIN xsdd002 d ON d.code = l.ddcode AND d.spcode = l.spcode
+                    WHERE l.code = p_code AND l.sl IS NOT NULL)
+        UPDATE xsdd002 d SET shsl = coalesce(d.shsl, 0) + s.sl
+          FROM (SELECT row_id, sum(sl) AS sl FROM m WHERE id = newest GROUP BY row_id) s
+         WHERE d.ctid = s.row_id;
     END CASE;
 END
 $$;
