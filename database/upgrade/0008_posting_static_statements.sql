@@ -3,56 +3,34 @@
 -- Approving a 1,000-line receipt ran the purchase order-state trigger once per
 -- order line it served, and built its stock and order-progress updates as
 -- dynamic SQL, planned anew at every approval. The stock and order-progress
--- updates are now static statements, one per line table, whose plans the
--- session keeps; the order-state triggers run once per updating statement over
--- the lines it changed. The rows posted and the order states are the same.
+-- updates are now static statements, whose plans the session keeps; the
+-- order-state triggers run once per updating statement over the lines it
+-- changed. The rows posted and the order states are the same.
 
 -- Adds p_sign times the line quantities (sl) of document p_code in line table
--- p_lines to the stock of warehouse p_ck, the lines summed per goods.
+-- p_lines to the stock of warehouse p_ck, the lines summed per goods. One
+-- static statement over every line table: the branch of p_lines is the only
+-- one read (the others' conditions are false before any row is read).
 CREATE OR REPLACE FUNCTION stock_post_lines(p_lines text, p_code citext, p_ck citext, p_sign integer)
 RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
     IF p_ck IS NULL THEN
         RETURN;
     END IF;
-    CASE p_lines
-    WHEN 'cgsh002' THEN
-        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
-          FROM (SELECT spcode, sum(sl) AS sl FROM cgsh002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
-         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
-    WHEN 'cgth002' THEN
-        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
-          FROM (SELECT spcode, sum(sl) AS sl FROM cgth002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
-         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
-    WHEN 'xsch002' THEN
-        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
-          FROM (SELECT spcode, sum(sl) AS sl FROM xsch002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
-         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
-    WHEN 'xsth002' THEN
-        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
-          FROM (SELECT spcode, sum(sl) AS sl FROM xsth002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
-         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
-    WHEN 'sprk002' THEN
-        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
-          FROM (SELECT spcode, sum(sl) AS sl FROM sprk002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
-         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
-    WHEN 'cktl002' THEN
-        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
-          FROM (SELECT spcode, sum(sl) AS sl FROM cktl002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
-         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
-    WHEN 'ckll002' THEN
-        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
-          FROM (SELECT spcode, sum(sl) AS sl FROM ckll002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
-         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
-    WHEN 'ckdd002' THEN
-        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
-          FROM (SELECT spcode, sum(sl) AS sl FROM ckdd002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
-         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
-    WHEN 'syd002' THEN
-        UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
-          FROM (SELECT spcode, sum(sl) AS sl FROM syd002 WHERE code = p_code AND sl IS NOT NULL GROUP BY spcode) l
-         WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
-    END CASE;
+    UPDATE spkcda k SET kcsl = k.kcsl + p_sign * l.sl
+      FROM (SELECT spcode, sum(sl) AS sl
+              FROM (SELECT spcode, sl FROM cgsh002 WHERE p_lines = 'cgsh002' AND code = p_code
+                    UNION ALL SELECT spcode, sl FROM cgth002 WHERE p_lines = 'cgth002' AND code = p_code
+                    UNION ALL SELECT spcode, sl FROM xsch002 WHERE p_lines = 'xsch002' AND code = p_code
+                    UNION ALL SELECT spcode, sl FROM xsth002 WHERE p_lines = 'xsth002' AND code = p_code
+                    UNION ALL SELECT spcode, sl FROM sprk002 WHERE p_lines = 'sprk002' AND code = p_code
+                    UNION ALL SELECT spcode, sl FROM cktl002 WHERE p_lines = 'cktl002' AND code = p_code
+                    UNION ALL SELECT spcode, sl FROM ckll002 WHERE p_lines = 'ckll002' AND code = p_code
+                    UNION ALL SELECT spcode, sl FROM ckdd002 WHERE p_lines = 'ckdd002' AND code = p_code
+                    UNION ALL SELECT spcode, sl FROM syd002 WHERE p_lines = 'syd002' AND code = p_code) AS lines
+             WHERE sl IS NOT NULL
+             GROUP BY spcode) l
+     WHERE k.ckcode = p_ck AND k.spcode = l.spcode;
 END
 $$;
 
