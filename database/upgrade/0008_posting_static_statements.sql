@@ -74,14 +74,24 @@ BEGIN
 END
 $$;
 
+-- True when the statement of the order lines p_table was marked; takes the mark.
+CREATE FUNCTION order_state_take_mark(p_table text) RETURNS boolean LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('shopsys.' || p_table || '_shsl_written', true) IS DISTINCT FROM 'on' THEN
+        RETURN false;
+    END IF;
+    PERFORM set_config('shopsys.' || p_table || '_shsl_written', 'off', true);
+    RETURN true;
+END
+$$;
+
 -- Purchase orders: over-served lines are cut back (in the whole table), then
 -- each order of an updated line closes when no line has 0 < shsl < sl.
 CREATE OR REPLACE FUNCTION cgupzt() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    IF current_setting('shopsys.cgdd002_shsl_written', true) IS DISTINCT FROM 'on' THEN
+    IF NOT order_state_take_mark(TG_TABLE_NAME) THEN
         RETURN NULL;
     END IF;
-    PERFORM set_config('shopsys.cgdd002_shsl_written', 'off', true);
     IF NOT EXISTS (SELECT 1 FROM updated_lines) THEN
         RETURN NULL;
     END IF;
@@ -101,10 +111,9 @@ $$;
 -- when no line has shsl <> sl with shsl not 0.
 CREATE OR REPLACE FUNCTION xsupzt() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-    IF current_setting('shopsys.xsdd002_shsl_written', true) IS DISTINCT FROM 'on' THEN
+    IF NOT order_state_take_mark(TG_TABLE_NAME) THEN
         RETURN NULL;
     END IF;
-    PERFORM set_config('shopsys.xsdd002_shsl_written', 'off', true);
     UPDATE xsdd001 h SET zt = '执行完毕'
      WHERE h.code IN (SELECT code FROM updated_lines WHERE shsl > 0) AND h.zt::text IS DISTINCT FROM '执行完毕'
        AND NOT EXISTS (SELECT 1 FROM xsdd002 l WHERE l.code = h.code AND l.sl <> l.shsl AND l.shsl <> 0);
