@@ -337,7 +337,8 @@ bool Dataset::readPostgresStructure()
                (SELECT substring(pg_get_constraintdef(k.oid) from 'length\(.*<=\s*(\d+)')
                   FROM pg_constraint k WHERE k.contypid = t.oid AND k.contype = 'c' LIMIT 1),
                EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary
-                          AND a.attnum = ANY (i.indkey::int2[]))
+                          AND a.attnum = ANY (i.indkey::int2[])),
+               a.attnotnull
           FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid
          WHERE a.attrelid = to_regclass(:t) AND a.attnum > 0 AND NOT a.attisdropped
          ORDER BY a.attnum)"));
@@ -379,7 +380,9 @@ bool Dataset::readPostgresStructure()
         }
         if (q.value(3).toBool())
             m_keys.append(m_fields.count());
-        m_fields.append(QSqlField(q.value(0).toString(), QMetaType(meta), m_table));
+        QSqlField field(q.value(0).toString(), QMetaType(meta), m_table);
+        field.setRequired(q.value(4).toBool());
+        m_fields.append(field);
         m_maxLength.append(length);
         m_digits.append(digits);
     }
@@ -440,9 +443,12 @@ QString Dataset::orderBy(int foldedType) const
         const QString column = foldedType != 0 && m_fields.field(f).typeID() == foldedType
                                    ? QStringLiteral("lower(CAST(%1 AS text))").arg(ident(name))
                                    : ident(name);
+        // A column without NULLs takes no NULLS clause (the same order): the
+        // server then reads an index on it in either direction instead of sorting.
+        const bool notNull = m_fields.field(f).requiredStatus() == QSqlField::Required;
         parts << column
                      + (orderOf(m_sort, name) == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
-                     + QStringLiteral(" NULLS LAST");
+                     + (notNull ? QString() : QStringLiteral(" NULLS LAST"));
     }
     return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }

@@ -25,7 +25,7 @@ namespace {
 
 constexpr double kTargetOpen = 1.0;
 constexpr double kTargetExport = 3.0;
-constexpr double kTargetRatio = 3.0;
+constexpr double kTargetRatio = 2.0;
 
 const char *const kSelect = "SELECT code, name, dq, lxr, lxdh, cz, lxdz, qc, ye, bz, rq FROM khda ORDER BY code";
 

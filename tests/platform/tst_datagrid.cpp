@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 #include "platform/DataGrid.h"
+#include "platform/Sql.h"
 
 using platform::DataGrid;
 using platform::Dataset;
@@ -556,6 +557,48 @@ private slots:
         QVERIFY(left.exec("SELECT count(*) FROM pg_class WHERE relname LIKE 'ds\\_snap\\_%' AND relpersistence = 't'"));
         QVERIFY(left.next());
         QCOMPARE(left.value(0).toInt(), 0);
+    }
+
+    // Sorted by the key, either way, the rows an export reads come through the
+    // key's index, not through the server sorting them all (which, by
+    // case-insensitive text over tens of thousands of rows, took longer than
+    // the reading); a column that may hold NULLs keeps them last.
+    void exportRead_keyOrderUsesItsIndex_data()
+    {
+        QTest::addColumn<QList<SortKey>>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("code up") << QList<SortKey>{{"code", Qt::AscendingOrder}} << QStringList{"a1", "b2", "c3", "d4"}
+                                 << true;
+        QTest::newRow("code down") << QList<SortKey>{{"code", Qt::DescendingOrder}}
+                                   << QStringList{"d4", "c3", "b2", "a1"} << true;
+        QTest::newRow("amount down, no amount last")
+            << QList<SortKey>{{"je", Qt::DescendingOrder}} << QStringList{"b2", "d4", "a1", "c3"} << false;
+    }
+    void exportRead_keyOrderUsesItsIndex()
+    {
+        QFETCH(QList<SortKey>, keys);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, indexed);
+        Dataset ds(m_set->db(), "gt");
+        auto grid = makeGrid(&ds);
+        QVERIFY(ds.open());
+        QVERIFY(grid->setSortKeys(keys));
+        QStringList read;
+        platform::sql::StatementLog log;
+        QVERIFY(ds.readAll([&](const QVariantList &row) { read << row.value(0).toString(); }));
+        QCOMPARE(read, expected);
+        QCOMPARE(log.statements().size(), 1);
+
+        QSqlQuery q(m_set->db());
+        QVERIFY(q.exec("SET enable_sort = off"));
+        QVERIFY(q.exec("EXPLAIN " + log.statements().first()));
+        QString plan;
+        while (q.next())
+            plan += q.value(0).toString() + u'\n';
+        QVERIFY(q.exec("RESET enable_sort"));
+        QVERIFY2(plan.contains("Index") == indexed, qPrintable(plan));
+        QVERIFY2(plan.contains("Sort") != indexed, qPrintable(plan));
     }
 };
 
