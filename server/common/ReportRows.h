@@ -62,4 +62,20 @@ inline QString goodsOfKey(const QString &key)
 }
 inline QString goodsOfLineCode() { return goodsOfKey(lineGoodsKey()); }
 
+// Grouping a view's rows by a case-insensitive text column without comparing
+// it case-blind for each row: byteKey() is the column's equality as bytes (lower
+// case in the database's collation, then compared as bytes), for GROUP BY;
+// leastSpelling() is what a group shows, the least of its spellings in byte
+// order ("ABC01" of "ABC01" and "abc01"), as the column's `type` again (the
+// case-insensitive text, sorted in the database's collation).
+inline QString byteKey(const char *column)
+{
+    return QStringLiteral(R"sql(lower(%1::text) COLLATE "C")sql").arg(QLatin1String(column));
+}
+inline QString leastSpelling(const char *column, const char *type)
+{
+    return QStringLiteral(R"sql((min(%1::text COLLATE "C") COLLATE "default")::%2 AS %1)sql")
+        .arg(QLatin1String(column), QLatin1String(type));
+}
+
 }  // namespace server::reportrows
