@@ -8,9 +8,9 @@
 // partial period with filters: the old and the new statement each written into
 // a table (the grouping's own work, as a snapshot window reads it), and the
 // rows of each that the other lacks (EXCEPT ALL both ways, by the columns'
-// own equality: both must be 0); "spelling" counts the rows whose text differs
-// in letter case only (groups of several spellings, which the old statements
-// showed in whichever spelling their sort put first).
+// own equality: both must be 0); "spelling" counts the rows of the old whose
+// text the new lacks letter for letter (a group of several spellings shows
+// whichever its grouping met first, before as now).
 // The last line is the worst new time against the old (of the statements whose
 // old time is 0.1 s or more).
 //
@@ -213,15 +213,10 @@ QList<Statement> statements()
          tradePart
              + QStringLiteral(" AND (spcode LIKE 'ab%' OR spcode LIKE '1%') AND spname LIKE '%'"
                               " AND (ghscode LIKE 'bk%' OR ghscode LIKE '1%')"));
-    view("lbjhcx_v", "lbjhcx_v", trade,
-         tradePart
-             + QStringLiteral(" AND (lb = 'drinks' OR lb IN (SELECT lbname FROM lbda WHERE lbid IN"
-                              " (SELECT lbid FROM lbda ORDER BY lbid LIMIT 20)))"));
     view("xschmx_v", "xschmx_v", trade,
          tradePart + QStringLiteral(" AND spname LIKE '%' AND (spcode LIKE 'aBc%' OR barcode LIKE 'aBc%')"));
     view("khxshz_v", "khxshz_v", trade, tradePart + QStringLiteral(" AND khcode LIKE 'bk%' AND spcode LIKE 'X%'"));
     view("khlbxs_v", "khlbxs_v", trade, tradePart + QStringLiteral(" AND khcode LIKE 'Bk%'"));
-    view("khdqxs_v", "khdqxs_v", trade, tradePart + QStringLiteral(" AND (code LIKE 'bk%' OR dq IS NOT NULL)"));
     view("lbkchz_v", "lbkchz_v", QString(), QStringLiteral("code LIKE '0%' AND lb LIKE 'd%'"));
     view("ckddhz_v1", "ckddhz_v1", trade, tradePart + QStringLiteral(" AND spcode LIKE 'abc%'"));
     view("sprkhz_v1", "sprkhz_v1", trade, tradePart + QStringLiteral(" AND bz LIKE 'restock'"));

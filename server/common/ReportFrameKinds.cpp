@@ -66,11 +66,9 @@ QList<ReportKind> buildKinds()
                      filter("商品名称：", "spname", FilterPattern::Prefix),
                      filter("客户编码：", "khcode", FilterPattern::Prefix)};
         k.periodColumn = QStringLiteral("kdrq");
-        k.summary.select = QStringList{leastSpelling("spcode", "vc15"), leastSpelling("spname", "vc100"),
-                                       "sum(sl) AS sl", "sum(je) AS je"}
-                               .join(", ");
+        k.summary.select = QStringLiteral("spcode, spname, sum(sl) AS sl, sum(je) AS je");
         k.summary.from = QStringLiteral("khxshz_v");
-        k.summary.groupBy = QStringList{byteKey("spcode"), byteKey("spname")}.join(", ");
+        k.summary.groupBy = byteKeysFirst({"spcode", "spname"}, "spcode, spname");
         k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.columns = {col("spcode", "商品编码", 100), col("spname", "商品名称", 160), num("sl", "数量", true),
@@ -78,19 +76,9 @@ QList<ReportKind> buildKinds()
         k.summary.printTitle = QStringLiteral("客户销售汇总表");
         k.summary.layout = QStringLiteral("pfskhxscx_M");
         k.summary.tabCaption = QStringLiteral("汇总");
-        k.detail.select = QStringList{"kdrq",
-                                      leastSpelling("khcode", "vc5"),
-                                      leastSpelling("khname", "vc200"),
-                                      leastSpelling("spcode", "vc15"),
-                                      leastSpelling("spname", "vc100"),
-                                      "dj",
-                                      "sum(sl) AS sl",
-                                      "sum(je) AS je"}
-                              .join(", ");
+        k.detail.select = QStringLiteral("kdrq, khcode, khname, spcode, spname, dj, sum(sl) AS sl, sum(je) AS je");
         k.detail.from = QStringLiteral("khxshz_v");
-        k.detail.groupBy =
-            QStringList{"kdrq", byteKey("khcode"), byteKey("khname"), byteKey("spcode"), byteKey("spname"), "dj"}.join(
-                ", ");
+        k.detail.groupBy = byteKeysFirst({"khcode", "spcode", "spname"}, "kdrq, khcode, khname, spcode, spname, dj");
         k.detail.sort = by({"kdrq", "khcode"});
         k.detail.columns = {day("kdrq", "日期"),
                             col("khcode", "客户编码"),
@@ -142,11 +130,9 @@ QList<ReportKind> buildKinds()
         k.periodColumn = QStringLiteral("kdrq");
         k.tree = ReportTree::Region;
         k.treeColumn = QStringLiteral("dq");
-        k.summary.select = QStringList{leastSpelling("code", "vc5"), leastSpelling("name", "vc200"),
-                                       leastSpelling("dq", "vc50"), "sum(je) AS je"}
-                               .join(", ");
+        k.summary.select = QStringLiteral("code, name, dq, sum(je) AS je");
         k.summary.from = QStringLiteral("khdqxs_v");
-        k.summary.groupBy = QStringList{byteKey("code"), byteKey("name"), byteKey("dq")}.join(", ");
+        k.summary.groupBy = byteKeysFirst({"code", "name", "dq"}, "code, name, dq");
         k.summary.snapshot = true;
         k.summary.sort = by({"code"});
         k.summary.columns = {col("code", "客户编码"), col("name", "客户名称", 160), col("dq", "地区", 100),

@@ -62,20 +62,17 @@ inline QString goodsOfKey(const QString &key)
 }
 inline QString goodsOfLineCode() { return goodsOfKey(lineGoodsKey()); }
 
-// Grouping a view's rows by a case-insensitive text column without comparing
-// it case-blind for each row: byteKey() is the column's equality as bytes (lower
-// case in the database's collation, then compared as bytes), for GROUP BY;
-// leastSpelling() is what a group shows, the least of its spellings in byte
-// order ("ABC01" of "ABC01" and "abc01"), as the column's `type` again (the
-// case-insensitive text, sorted in the database's collation).
-inline QString byteKey(const char *column)
+// A view's rows grouped by `groupBy` as before, led by the byte keys of its
+// case-insensitive text columns `texts` (lower case in the database's
+// collation, then compared as bytes: the same groups). The sort that groups
+// then compares those texts case-blind only between rows of one group, and
+// each group shows its texts as before.
+inline QString byteKeysFirst(std::initializer_list<const char *> texts, const char *groupBy)
 {
-    return QStringLiteral(R"sql(lower(%1::text) COLLATE "C")sql").arg(QLatin1String(column));
-}
-inline QString leastSpelling(const char *column, const char *type)
-{
-    return QStringLiteral(R"sql((min(%1::text COLLATE "C") COLLATE "default")::%2 AS %1)sql")
-        .arg(QLatin1String(column), QLatin1String(type));
+    QStringList keys;
+    for (const char *column : texts)
+        keys << QStringLiteral(R"sql(lower(%1::text) COLLATE "C")sql").arg(QLatin1String(column));
+    return keys.join(QStringLiteral(", ")) + QStringLiteral(", ") + QLatin1String(groupBy);
 }
 
 }  // namespace server::reportrows

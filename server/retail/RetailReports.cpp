@@ -182,18 +182,11 @@ QList<ReportKind> buildKinds()
         k.summary.printTitle = QStringLiteral("供货商销售汇总表");
         k.summary.layout = QStringLiteral("ghsxscx_M");
         k.summary.tabCaption = QStringLiteral("汇总");
-        k.detail.select = QStringList{leastSpelling("spcode", "vc15"),
-                                      leastSpelling("spname", "vc50"),
-                                      "dj",
-                                      "jhj",
-                                      "sum(sl) AS sl",
-                                      "sum(je) AS je",
-                                      "sum(zkje) AS zkje",
-                                      "sum(jhje) AS jhje",
-                                      "sum(mlje) AS mlje"}
-                              .join(", ");
+        k.detail.select = QStringLiteral(
+            "spcode, spname, dj, jhj, sum(sl) AS sl, sum(je) AS je, sum(zkje) AS zkje, "
+            "sum(jhje) AS jhje, sum(mlje) AS mlje");
         k.detail.from = QStringLiteral("ghsxscx_v");
-        k.detail.groupBy = QStringList{byteKey("spcode"), byteKey("spname"), "dj", "jhj"}.join(", ");
+        k.detail.groupBy = byteKeysFirst({"spcode", "spname"}, "spcode, spname, dj, jhj");
         k.detail.snapshot = true;
         k.detail.sort = by({"spcode", "dj"});
         k.detail.columns = {col("spcode", "商品编码", 100),

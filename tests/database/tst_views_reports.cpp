@@ -382,8 +382,9 @@ private slots:
     }
 
     // Texts that differ only in letter case fall into one group, whose counts
-    // and sums cover both spellings, whichever was written first (the rows
-    // compared up to letter case: what the grouping views always showed).
+    // and sums cover every spelling, whichever was written first. Which
+    // spelling a group of several shows is left to the grouping, as it always
+    // was: the rows are compared up to letter case.
     void caseVariants_oneGroup_data() { caseVariantRows(); }
     void caseVariants_oneGroup()
     {
@@ -397,20 +398,6 @@ private slots:
         };
         QCOMPARE(upper(rowsOf(caseVariantSet(false), sql)), upper(rows));
         QCOMPARE(upper(rowsOf(caseVariantSet(true), sql)), upper(rows));
-    }
-
-    // A spelling held by one master row (the supplier, the customer, the
-    // warehouse, a goods' category) shows as that row holds it; a group of
-    // several spellings shows the least in byte order (upper case before lower
-    // case) whichever was written first, where it had shown the spelling its
-    // sort happened to put first.
-    void caseVariants_showTheLeastSpelling_data() { caseVariantRows(); }
-    void caseVariants_showTheLeastSpelling()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, rows);
-        QCOMPARE(rowsOf(caseVariantSet(false), sql), rows);
-        QCOMPARE(rowsOf(caseVariantSet(true), sql), rows);
     }
 
 private:
