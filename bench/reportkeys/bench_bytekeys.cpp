@@ -220,7 +220,6 @@ QList<Statement> statements()
     view("lbkchz_v", "lbkchz_v", QString(), QStringLiteral("code LIKE '0%' AND lb LIKE 'd%'"));
     view("ckddhz_v1", "ckddhz_v1", trade, tradePart + QStringLiteral(" AND spcode LIKE 'abc%'"));
     view("sprkhz_v1", "sprkhz_v1", trade, tradePart + QStringLiteral(" AND bz LIKE 'restock'"));
-    view("lbxshz_v", "lbxshz_v", till, tillPart + QStringLiteral(" AND lb = 'DRINKS'"));
     view("ghsxscx_v", "ghsxscx_v", till, tillPart + QStringLiteral(" AND ghscode = 'bk1'"));
     view("cxspxscx_v", "cxspxscx_v", till,
          tillPart + QStringLiteral(" AND (spcode LIKE 'x%' OR barcode LIKE 'x%') AND name LIKE '%'"));

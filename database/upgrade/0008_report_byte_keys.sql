@@ -21,8 +21,9 @@
 -- before they are grouped. Columns, their order and the views over these stay
 -- as they are.
 --
--- The views that group by hashing (the category purchases per day, the sales
--- per customer and region) keep their groups: a byte key there only adds work.
+-- The views that the server groups by hashing on the large set (the category
+-- purchases and till sales per day, the sales per customer and region) keep
+-- their groups: a byte key there only adds work.
 
 -- ---------------------------------------------------------------- purchases
 
@@ -197,13 +198,6 @@ SELECT d.kdrq, d.spcode, d.spname, sum(d.sl) AS sl, d.jhj, sum(d.je) AS je, d.ck
           d.hbz;
 
 -- ---------------------------------------------------------------- till sales
-
-CREATE OR REPLACE VIEW LBXSHZ_V AS
-SELECT l.xsrq, s.lb, sum(l.sl) AS sl, sum(l.je) AS je, sum(l.zkje) AS zkje, l.jhj,
-       sum(l.sl * l.jhj) AS jjje
-  FROM spxs_s l
-  JOIN SPDA s ON s.code = l.spcode
- GROUP BY l.xsrq, lower(s.lb::text) COLLATE "C", l.jhj, s.lb;
 
 CREATE OR REPLACE VIEW GHSXSCX_V AS
 SELECT l.xsrq, g.code AS ghscode, g.name AS ghsname, l.spcode, s.name AS spname, l.dj,
