@@ -244,9 +244,6 @@ QList<Statement> statements()
            QStringLiteral("kdrq, khcode, khname, spcode, spname, dj"),
            {{"abc01", trade + QStringLiteral(" AND spcode = 'abc01'")},
             {"abc01 partial", tradePart + QStringLiteral(" AND spcode = 'ABC01' AND khcode LIKE 'BK%'")}});
-    window("Tkhdqxscx", kindOf(server::reportKinds(), "Tkhdqxscx").summary, "khdqxs_v",
-           QStringLiteral("code, name, dq, sum(je) AS je"), QStringLiteral("code, name, dq"),
-           {{"whole", trade}, {"partial", tradePart}});
     const server::ReportKind &pfsdxscx = kindOf(server::reportWindowKinds(), "Tpfsdxscx");
     window(
         "Tpfsdxscx", pfsdxscx.summary, "xschmx_v",

@@ -132,7 +132,7 @@ QList<ReportKind> buildKinds()
         k.treeColumn = QStringLiteral("dq");
         k.summary.select = QStringLiteral("code, name, dq, sum(je) AS je");
         k.summary.from = QStringLiteral("khdqxs_v");
-        k.summary.groupBy = byteKeysFirst({"code", "name", "dq"}, "code, name, dq");
+        k.summary.groupBy = QStringLiteral("code, name, dq");
         k.summary.snapshot = true;
         k.summary.sort = by({"code"});
         k.summary.columns = {col("code", "客户编码"), col("name", "客户名称", 160), col("dq", "地区", 100),
