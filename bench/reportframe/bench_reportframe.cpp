@@ -31,35 +31,6 @@ namespace {
 
 constexpr double kTarget = 2.0;
 constexpr double kTargetRatio = 3.0;
-constexpr int kHeads = 20000;  // per side (live, archived), 25 lines each
-
-// 1,000,000 approved receipt lines, half live and half archived, over the
-// goods of the set; the header totals are left as the generator would not
-// touch them (the lines are what the query reads).
-void addReceipts(const bench::Cluster &cluster)
-{
-    cluster.psql(
-        QStringLiteral("bench"),
-        QStringLiteral(
-            "ALTER TABLE cgsh001 DISABLE TRIGGER USER; ALTER TABLE cgsh002 DISABLE TRIGGER USER;"
-            "ALTER TABLE cgsh001bak DISABLE TRIGGER USER; ALTER TABLE cgsh002bak DISABLE TRIGGER USER;"
-            "CREATE TEMP TABLE g AS SELECT row_number() OVER (ORDER BY code) AS n, code, name FROM spda;"
-            "INSERT INTO cgsh001 (code, kdrq, ghs, zt) SELECT 'B' || i, timestamp '2026-01-01' + i * "
-            "interval '7 minutes', (SELECT min(code) FROM ghsda), '审核入账' FROM generate_series(1, %1) i;"
-            "INSERT INTO cgsh001bak (code, kdrq, ghs, zt) SELECT 'A' || i, timestamp '2025-01-01' + i * "
-            "interval '7 minutes', (SELECT min(code) FROM ghsda), '审核入账' FROM generate_series(1, %1) i;"
-            "INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) SELECT 'B' || i, g.code, g.name, 1, 2, 2"
-            " FROM generate_series(1, %1) i CROSS JOIN generate_series(1, 25) j"
-            " JOIN g ON g.n = 1 + (i::bigint * 25 + j) * 7919 % 200000;"
-            "INSERT INTO cgsh002bak (code, spcode, spname, sl, dj, je, id) SELECT 'A' || i, g.code, g.name, 1, "
-            "2, 2, 10000000 + i * 25 + j FROM generate_series(1, %1) i CROSS JOIN generate_series(1, 25) j"
-            " JOIN g ON g.n = 1 + (i::bigint * 25 + j) * 7919 % 200000;"
-            "ALTER TABLE cgsh001 ENABLE TRIGGER USER; ALTER TABLE cgsh002 ENABLE TRIGGER USER;"
-            "ALTER TABLE cgsh001bak ENABLE TRIGGER USER; ALTER TABLE cgsh002bak ENABLE TRIGGER USER;"
-            "ANALYZE;")
-            .arg(kHeads));
-}
-
 // Every row of a statement, read as a window showing them must.
 double bareFetch(const QSqlDatabase &db, const QString &statement, const QVariantMap &values, int *rows)
 {
@@ -121,7 +92,7 @@ int main(int argc, char **argv)
         qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
-        addReceipts(cluster);
+        bench::addReceiptLines(cluster, QStringLiteral("bench"));
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
         AppContext context;
         context.setOperatorCode(QStringLiteral("SYSTEM"));

@@ -35,4 +35,10 @@ void keepLargeSet(const Cluster &cluster, const QString &database, const LargeSe
 // whether it had to be generated.
 bool restoreLargeSet(const Cluster &cluster, const QString &database, const LargeSetSize &size = {});
 
+// Adds 1,000,000 approved receipt lines to the large set in `database`, half
+// live and half archived (`heads` receipts a side of 25 lines each) over its
+// goods, all of its first supplier; the header totals are left as they are
+// (the lines are what the reports read).
+void addReceiptLines(const Cluster &cluster, const QString &database, int heads = 20000);
+
 }  // namespace bench

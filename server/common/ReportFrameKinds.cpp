@@ -68,7 +68,7 @@ QList<ReportKind> buildKinds()
         k.periodColumn = QStringLiteral("kdrq");
         k.summary.select = QStringLiteral("spcode, spname, sum(sl) AS sl, sum(je) AS je");
         k.summary.from = QStringLiteral("khxshz_v");
-        k.summary.groupBy = QStringLiteral("spcode, spname");
+        k.summary.groupBy = byteKeysFirst({"spcode", "spname"}, "spcode, spname");
         k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.columns = {col("spcode", "商品编码", 100), col("spname", "商品名称", 160), num("sl", "数量", true),
@@ -78,7 +78,7 @@ QList<ReportKind> buildKinds()
         k.summary.tabCaption = QStringLiteral("汇总");
         k.detail.select = QStringLiteral("kdrq, khcode, khname, spcode, spname, dj, sum(sl) AS sl, sum(je) AS je");
         k.detail.from = QStringLiteral("khxshz_v");
-        k.detail.groupBy = QStringLiteral("kdrq, khcode, khname, spcode, spname, dj");
+        k.detail.groupBy = byteKeysFirst({"khcode", "spcode", "spname"}, "kdrq, khcode, khname, spcode, spname, dj");
         k.detail.sort = by({"kdrq", "khcode"});
         k.detail.columns = {day("kdrq", "日期"),
                             col("khcode", "客户编码"),

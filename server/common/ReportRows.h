@@ -62,4 +62,17 @@ inline QString goodsOfKey(const QString &key)
 }
 inline QString goodsOfLineCode() { return goodsOfKey(lineGoodsKey()); }
 
+// A view's rows grouped by `groupBy` as before, led by the byte keys of its
+// case-insensitive text columns `texts` (lower case in the database's
+// collation, then compared as bytes: the same groups). The sort that groups
+// then compares those texts case-blind only between rows of one group, and
+// each group shows its texts as before.
+inline QString byteKeysFirst(std::initializer_list<const char *> texts, const char *groupBy)
+{
+    QStringList keys;
+    for (const char *column : texts)
+        keys << QStringLiteral(R"sql(lower(%1::text) COLLATE "C")sql").arg(QLatin1String(column));
+    return keys.join(QStringLiteral(", ")) + QStringLiteral(", ") + QLatin1String(groupBy);
+}
+
 }  // namespace server::reportrows

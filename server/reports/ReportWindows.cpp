@@ -233,7 +233,7 @@ QList<ReportKind> buildKinds()
         ReportKind k = periodReport("Tpfsdxscx", "xschmx_v", "商品时段销售汇总表", "pfspxscx_M");
         k.filters = {filter("商品名称：", "spname"), codeOrBarcode("spcode")};
         k.summary.select = QStringLiteral("spcode, spname, jldw, bzgg, lb, sum(sl) AS sl, sum(je) AS je");
-        k.summary.groupBy = QStringLiteral("spcode, spname, jldw, bzgg, lb");
+        k.summary.groupBy = byteKeysFirst({"spcode", "spname", "jldw", "lb"}, "spcode, spname, jldw, bzgg, lb");
         k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.columns = {col("spcode", "商品编码", 100),
@@ -246,7 +246,7 @@ QList<ReportKind> buildKinds()
         k.summary.tabCaption = QStringLiteral("汇总");
         k.detail.select = QStringLiteral("kdrq, spcode, spname, dj, sui, sum(sl) AS sl, sum(je) AS je");
         k.detail.from = QStringLiteral("xschmx_v");
-        k.detail.groupBy = QStringLiteral("kdrq, spcode, spname, dj, sui");
+        k.detail.groupBy = byteKeysFirst({"spcode", "spname"}, "kdrq, spcode, spname, dj, sui");
         k.detail.sort = by({"kdrq", "dj"});
         k.detail.columns = {
             day("kdrq", "销售日期"), col("spcode", "商品编码", 100), col("spname", "商品名称", 160), num("dj", "单价"),

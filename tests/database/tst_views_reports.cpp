@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "TestDatabase.h"
 #include "tst_views_fixture.h"
 
@@ -81,6 +83,53 @@ void insertTillSales(const testsupport::AccountSet &set)
                      " VALUES ('8011000002', 'P1', 3.5, 1, 3.5, 100, 0, '2026-01-05', '否', 2.5)",
                      "INSERT INTO HYXF (hyid, xsid) VALUES ('H1', '8011000001')",
                  });
+}
+
+// Case variants: goods ABC01 (category Drinks) and 饮料01 (category spelled
+// drinks, supplier spelled g1), each stored once; documents and till lines that
+// spell ABC01 and its name both ways, on a receipt of supplier g1 and a
+// delivery to customer k1, and stock of warehouse C1 spelled c1 once. With
+// `lowerFirst` the lower-case lines and the goods spelled in lower case are
+// written first: the groups must not depend on it.
+void insertCaseVariants(const testsupport::AccountSet &set, bool lowerFirst)
+{
+    const auto ordered = [lowerFirst](const QString &upper, const QString &lower) {
+        return lowerFirst ? lower + QStringLiteral(", ") + upper : upper + QStringLiteral(", ") + lower;
+    };
+    execAll(set, {
+                     "INSERT INTO CZYDA (czyid, czyname) VALUES ('T1', '测试员')",
+                     "INSERT INTO LBDA (lbid, lbname, sjlbid) VALUES (101, 'Drinks', 0)",
+                     "INSERT INTO GHSDA (code, name) VALUES ('G1', 'Acme')",
+                     "INSERT INTO KHDA (code, name) VALUES ('K1', '甲客户')",
+                     "INSERT INTO CKDA (code, name) VALUES ('C1', '一号仓')",
+                     "INSERT INTO QYDA (code, name) VALUES ('1001', '本店')",
+                     "INSERT INTO skyda (skyid, skyname) VALUES ('S01', '收银甲')",
+                 });
+    execAll(set,
+            {
+                "INSERT INTO SPDA (code, name, lb, jldw, mainghs, jhj, lsj, sybz) VALUES "
+                    + ordered("('ABC01', 'Cola', 'Drinks', '瓶', 'G1', 2, 3.5, 1)",
+                              "('饮料01', '茶', 'drinks', '瓶', 'g1', 3, 4, 1)"),
+                "INSERT INTO CGSH001 (code, kdrq, kdr, ghs, ck, zje, zt)"
+                " VALUES ('A', '2026-01-05', 'T1', 'g1', 'C1', 9, '审核入账')",
+                "INSERT INTO CGSH002 (code, spcode, spname, jldw, sl, dj, sui, je) VALUES "
+                    + ordered("('A', 'ABC01', 'COLA', '瓶', 2, 2, 0, 4)", "('A', 'abc01', 'cola', '瓶', 1, 2, 0, 2)")
+                    + ", ('A', '饮料01', '茶', '瓶', 1, 3, 0, 3)",
+                "INSERT INTO XSCH001 (code, kdrq, kdr, KH, ck, zje, zt)"
+                " VALUES ('X1', '2026-01-05', 'T1', 'k1', 'C1', 15, '审核入账')",
+                "INSERT INTO XSCH002 (code, spcode, spname, jldw, sl, dj, sui, je, jhj) VALUES "
+                    + ordered("('X1', 'ABC01', 'Cola', '瓶', 2, 5, 0, 10, 2)",
+                              "('X1', 'abc01', 'cola', '瓶', 1, 5, 0, 5, 2)"),
+                "INSERT INTO spxs_m (mdid, posid, xsid, xsrq, skyid, xsje, zkje, xssd)"
+                " VALUES ('1001', '01', '8011000001', '2026-01-05', 'S01', 14.5, 0, '09')",
+                "INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zk, zkje, xsrq, sfcx, jhj) VALUES "
+                    + ordered("('8011000001', 'ABC01', 3.5, 2, 7, 100, 0, '2026-01-05', '是', 2)",
+                              "('8011000001', 'abc01', 3.5, 1, 3.5, 100, 0, '2026-01-05', '是', 2)")
+                    + ", ('8011000001', '饮料01', 4, 1, 4, 100, 0, '2026-01-05', '否', 2)",
+                "DELETE FROM SPKCDA",
+                "INSERT INTO SPKCDA (ckcode, spcode, kcsl, kkdl) VALUES "
+                    + ordered("('C1', 'ABC01', 5, 0)", "('c1', '饮料01', 7, 0)"),
+            });
 }
 
 }  // namespace
@@ -331,6 +380,66 @@ private slots:
                  QStringList({"P2|薯片|袋|690002|4.5|2026-01-01|2026-01-31|6|08:00:00|12:00:00",
                               "P1|可乐|瓶|690001|3|2026-02-01|2026-02-28|3.5|18:00:00|20:00:00"}));
     }
+
+    // Texts that differ only in letter case fall into one group, whose counts
+    // and sums cover every spelling, whichever was written first. Which
+    // spelling a group of several shows is left to the grouping, as it always
+    // was: the rows are compared up to letter case.
+    void caseVariants_oneGroup_data() { caseVariantRows(); }
+    void caseVariants_oneGroup()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, rows);
+        const auto upper = [](const QStringList &list) {
+            QStringList result;
+            for (const QString &row : list)
+                result << row.toUpper();
+            return result;
+        };
+        QCOMPARE(upper(rowsOf(caseVariantSet(false), sql)), upper(rows));
+        QCOMPARE(upper(rowsOf(caseVariantSet(true), sql)), upper(rows));
+    }
+
+private:
+    // The rows of the grouping views over the case-variant fixture.
+    static void caseVariantRows()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("cgshmx")
+            << "SELECT kdrq, spcode, spname, jldw, sl, je, lb, mainghs FROM CGSHMX_V ORDER BY spcode"
+            << QStringList({"2026-01-05|饮料01|茶|瓶|1|3|drinks|g1", "2026-01-05|ABC01|COLA|瓶|3|6|Drinks|G1"});
+        QTest::newRow("ghsghcx")
+            << "SELECT kdrq, ghscode, ghaname, spcode, spname, sl, je FROM GHSGHCX_V ORDER BY spcode"
+            << QStringList({"2026-01-05|G1|Acme|饮料01|茶|1|3", "2026-01-05|G1|Acme|ABC01|COLA|3|6"});
+        QTest::newRow("lbjhcx") << "SELECT kdrq, lb, sl, je FROM LBJHCX_V" << QStringList({"2026-01-05|Drinks|4|9"});
+        QTest::newRow("lbkchz") << "SELECT code, name, lb, kcsl FROM LBKCHZ_V" << QStringList({"C1|一号仓|Drinks|12"});
+        QTest::newRow("xschmx") << "SELECT kdrq, spcode, spname, sl, je, jhje, code FROM XSCHMX_V"
+                                << QStringList({"2026-01-05|ABC01|Cola|3|15|6|X1"});
+        QTest::newRow("khxshz") << "SELECT kdrq, khcode, khname, spcode, spname, sl, je FROM KHXSHZ_V"
+                                << QStringList({"2026-01-05|K1|甲客户|ABC01|Cola|3|15"});
+        QTest::newRow("khlbxs") << "SELECT kdrq, lb, sl, je, khcode, khanme FROM khlbxs_V"
+                                << QStringList({"2026-01-05|Drinks|3|15|K1|甲客户"});
+        QTest::newRow("khdqxs") << "SELECT code, name, je FROM khdqxs_v" << QStringList({"K1|甲客户|15"});
+        QTest::newRow("lbxshz") << "SELECT xsrq, lb, sl, je FROM LBXSHZ_V" << QStringList({"2026-01-05|Drinks|4|14.5"});
+        QTest::newRow("ghsxscx") << "SELECT ghscode, ghsname, spcode, spname, sl, je FROM GHSXSCX_V ORDER BY spcode"
+                                 << QStringList({"G1|Acme|饮料01|茶|1|4", "G1|Acme|ABC01|Cola|3|10.5"});
+        QTest::newRow("cxspxscx") << "SELECT spcode, name, sl, cxje FROM CXSPXSCX_V"
+                                  << QStringList({"ABC01|Cola|3|10.5"});
+    }
+    // The case-variant fixture in either order, made once for all rows.
+    const testsupport::AccountSet &caseVariantSet(bool lowerFirst)
+    {
+        std::unique_ptr<testsupport::AccountSet> &set = lowerFirst ? m_lowerFirst : m_upperFirst;
+        if (!set) {
+            set = std::make_unique<testsupport::AccountSet>();
+            insertCaseVariants(*set, lowerFirst);
+        }
+        return *set;
+    }
+
+    std::unique_ptr<testsupport::AccountSet> m_upperFirst;
+    std::unique_ptr<testsupport::AccountSet> m_lowerFirst;
 };
 
 QTEST_GUILESS_MAIN(TestViewsReports)

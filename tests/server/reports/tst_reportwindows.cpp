@@ -331,6 +331,44 @@ private slots:
         QCOMPARE(rows, (QStringList{"C1 O'Neil, 杂 2.00", "C1 水果 60.00", "C1 苹果类 13.00"}));
     }
 
+    // The windows that group a view's rows again put codes and names that
+    // differ only in letter case into one row with the sums of both (the
+    // rows compared up to letter case: either spelling may show).
+    void groupingWindowsIgnoreLetterCase_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("per goods over a period")
+            << "pfsdxscx" << QStringList{"A1 红苹果 4.00", "B1 香蕉 1.00"} << "36.00";
+        QTest::newRow("per goods for customers")
+            << "khxshz" << QStringList{"A1 红苹果 4.00", "B1 香蕉 1.00"} << "36.00";
+    }
+    void groupingWindowsIgnoreLetterCase()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, sum);
+        WindowFixture fixture;
+        seed(fixture.set());
+        fixture.set().exec(QStringLiteral(
+            "INSERT INTO xsch001 (code, kdrq, kh, ck, zt) VALUES ('s3', '2026-03-05', 'k1', 'C1', '审核入账');"
+            "INSERT INTO xsch002 (code, spcode, spname, sl, dj, je, jhj) VALUES"
+            " ('s3', 'a1', '红苹果', 2, 8, 16, 5);"));
+        ReportFrame *window = openForm(fixture, form);
+        QVERIFY(window);
+        window->setPeriod(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 31), QTime(23, 59)));
+        click(window, "Button1");
+        const QStringList codes = column(window->summaryGrid(), "spcode");
+        const QStringList names = column(window->summaryGrid(), "spname");
+        const QStringList quantities = column(window->summaryGrid(), "sl");
+        QStringList shown;
+        for (int i = 0; i < codes.size(); ++i)
+            shown << (codes.at(i) + u' ' + names.at(i) + u' ' + quantities.at(i)).toUpper();
+        QCOMPARE(shown, rows);
+        QCOMPARE(footerOf(window->summaryGrid(), QStringLiteral("je")), sum);
+    }
+
     // The warning buttons replace the statement (name prefix only); 查询 restores it.
     void stockWarnings()
     {
