@@ -71,6 +71,29 @@ public:
     {
         return parent.isValid() ? 0 : m_dataset->m_fields.count();
     }
+    // Every cell carries a scrambled key of its row and column. Qt hashes an
+    // index as (row << 4) + column + internalId, so in a grid of more than 16
+    // columns the cells of neighbouring rows share hashes and the model's
+    // persistent indexes (one per cell an accessibility client has read) pile
+    // into one long run of its hash table: each row inserted or removed then
+    // moves every index through that run, minutes for a read goods list.
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        if (!hasIndex(row, column, parent))
+            return {};
+        return createIndex(row, column, cellKey(row, column));
+    }
+    static quintptr cellKey(int row, int column)
+    {
+        // The finaliser of a 64-bit mixer: neighbouring cells get unrelated low bits.
+        quint64 key = (quint64(quint32(row)) << 32) | quint32(column);
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdULL;
+        key ^= key >> 33;
+        key *= 0xc4ceb9fe1a85ec53ULL;
+        key ^= key >> 33;
+        return quintptr(key);
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))

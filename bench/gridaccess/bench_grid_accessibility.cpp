@@ -1,8 +1,14 @@
 // A data grid with a screen reader on: a client that has read every cell of a
-// grid of 30,000 cells through the accessibility interfaces (Qt keeps one for
-// every cell it was asked for), then a row inserted (增加), the new row
-// dropped again (Escape) and the rows read again, beside the same three steps
-// with no reader. Runs in a private cluster.
+// grid shaped as the goods list (1,500 rows of 22 columns, 33,000 cells)
+// through the accessibility interfaces (Qt keeps one for every cell it was
+// asked for, each holding an index into the model), then a row inserted (增加),
+// the new row dropped again (Escape) and the rows read again, beside the same
+// three steps with no reader. Runs in a private cluster.
+//
+// Offscreen, Qt's accessibility is never active: the read cells' model indexes
+// are measured, not the table's handling of model changes. On a display with
+// an accessibility bus (QT_QPA_PLATFORM=xcb, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+// Qt's own AT-SPI bridge runs as it does for a screen reader.
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
@@ -20,8 +26,8 @@ using namespace bench;
 
 namespace {
 
-constexpr int kRows = 3000;
-constexpr int kColumns = 10;
+constexpr int kRows = 1500;
+constexpr int kColumns = 22;
 constexpr int kRuns = 5;
 
 // What a reader does: every cell's interface asked for and its text read.
@@ -54,14 +60,6 @@ struct Steps
 
 Steps measure(const QSqlDatabase &db, bool reader)
 {
-    // Offscreen has no accessibility bus: a handler stands for the reader's
-    // side of it. On a display with one (xcb and an AT-SPI bus), the bus's own.
-    const bool offscreen = QGuiApplication::platformName() == u"offscreen";
-    if (reader) {
-        if (offscreen)
-            QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
-        QAccessible::setActive(true);
-    }
     platform::Dataset ds(db, "goods");
     ds.setSort("code");
     platform::DataGrid grid;
@@ -113,12 +111,9 @@ Steps measure(const QSqlDatabase &db, bool reader)
             settle();
         }));
     }
-    if (reader) {
-        std::printf("reader read %d cells before each step\n", cells);
-        QAccessible::setActive(false);
-        if (offscreen)
-            QAccessible::installUpdateHandler(nullptr);
-    }
+    if (reader)
+        std::printf("reader read %d cells before each step; accessibility %s on %s\n", cells,
+                    QAccessible::isActive() ? "active" : "not active", qPrintable(QGuiApplication::platformName()));
     return {median(inserts), median(drops), median(rereads)};
 }
 

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QtTest>
@@ -502,6 +503,67 @@ private slots:
         QVERIFY(!grid.model()->setData(grid.model()->index(0, grid.columnOf("je")), "1"));
         QVERIFY(!ds->edit());
         QVERIFY(!grid.canAppend());
+    }
+
+    // A screen reader that has read every cell of a wide grid (more than 16
+    // columns, as the goods list) keeps an index per cell in the model. Every
+    // cell must hash apart from the others, or a row inserted above them moves
+    // them all through one crowded run of the model's index table (minutes with
+    // a read goods list); and the cells the reader holds follow the rows moved
+    // by 增加 and Escape.
+    void wideGridReadByReader_cellsHashApartAndFollowInsert()
+    {
+        constexpr int kRows = 40, kExtra = 24;
+        QStringList definitions{"code vc5 PRIMARY KEY"};
+        QList<GridColumn> columns{GridColumn("code", "编码", 60)};
+        for (int c = 1; c <= kExtra; ++c) {
+            definitions << QStringLiteral("c%1 integer").arg(c);
+            columns << GridColumn(QStringLiteral("c%1").arg(c), QStringLiteral("列%1").arg(c), 40);
+        }
+        m_set->exec(QStringLiteral("CREATE TABLE wide (%1)").arg(definitions.join(", ")));
+        QStringList values{"lpad(i::text, 3, '0')"};
+        for (int c = 1; c <= kExtra; ++c)
+            values << QStringLiteral("i * 100 + %1").arg(c);
+        m_set->exec(QStringLiteral("INSERT INTO wide SELECT %1 FROM generate_series(1, %2) AS i")
+                        .arg(values.join(", "))
+                        .arg(kRows));
+        Dataset ds(m_set->db(), "wide");
+        ds.setSort("code");
+        DataGrid grid;
+        grid.setColumns(columns);
+        grid.setDataset(&ds);
+        QVERIFY2(ds.open(), qPrintable(ds.lastError().text()));
+        showActive(&grid);
+
+        const QAbstractItemModel *model = grid.model();
+        QCOMPARE(model->columnCount(), kExtra + 1);
+        QSet<size_t> hashes;
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                hashes.insert(qHash(model->index(row, column)));
+        QCOMPARE(hashes.size(), kRows * (kExtra + 1));
+
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(&grid)->tableInterface();
+        QVERIFY(table);
+        const int c7 = grid.columnOf("c7");
+        QAccessibleInterface *read = nullptr;  // the reader's cell at row 5, column c7
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column <= kExtra; ++column) {
+                QAccessibleInterface *cell = table->cellAt(row, column);
+                cell->text(QAccessible::Name);
+                if (row == 5 && column == c7)
+                    read = cell;
+            }
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("607"));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model->index(2, 0)).center());
+        key(Qt::Key_Insert);
+        QCOMPARE(model->rowCount(), kRows + 1);
+        // The cell read as row 5 is row 6 now, and still shows its own value.
+        QCOMPARE(read->tableCellInterface()->rowIndex(), 6);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("607"));
+        key(Qt::Key_Escape);
+        QCOMPARE(model->rowCount(), kRows);
+        QCOMPARE(read->tableCellInterface()->rowIndex(), 5);
     }
 
     void snapshot_readsAsThePagedQuery_data()
