@@ -608,14 +608,14 @@ bool Dataset::load(bool structure, bool countAgain)
             if (const int f = m_fields.indexOf(field); f >= 0)
                 m_keys.append(f);
     if (ok && keepCount) {
-        ok = readFirstRows();
+        ok = readPage(0, &m_rows);
     } else if (ok && !structure && !countAgain && filterKey() == m_countedFilter) {
         m_rows = QList<QVariantList>(previousCount);  // another order of the same rows
         if (m_snapshot)
             ok = takeSnapshot(false);
     } else if (ok && m_countInBackground && !m_snapshot) {
         // The first page, and the count after it: in the background when more rows follow.
-        ok = readFirstRows();
+        ok = readPage(0, &m_rows);
         m_countedFilter = filterKey();
         if (ok && m_moreRows) {
             QVariantMap values;
@@ -667,26 +667,30 @@ bool Dataset::load(bool structure, bool countAgain)
     return true;
 }
 
-// The first page of the rows in the current order, and whether more follow.
-bool Dataset::readFirstRows()
+// The page of rows from `offset` in the current order, and whether more
+// follow (m_moreRows); false, with m_error set, when the statement fails.
+bool Dataset::readPage(qsizetype offset, QList<QVariantList> *page)
 {
     QVariantMap values;
     sql::Query q(m_db, QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy()
-                           + QStringLiteral(" LIMIT :ds_limit"));
+                           + QStringLiteral(" LIMIT :ds_limit OFFSET :ds_offset"));
     values.insert(QStringLiteral("ds_limit"), m_pageSize + 1);
-    if (!run(q, values))
+    values.insert(QStringLiteral("ds_offset"), offset);
+    if (!run(q, values)) {
+        m_moreRows = false;
         return fail(q.error());
+    }
     const int n = m_fields.count();
     while (q.next()) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row.append(q.value(i));
-        m_rows.append(row);
+        page->append(row);
     }
-    m_moreRows = m_rows.size() > m_pageSize;
+    m_moreRows = page->size() > m_pageSize;
     if (m_moreRows)
-        m_rows.removeLast();
+        page->removeLast();
     return true;
 }
 
@@ -697,31 +701,8 @@ bool Dataset::canFetchMore() const { return isActive() && m_moreRows && isCounti
 // The next page while the rows are being counted: the view has reached the last row read.
 void Dataset::fetchMore()
 {
-    if (!canFetchMore())
-        return;
-    QVariantMap values;
-    sql::Query q(m_db, QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy()
-                           + QStringLiteral(" LIMIT :ds_limit OFFSET :ds_offset"));
-    values.insert(QStringLiteral("ds_limit"), m_pageSize + 1);
-    values.insert(QStringLiteral("ds_offset"), m_rows.size());
-    if (!run(q, values)) {
-        m_error = q.error();
-        m_moreRows = false;
-        return;
-    }
     QList<QVariantList> page;
-    const int n = m_fields.count();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(q.value(i));
-        page.append(row);
-    }
-    m_moreRows = page.size() > m_pageSize;
-    if (m_moreRows)
-        page.removeLast();
-    if (page.isEmpty())
+    if (!canFetchMore() || !readPage(m_rows.size(), &page) || page.isEmpty())
         return;
     m_model->insertBegin(int(m_rows.size()), int(m_rows.size() + page.size() - 1));
     m_rows.append(page);

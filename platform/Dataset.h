@@ -296,7 +296,7 @@ private:
     void finishPost(const QVariantList &row, bool positionMayChange);
     QVariantMap keyOf(const QVariantList &row) const;
     bool readRow(const QVariantMap &key, QVariantList *row);
-    bool readFirstRows();
+    bool readPage(qsizetype offset, QList<QVariantList> *page);
     bool canFetchMore() const;
     void fetchMore();
     void takeCount(const QVariantList &row, const QSqlError &error);

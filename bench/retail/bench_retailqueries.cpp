@@ -112,10 +112,10 @@ int main(int argc, char **argv)
             });
             const double bare = bench::seconds([&] { bench::readAll(db, bareSql, bench::Cursor::ForwardOnly); });
             const int rows = frame->summaryGrid()->dataset() ? frame->summaryGrid()->dataset()->rowCount() : -1;
-            std::printf("%-10s %8d rows  first page %6.3f s (target < %.0f s)%s  complete %6.3f s  bare %6.3f s  "
-                        "ratio %.2f\n",
-                        c.name, rows, window, kTarget, window < kTarget ? "" : "  TOO SLOW", complete, bare,
-                        complete / bare);
+            std::printf(
+                "%-10s %8d rows  first page %6.3f s (target < %.0f s)%s  complete %6.3f s  bare %6.3f s  "
+                "ratio %.2f\n",
+                c.name, rows, window, kTarget, window < kTarget ? "" : "  TOO SLOW", complete, bare, complete / bare);
             worst = std::max(worst, complete / bare);
         }
         db = QSqlDatabase();
