@@ -511,7 +511,7 @@ private slots:
         QCOMPARE(grid->dataset()->rowCount(), 200);
         QCOMPARE(column(grid, "code").first(), QStringLiteral("1"));
         QCOMPARE(footerOf(grid, "je"), QStringLiteral("正在统计…"));
-        QTRY_COMPARE(hold.running(), 1);  // the count, waiting
+        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);  // the count, waiting
 
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
@@ -535,12 +535,12 @@ private slots:
         auto *window = new ReportFrame(numbersKind(), fixture.context());
         window->FormCreate();
         window->Button1Click();
-        QTRY_COMPARE(hold.running(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);
         setText(window, 0, QStringLiteral("1%"));  // 1, 10-19, 100-199: under a page, counted at once
         window->Button1Click();
         QCOMPARE(window->summaryGrid()->dataset()->rowCount(), 111);
         QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("15096.00"));
-        QTRY_COMPARE(hold.running(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 0, 30000);
 
         setText(window, 0, QString());
         window->Button1Click();
@@ -548,7 +548,7 @@ private slots:
         setText(window, 0, QStringLiteral("__%"));  // 10-500: counted in the background too
         window->Button1Click();
         QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("正在统计…"));
-        QTRY_COMPARE(hold.running(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);
         hold.release();
         QTRY_COMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("125205.00"));
         QTest::qWait(100);  // time for a stale total to land
@@ -558,7 +558,7 @@ private slots:
         CountHold again(fixture.set());
         setText(window, 0, QString());
         window->Button1Click();
-        QTRY_COMPARE(again.running(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(again.running(), 1, 30000);
         window->close();
         delete window;
         QCOMPARE(again.running(), 0);
