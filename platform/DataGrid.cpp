@@ -737,8 +737,7 @@ void DataGrid::followDataset(int row)
     m_syncing = true;
     // After a re-read the row is found again in the column the user was in; a new
     // row opens in the first column.
-    int column = newRow ? firstVisibleColumn()
-                        : current.isValid() ? current.column() : columnOf(m_columnBeforeReset);
+    int column = newRow ? firstVisibleColumn() : current.isValid() ? current.column() : columnOf(m_columnBeforeReset);
     if (column < 0 || horizontalHeader()->isSectionHidden(column))
         column = firstVisibleColumn();
     selectionModel()->setCurrentIndex(model()->index(row, column),
@@ -830,6 +829,21 @@ void DataGrid::showFooter()
         return;
     }
     const QList<QPair<QString, Aggregate>> items = footerItems();
+    if (!items.isEmpty() && m_dataset->summaryItems() == items
+        && (m_dataset->isCounting() || m_dataset->countError().isValid())) {
+        // Counted in the background: the computed footers wait for the count
+        // (saying so), and a count that failed leaves them empty.
+        const QString counting = m_dataset->isCounting() ? QStringLiteral("正在统计…") : QString();
+        for (const GridColumn &c : std::as_const(m_columns)) {
+            const int logical = columnOf(c.field);
+            if (logical >= 0 && c.footer == FooterKind::Text)
+                m_footerValues.insert(logical, c.footerText);
+            else if (logical >= 0 && c.footer != FooterKind::None)
+                m_footerValues.insert(logical, counting);
+        }
+        m_footerWidget->update();
+        return;
+    }
     QList<Decimal> results;
     if (!items.isEmpty()) {
         if (m_dataset->summaryItems() == items) {

@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlIndex>
 
+#include "BackgroundQuery.h"
 #include "Sql.h"
 
 namespace platform {
@@ -100,6 +101,15 @@ public:
             return {};
         return m_dataset->valueAt(index.row(), index.column());
     }
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return !parent.isValid() && m_dataset->canFetchMore();
+    }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (!parent.isValid())
+            m_dataset->fetchMore();
+    }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_dataset->m_fields.count())
@@ -149,9 +159,9 @@ public:
 
     void resetBegin() { beginResetModel(); }
     void resetEnd() { endResetModel(); }
-    void insertBegin(int row) { beginInsertRows({}, row, row); }
+    void insertBegin(int row, int last = -1) { beginInsertRows({}, row, qMax(row, last)); }
     void insertEnd() { endInsertRows(); }
-    void removeBegin(int row) { beginRemoveRows({}, row, row); }
+    void removeBegin(int row, int last = -1) { beginRemoveRows({}, row, qMax(row, last)); }
     void removeEnd() { endRemoveRows(); }
     bool moveBegin(int from, int to) { return beginMoveRows({}, from, from, {}, to > from ? to + 1 : to); }
     void moveEnd() { endMoveRows(); }
@@ -604,6 +614,12 @@ bool Dataset::requery()
 
 bool Dataset::load(bool structure, bool countAgain)
 {
+    // Another order of the rows being counted: the count goes on.
+    const bool keepCount = !structure && !countAgain && isCounting() && filterKey() == m_countedFilter;
+    if (!keepCount) {
+        m_counting.reset();
+        m_countError = {};
+    }
     if (m_pending >= 0)
         dropPending();
     const qsizetype previousCount = m_rows.size();
@@ -620,10 +636,27 @@ bool Dataset::load(bool structure, bool countAgain)
         for (const QString &field : std::as_const(m_keyFields))
             if (const int f = m_fields.indexOf(field); f >= 0)
                 m_keys.append(f);
-    if (ok && !structure && !countAgain && filterKey() == m_countedFilter) {
+    if (ok && keepCount) {
+        ok = readPage(0, &m_rows);
+    } else if (ok && !structure && !countAgain && filterKey() == m_countedFilter) {
         m_rows = QList<QVariantList>(previousCount);  // another order of the same rows
         if (m_snapshot)
             ok = takeSnapshot(false);
+    } else if (ok && m_countInBackground && !m_snapshot) {
+        // The first page, and the count after it: in the background when more rows follow.
+        ok = readPage(0, &m_rows);
+        m_countedFilter = filterKey();
+        if (ok && m_moreRows) {
+            QVariantMap values;
+            const QString rows = rowSource(values);
+            m_counting = std::make_unique<sql::BackgroundQuery>(
+                m_db, QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + rows, values);
+            connect(m_counting.get(), &sql::BackgroundQuery::finished, this, &Dataset::takeCount);
+            m_counting->start();
+            m_summaryValid = false;
+        } else if (ok && !m_summary.isEmpty()) {
+            ok = refreshSummary();
+        }
     } else if (ok) {
         if (m_snapshot)
             ok = takeSnapshot(true);
@@ -663,8 +696,92 @@ bool Dataset::load(bool structure, bool countAgain)
     return true;
 }
 
+// The page of rows from `offset` in the current order, and whether more
+// follow (m_moreRows); false, with m_error set, when the statement fails.
+bool Dataset::readPage(qsizetype offset, QList<QVariantList> *page)
+{
+    QVariantMap values;
+    sql::Query q(m_db, QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy()
+                           + QStringLiteral(" LIMIT :ds_limit OFFSET :ds_offset"));
+    values.insert(QStringLiteral("ds_limit"), m_pageSize + 1);
+    values.insert(QStringLiteral("ds_offset"), offset);
+    if (!run(q, values)) {
+        m_moreRows = false;
+        return fail(q.error());
+    }
+    const int n = m_fields.count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(q.value(i));
+        page->append(row);
+    }
+    m_moreRows = page->size() > m_pageSize;
+    if (m_moreRows)
+        page->removeLast();
+    return true;
+}
+
+bool Dataset::isCounting() const { return m_counting && m_counting->isRunning(); }
+
+bool Dataset::canFetchMore() const { return isActive() && m_moreRows && isCounting(); }
+
+// The next page while the rows are being counted: the view has reached the last row read.
+void Dataset::fetchMore()
+{
+    QList<QVariantList> page;
+    if (!canFetchMore() || !readPage(m_rows.size(), &page) || page.isEmpty())
+        return;
+    m_model->insertBegin(int(m_rows.size()), int(m_rows.size() + page.size() - 1));
+    m_rows.append(page);
+    m_model->insertEnd();
+}
+
+// The count read in the background: the rows not read yet join (or, changed
+// meanwhile, rows read leave), and the summary shows.
+void Dataset::takeCount(const QVariantList &row, const QSqlError &error)
+{
+    m_moreRows = false;
+    if (error.isValid() || row.isEmpty()) {
+        m_countError = error.isValid() ? error
+                                       : QSqlError(QString(), QStringLiteral("The count returned no row."),
+                                                   QSqlError::StatementError);
+        m_error = m_countError;
+        emit rowsCounted(m_countError);
+        return;
+    }
+    const qsizetype count = row.value(0).toLongLong();
+    if (count > m_rows.size()) {
+        m_model->insertBegin(int(m_rows.size()), int(count - 1));
+        m_rows.resize(count);
+        m_model->insertEnd();
+    } else if (count < m_rows.size()) {
+        m_model->removeBegin(int(count), int(m_rows.size() - 1));
+        m_rows.resize(count);
+        m_model->removeEnd();
+        if (m_row >= count) {
+            m_row = int(count) - 1;
+            emit currentChanged(m_row);
+            showBindings();
+        }
+    }
+    readSummary(row, 1);
+    emit rowsCounted({});
+}
+
+bool Dataset::waitForCount()
+{
+    if (isCounting())
+        m_counting->wait();
+    return !m_countError.isValid();
+}
+
 void Dataset::close()
 {
+    m_counting.reset();
+    m_countError = {};
+    m_moreRows = false;
     dropSnapshot();
     m_model->resetBegin();
     m_rows.clear();
@@ -1353,6 +1470,16 @@ QString Dataset::summaryColumns() const
             columns += QStringLiteral(", sum(%1), count(%1)").arg(ident(m_fields.fieldName(f)));
     }
     return columns;
+}
+
+void Dataset::readSummary(const QVariantList &row, int firstColumn)
+{
+    for (int i = 0; i < m_summary.size(); ++i) {
+        m_summary[i].sum = Decimal::fromVariant(row.value(firstColumn + 2 * i));
+        m_summary[i].values = row.value(firstColumn + 2 * i + 1).toLongLong();
+    }
+    m_summaryValid = true;
+    emit summaryChanged();
 }
 
 void Dataset::readSummary(const sql::Query &q, int firstColumn)

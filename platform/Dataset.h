@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 #include "Decimal.h"
 #include "Sql.h"
@@ -21,6 +22,9 @@ class QLineEdit;
 namespace platform {
 
 class DatasetModel;
+namespace sql {
+class BackgroundQuery;
+}
 
 // One column of a sort order.
 struct SortKey
@@ -86,6 +90,21 @@ public:
     bool isSnapshot() const { return m_snapshot; }
     // Rows read per statement while scrolling.
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
+    // A read-only query shows its first page before its rows are counted: when
+    // the first page is full, the count and the summary are read on a second
+    // connection while the rows already read can be shown and scrolled (more
+    // pages are read as the view reaches the last), and rowsCounted() tells
+    // when they are in. A new open, requery or refresh, close and destruction
+    // stop a count still running. Not for snapshots (their count is cheap once
+    // taken). Set before open.
+    void setCountInBackground(bool on) { m_countInBackground = on && !m_statement.isEmpty(); }
+    // The count and summary are being read: rowCount() is the rows read so far.
+    bool isCounting() const;
+    // Waits until the rows are counted (an export or a print-out needs the
+    // complete rows and summary); false when the count failed (lastError()).
+    bool waitForCount();
+    // Why the last count read in the background failed (valid only then).
+    QSqlError countError() const { return m_countError; }
     // Fields never read from the table (a secret such as a password hash); a new
     // row leaves them to the table's defaults. Set before open.
     void setExcludedFields(const QStringList &fields) { m_excluded = fields; }
@@ -227,6 +246,9 @@ signals:
     void rowsWritten();
     // The summary changed (computed, or carried forward after a write).
     void summaryChanged();
+    // A count read in the background is in (rowCount() and the summary are
+    // complete), or failed (error).
+    void rowsCounted(const QSqlError &error);
 
 private:
     friend class DatasetModel;
@@ -274,6 +296,11 @@ private:
     void finishPost(const QVariantList &row, bool positionMayChange);
     QVariantMap keyOf(const QVariantList &row) const;
     bool readRow(const QVariantMap &key, QVariantList *row);
+    bool readPage(qsizetype offset, QList<QVariantList> *page);
+    bool canFetchMore() const;
+    void fetchMore();
+    void takeCount(const QVariantList &row, const QSqlError &error);
+    void readSummary(const QVariantList &row, int firstColumn);
     bool showsBlankRow() const { return m_blankRow && !m_readOnly && !m_fields.isEmpty(); }
 
     QSqlDatabase m_db;
@@ -299,6 +326,10 @@ private:
     bool m_editOnTyping = false;
     bool m_sqlite = false;
     bool m_snapshot = false;
+    bool m_countInBackground = false;
+    std::unique_ptr<sql::BackgroundQuery> m_counting;  // the count being read in the background
+    bool m_moreRows = false;                           // while counting: rows after those read may follow
+    QSqlError m_countError;
 
     QSqlRecord m_fields;
     QList<int> m_keys;       // field indexes of the primary key

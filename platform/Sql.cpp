@@ -267,6 +267,11 @@ bool ensureOpen(QSqlDatabase db, QSqlError *error)
     return ready == Ready::Yes || ready == Ready::Reopened;
 }
 
+QStringList sessionSetup(const QSqlDatabase &db)
+{
+    return db.driver() ? db.driver()->property(kSetup).toStringList() : QStringList();
+}
+
 quint64 generation(const QSqlDatabase &db)
 {
     return db.driver() ? db.driver()->property(kGeneration).toULongLong() : 0;

@@ -67,6 +67,10 @@ bool openSession(QSqlDatabase db, const QStringList &setup, QSqlError *error = n
 // sends something on it by other means: one the server dropped is opened again.
 bool ensureOpen(QSqlDatabase db, QSqlError *error);
 
+// The session settings a connection was opened with (openSession), for a
+// second connection to the same account set.
+QStringList sessionSetup(const QSqlDatabase &db);
+
 // How many times the connection was opened again after it was lost (0 at first).
 // What a session holds on the server (prepared statements, temporary tables)
 // belongs to one generation: a holder compares the number before using it.
@@ -223,7 +227,8 @@ private:
 };
 
 // The statements Query sends on the calling thread while the log lives, in
-// the order sent: what a test counts to see what an action costs.
+// the order sent (and those the thread starts in the background): what a test
+// counts to see what an action costs.
 class StatementLog
 {
 public:
@@ -239,6 +244,7 @@ public:
 
 private:
     friend class Query;
+    friend class BackgroundQuery;
     static void note(const QString &statement);
 
     StatementLog *m_outer;

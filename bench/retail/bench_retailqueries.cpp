@@ -15,6 +15,7 @@
 #include "bench/support/LargeSet.h"
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
+#include "platform/Sql.h"
 #include "server/common/AppContext.h"
 #include "server/common/ReportFrame.h"
 #include "server/retail/RetailQueries.h"
@@ -66,6 +67,11 @@ int main(int argc, char **argv)
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
+        // With its session settings kept, as the programs open it: a count read
+        // on a second connection takes the same.
+        db.close();
+        if (!platform::sql::openSession(db, {QStringLiteral("SET jit = off")}))
+            bench::fail(QStringLiteral("cannot open the set again"));
         AppContext context;
         auto row = [](const char *className) {
             return [className](AppContext &c) {
@@ -93,15 +99,24 @@ int main(int argc, char **argv)
             frame->show();
             const QString bareSql = bareStatement(c.kind);
             bench::readAll(db, bareSql, bench::Cursor::ForwardOnly);  // the same warm caches for both
-            const double window = bench::seconds([&] {
-                frame->Button1Click();
+            // The first rows, then their count and footers (read in the background for a large result).
+            double window = 0;
+            const double complete = bench::seconds([&] {
+                window = bench::seconds([&] {
+                    frame->Button1Click();
+                    QCoreApplication::processEvents();
+                });
+                if (frame->summaryGrid()->dataset())
+                    frame->summaryGrid()->dataset()->waitForCount();
                 QCoreApplication::processEvents();
             });
             const double bare = bench::seconds([&] { bench::readAll(db, bareSql, bench::Cursor::ForwardOnly); });
             const int rows = frame->summaryGrid()->dataset() ? frame->summaryGrid()->dataset()->rowCount() : -1;
-            std::printf("%-10s %8d rows %8.3f s (target < %.0f s)%s   bare %8.3f s   ratio %.2f\n", c.name, rows,
-                        window, kTarget, window < kTarget ? "" : "  TOO SLOW", bare, window / bare);
-            worst = std::max(worst, window / bare);
+            std::printf(
+                "%-10s %8d rows  first page %6.3f s (target < %.0f s)%s  complete %6.3f s  bare %6.3f s  "
+                "ratio %.2f\n",
+                c.name, rows, window, kTarget, window < kTarget ? "" : "  TOO SLOW", complete, bare, complete / bare);
+            worst = std::max(worst, complete / bare);
         }
         db = QSqlDatabase();
         std::printf("ratio: %.2f (target %.0f)\n", worst, kTargetRatio);

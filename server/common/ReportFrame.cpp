@@ -365,6 +365,8 @@ bool ReportFrame::reopen(DataGrid *grid, const ReportQuery &query, const QString
     dataset->setSort(query.sort);
     dataset->setSummary(footerItems(query.columns));
     dataset->setSnapshot(query.snapshot);
+    // A large result shows its first page at once; its count and footers follow.
+    dataset->setCountInBackground(true);
     if (!dataset->open()) {
         *error = dataset->lastError();
         delete dataset;
@@ -373,6 +375,11 @@ bool ReportFrame::reopen(DataGrid *grid, const ReportQuery &query, const QString
     Dataset *old = grid->dataset();
     grid->setDataset(dataset);
     delete old;
+    // A count that fails after the rows show says so, as a failed 查询 does.
+    connect(dataset, &Dataset::rowsCounted, this, [this](const QSqlError &error) {
+        if (error.isValid())
+            MessageBox::databaseError(this, error);
+    });
     return true;
 }
 
@@ -432,9 +439,18 @@ DataGrid *ReportFrame::shownGrid() const
     return m_grid1;
 }
 
+// Print-outs and exports take every row and the footers: a count still
+// running is waited for (one that fails has said so and leaves the footers empty).
+static void completeCount(DataGrid *grid)
+{
+    if (grid->dataset())
+        grid->dataset()->waitForCount();
+}
+
 void ReportFrame::Button2Click()
 {
     DataGrid *g = shownGrid();
+    completeCount(g);
     const ReportQuery &query = g == m_grid1 ? m_kind.summary : m_kind.detail;
     platform::GridPrintOptions options;
     options.title = query.printTitle;
@@ -445,6 +461,7 @@ void ReportFrame::Button2Click()
 void ReportFrame::exportShown(GridPrintExport::Format format, bool announce)
 {
     DataGrid *g = m_kind.exportSummaryOnly ? m_grid1 : shownGrid();
+    completeCount(g);
     const ReportQuery &query = g == m_grid1 ? m_kind.summary : m_kind.detail;
     platform::GridPrintOptions options;
     options.title = query.printTitle;

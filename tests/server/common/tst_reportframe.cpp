@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "WindowFixture.h"
+#include "platform/BackgroundQuery.h"
 #include "platform/Dataset.h"
 #include "platform/GridPrintExport.h"
 #include "platform/Sql.h"
@@ -99,6 +100,58 @@ void clickNode(ReportFrame *window, int key)
     window->tree()->scrollTo(index);
     QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {}, window->tree()->visualRect(index).center());
 }
+
+// A window over 500 numbered rows (more than a page: 1 to 500, amounts
+// equal to the number), filtered by the number's text as typed.
+server::ReportKind numbersKind()
+{
+    using namespace server::reportrows;
+    server::ReportKind kind;
+    kind.className = QStringLiteral("Tcgshmx");
+    kind.filters = {filter("编号：", "code")};
+    kind.summary.from = QStringLiteral(
+        "(SELECT CAST(g AS text) AS code, CAST(g AS numeric(19,4)) AS je FROM generate_series(1, 500) g) AS v");
+    kind.summary.sort = by({"je"});
+    kind.summary.columns = {col("code", "编号"), num("je", "金额", true)};
+    kind.summary.printTitle = QStringLiteral("编号表");
+    kind.popup = server::ReportPopup::Outputs;
+    return kind;
+}
+
+// Holds back every count read in the background until released: the
+// superuser session takes an advisory lock that each count waits for first.
+class CountHold
+{
+public:
+    explicit CountHold(testsupport::AccountSetFixture &set) : m_set(set)
+    {
+        m_set.exec(QStringLiteral("SELECT pg_advisory_lock(4711)"));
+        platform::sql::BackgroundQuery::setHoldStatement(QStringLiteral("SELECT pg_advisory_xact_lock_shared(4711)"));
+    }
+    ~CountHold()
+    {
+        release();
+        platform::sql::BackgroundQuery::setHoldStatement({});
+    }
+    void release()
+    {
+        if (m_held)
+            m_set.exec(QStringLiteral("SELECT pg_advisory_unlock(4711)"));
+        m_held = false;
+    }
+    // Statements of other sessions running (or waiting) in the set's database.
+    int running() const
+    {
+        return m_set
+            .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND pid <> pg_backend_pid() AND state = 'active'"))
+            .toInt();
+    }
+
+private:
+    testsupport::AccountSetFixture &m_set;
+    bool m_held = true;
+};
 
 const QDateTime kFrom(QDate(2026, 3, 1), QTime(0, 0));
 const QDateTime kTo(QDate(2026, 3, 31), QTime(17, 30));
@@ -440,6 +493,99 @@ private slots:
         setText(&window, 0, QStringLiteral("1201"));
         window.Button1Click();
         QCOMPARE(column(window.summaryGrid(), "sl"), (QStringList{"2.00"}));
+    }
+
+    // A result larger than a page shows its first page while its count runs:
+    // the footer says it is counting, scrolling reads more rows without
+    // waiting, and the count and sums land when the count ends.
+    void largeResult_firstPageBeforeCount()
+    {
+        WindowFixture fixture;
+        CountHold hold(fixture.set());
+        ReportFrame window(numbersKind(), fixture.context());
+        window.FormCreate();
+        window.resize(600, 400);
+        window.show();
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+        platform::DataGrid *grid = window.summaryGrid();
+        QCOMPARE(grid->dataset()->rowCount(), 200);
+        QCOMPARE(column(grid, "code").first(), QStringLiteral("1"));
+        QCOMPARE(footerOf(grid, "je"), QStringLiteral("正在统计…"));
+        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);  // the count, waiting
+
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(grid->dataset()->rowCount() > 200);
+        QVERIFY(grid->dataset()->isCounting());
+
+        hold.release();
+        QTRY_COMPARE(footerOf(grid, "je"), QStringLiteral("125250.00"));
+        QCOMPARE(grid->dataset()->rowCount(), 500);
+        QCOMPARE(column(grid, "code").last(), QStringLiteral("500"));
+        QCOMPARE(hold.running(), 0);
+    }
+
+    // A second 查询 while counting stops the first count on the server, and
+    // only the second one's total lands; closing the window while counting
+    // leaves no statement running.
+    void largeResult_requeryAndCloseStopTheCount()
+    {
+        WindowFixture fixture;
+        CountHold hold(fixture.set());
+        auto *window = new ReportFrame(numbersKind(), fixture.context());
+        window->FormCreate();
+        window->Button1Click();
+        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);
+        setText(window, 0, QStringLiteral("1%"));  // 1, 10-19, 100-199: under a page, counted at once
+        window->Button1Click();
+        QCOMPARE(window->summaryGrid()->dataset()->rowCount(), 111);
+        QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("15096.00"));
+        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 0, 30000);
+
+        setText(window, 0, QString());
+        window->Button1Click();
+        QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("正在统计…"));
+        setText(window, 0, QStringLiteral("__%"));  // 10-500: counted in the background too
+        window->Button1Click();
+        QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("正在统计…"));
+        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);
+        hold.release();
+        QTRY_COMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("125205.00"));
+        QTest::qWait(100);  // time for a stale total to land
+        QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("125205.00"));
+        QCOMPARE(window->summaryGrid()->dataset()->rowCount(), 491);
+
+        CountHold again(fixture.set());
+        setText(window, 0, QString());
+        window->Button1Click();
+        QTRY_COMPARE_WITH_TIMEOUT(again.running(), 1, 30000);
+        window->close();
+        delete window;
+        QCOMPARE(again.running(), 0);
+    }
+
+    // Exports and print-outs take every row and the complete footer, waiting
+    // for a count still running.
+    void largeResult_exportWaitsForTheCount()
+    {
+        WindowFixture fixture;
+        ReportFrame window(numbersKind(), fixture.context());
+        window.FormCreate();
+        platform::sql::BackgroundQuery::setHoldStatement(QStringLiteral("SELECT pg_sleep(0.3)"));
+        window.Button1Click();
+        platform::sql::BackgroundQuery::setHoldStatement({});
+        QVERIFY(window.summaryGrid()->dataset()->isCounting());
+        QTemporaryDir dir;
+        GridPrintExport::setFileChooser(
+            [&](QWidget *, const QString &, const QString &) { return dir.filePath("n.txt"); });
+        fixture.messages().expect("文件已成功导出.");
+        window.popupMenu()->findChild<QAction *>("Text1")->trigger();
+        QFile file(dir.filePath("n.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 501, qPrintable(text.left(300)));
+        QCOMPARE(lines.last(), QStringLiteral(",125250.00"));
     }
 
     // The stock list closes with Esc.
