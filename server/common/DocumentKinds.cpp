@@ -579,7 +579,7 @@ const QList<DocumentKind> &documentKinds()
             .missingGoods = MissingGoods::Silent,
             .lastPriceStatement = kLastPrice,
             // Each line against the stock of its goods in the warehouse, first line first.
-            .approveCheckStatement = "select spname from xsch002 a where sl>(select kcsll from spkcda b "
+            .approveCheckStatement = "select spname from xsch002 a where sl>(select kcsl from spkcda b "
                                      "where a.spcode=b.spcode and ckcode=:ckcode) and code=:code order by id limit 1",
             .approveCheckParameters = {{"ckcode", "ck"}},
             .approveCheckMessage = "出货量大于库存量.商品：",
