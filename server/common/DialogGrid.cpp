@@ -19,14 +19,12 @@ bool isDocumentNumber(const QString &field)
 }
 }  // namespace
 
-DialogGrid::DialogGrid(const QStringList &columns, QWidget *parent) : platform::DataGrid(parent)
+DialogGrid::DialogGrid(const QList<platform::GridColumn> &columns, QWidget *parent) : platform::DataGrid(parent)
 {
     QList<platform::GridColumn> rows;
-    for (const QString &c : columns) {
-        const auto [field, label] = splitPair(c, u':');
-        platform::GridColumn column(field, label, 90);
+    for (platform::GridColumn column : columns) {
         // Document numbers (eleven digits) show whole.
-        if (isDocumentNumber(field))
+        if (isDocumentNumber(column.field))
             column.wholeDigits(11);
         rows << column.readOnlyColumn();
     }

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <span>
 
+#include "AppContext.h"
 #include "ChangeNumberDialog.h"
 #include "FindDocumentDialog.h"
 #include "LineArithmetic.h"
@@ -104,8 +105,8 @@ const ButtonItem kButtons[] = {
 DocumentForm::DocumentForm(const DocumentKind &kind, DocumentContext context, QWidget *parent)
     : QWidget(parent), m_kind(kind), m_store(kind, std::move(context))
 {
-    setObjectName(QLatin1String(kind.formName));
-    setWindowTitle(QString::fromUtf8(kind.caption));
+    setObjectName(kind.formName());
+    setWindowTitle(kind.caption());
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(567, 350);
     resize(960, 560);
@@ -120,6 +121,11 @@ DocumentForm::DocumentForm(const DocumentKind &kind, DocumentContext context, QW
 }
 
 DocumentForm::~DocumentForm() = default;
+
+DocumentContext DocumentForm::documentContext(const AppContext &context)
+{
+    return {context.db(), context.operatorCode(), context.workDateTo().date()};
+}
 
 void DocumentForm::setDialogRunner(const QString &className, DialogRunner runner)
 {
@@ -489,10 +495,9 @@ void DocumentForm::readLookUps()
         // name are read even where the grid does not list them.
         QStringList columns;
         QStringList labels;
-        for (const QString &c : e.dropDownColumns) {
-            const auto [column, label] = splitPair(c, u':');
-            columns << column;
-            labels << label;
+        for (const platform::GridColumn &c : e.dropDownColumns) {
+            columns << c.field;
+            labels << c.label;
         }
         for (const char *needed : {e.lookUpKey, e.lookUpName}) {
             if (!columns.contains(QLatin1String(needed), Qt::CaseInsensitive)) {
@@ -533,7 +538,7 @@ void DocumentForm::FormCreate()
     ADOTable1AfterScroll();
     b1UpdateState();
     // The stored layout, once the grid has its columns.
-    m_grid->setLayoutPath(QStringLiteral("\\Software\\server\\%1\\DBGridEh1").arg(QLatin1String(m_kind.formName)));
+    m_grid->setLayoutPath(QStringLiteral("\\Software\\server\\%1\\DBGridEh1").arg(m_kind.formName()));
 }
 
 bool DocumentForm::hasDocument() const { return m_headers->isActive() && !m_headers->isEmpty(); }
@@ -977,10 +982,8 @@ void DocumentForm::N3Click()
         return;
     if (m_kind.approveCheckStatement) {
         QVariantMap header;
-        for (const QString &pair : m_kind.approveCheckParameters) {
-            const QString field = splitPair(pair).second;
-            header.insert(field, headerValue(field));
-        }
+        for (const HeaderValue &p : m_kind.approveCheckParameters)
+            header.insert(QLatin1String(p.field), headerValue(QLatin1String(p.field)));
         QSqlError error;
         const QString name = m_store.approveCheck(currentCode(), header, &error);
         if (error.isValid()) {
@@ -1149,10 +1152,8 @@ bool DocumentForm::lineTextTyped(const QString &field, const QString &text)
             return false;
         QSqlError error;
         QVariantMap header;
-        for (const QString &pair : m_kind.typedCodeParameters) {
-            const QString f = splitPair(pair).second;
-            header.insert(f, headerValue(f));
-        }
+        for (const HeaderValue &p : m_kind.typedCodeParameters)
+            header.insert(QLatin1String(p.field), headerValue(QLatin1String(p.field)));
         const QVariantMap goods = m_store.lookUpTypedCode(text, header, &error);
         if (error.isValid()) {
             MessageBox::databaseError(this, error);

@@ -42,6 +42,9 @@ public:
     using DialogRunner = std::function<void(DocumentAccess &)>;
     static void setDialogRunner(const QString &className, DialogRunner runner);
 
+    // The document context of the application: connection, operator, WorkDateTo.
+    static DocumentContext documentContext(const AppContext &context);
+
     // DocumentAccess
     const DocumentKind &documentKind() const override { return m_kind; }
     const DocumentStore &documentStore() const override { return m_store; }

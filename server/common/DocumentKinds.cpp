@@ -1,8 +1,21 @@
 #include "DocumentKinds.h"
 
+#include "DocumentRows.h"
+
 namespace server {
 
+LineWrites zeroed(std::initializer_list<const char *> fields)
+{
+    LineWrites writes;
+    for (const char *field : fields)
+        writes.append({field, nullptr, LineWrite::From::Zero});
+    return writes;
+}
+
 namespace {
+
+using namespace documentrows;
+using platform::GridColumn;
 
 using E = HeaderEditor::Type;
 using L = LineColumn::Type;
@@ -25,24 +38,17 @@ QList<LineColumn> goodsLineColumns()
     };
 }
 
-const QStringList kSupplierColumns = {"code:编码",     "name:名称", "dq:所属地区",  "lxr:联系人",
-                                      "lxdh:联系电话", "cz:传真",   "lxdz:联系地址"};
-const QStringList kSalesmanColumns = {"code:编码",     "name:名称", "bm:部门", "xb:性别",
-                                      "csrq:出生日期", "dh:电话",   "zz:住址"};
-const QStringList kCustomerColumns = {"code:编码",     "name:名称", "dq:所属地区",  "lxr:联系人",
-                                      "lxdh:联系电话", "cz:传真",   "lxdz:联系地址"};
-const QStringList kWarehouseColumns = {"code:代码", "name:名称", "dz:地址", "dh:联系电话", "cz:传真", "lxr:联系人"};
-
-// The header editors the trade kinds share: the salesman picked among staff
-// marked as salesmen, and the invoice type.
-HeaderEditor salesmanEditor()
+// The drop-down of the warehouses.
+QList<GridColumn> warehouseColumns()
 {
-    return {"Ed4", "业务员：", E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kSalesmanColumns};
+    return cols(
+        {{"code", "代码"}, {"name", "名称"}, {"dz", "地址"}, {"dh", "联系电话"}, {"cz", "传真"}, {"lxr", "联系人"}});
 }
 
 HeaderEditor invoiceTypeEditor()
 {
-    return {"Ed6", "发票类型：", E::LookUp, "fplx", 20, "FPLX", "fpname", "fpname", nullptr, {"fpname:发票类型"}};
+    return {"Ed6",  "发票类型：", E::LookUp, "fplx",  20,
+            "FPLX", "fpname",     "fpname",  nullptr, cols({{"fpname", "发票类型"}})};
 }
 
 // The order lines: three places for quantities, prices and amounts, the
@@ -84,24 +90,38 @@ QList<LineColumn> tradeLineColumns(bool nameTyped, bool stock, const char *sourc
     return columns;
 }
 
-// The goods archive as the two returns' goods dialogs list it.
-const QStringList kArchiveGoodsColumns = {
-    "code:货品编码", "name:货品名称", "lb:类别",       "jldw:单位",       "bzgg:包装",     "barcode:条形码",
-    "jhj:进货价",    "lsj:零售价",    "hyj:会员价",    "pfj:批发价",      "jqj:加权价",    "cxbz:是否促销",
-    "cxj:促销价",    "zhsp:是否组合", "czsp:是否秤重", "czspbm:秤重编码", "kcsx:库存上限", "kcxx:库存下限"};
-
-const QStringList kTradeFindColumns = {
-    "code:单号",       "ghsname:供货商名称", "zje:总金额",     "yfje:已付款", "fplx:发票类型",
-    "ckname:仓库名称", "ywyname:业务员名称", "zt:单据状态",    "kdr:开单人",  "kdrq:开单日期",
-    "ck:仓库代码",     "ghs:供货商编码",     "ywy:业务员代码", "bz:备注"};
-const QStringList kSalesFindColumns = {"code:单号",      "khname:客户名称", "zje:总金额",         "yfje:已付款",
-                                       "fplx:发票类型",  "ckname:仓库名称", "ywyname:业务员名称", "zt:单据状态",
-                                       "kdr:开单人",     "kdrq:开单日期",   "ck:仓库代码",        "kh:客户编码",
-                                       "ywy:业务员代码", "bz:备注"};
+// The documents of a supplier and of a customer as their find dialogs list them.
+const QList<GridColumn> kTradeFindColumns = cols({{"code", "单号"},
+                                                  {"ghsname", "供货商名称"},
+                                                  {"zje", "总金额"},
+                                                  {"yfje", "已付款"},
+                                                  {"fplx", "发票类型"},
+                                                  {"ckname", "仓库名称"},
+                                                  {"ywyname", "业务员名称"},
+                                                  {"zt", "单据状态"},
+                                                  {"kdr", "开单人"},
+                                                  {"kdrq", "开单日期"},
+                                                  {"ck", "仓库代码"},
+                                                  {"ghs", "供货商编码"},
+                                                  {"ywy", "业务员代码"},
+                                                  {"bz", "备注"}});
+const QList<GridColumn> kSalesFindColumns = cols({{"code", "单号"},
+                                                  {"khname", "客户名称"},
+                                                  {"zje", "总金额"},
+                                                  {"yfje", "已付款"},
+                                                  {"fplx", "发票类型"},
+                                                  {"ckname", "仓库名称"},
+                                                  {"ywyname", "业务员名称"},
+                                                  {"zt", "单据状态"},
+                                                  {"kdr", "开单人"},
+                                                  {"kdrq", "开单日期"},
+                                                  {"ck", "仓库代码"},
+                                                  {"kh", "客户编码"},
+                                                  {"ywy", "业务员代码"},
+                                                  {"bz", "备注"}});
 
 const char *const kLastPrice =
     "select dj from xsdj_v where spcode=:spcode and kh=:kh order by kdrq desc, code desc limit 1";
-const char *const kGoodsCheck = "select code from spda where code=:code";
 // The lines of a payment or collection: one settled document each.
 QList<LineColumn> settlementLineColumns(const char *numberLabel)
 {
@@ -118,9 +138,9 @@ QList<LineColumn> settlementLineColumns(const char *numberLabel)
 // deliveries): the same window on other tables.
 struct SettlementNames
 {
-    const char *className, *formName, *caption, *menuCommand, *printKind, *headerTable, *lineTable;
+    const char *className, *printKind, *headerTable, *lineTable;
     const char *numberLabel, *partyField, *partyLabel, *partyTable;
-    const QStringList &partyColumns;
+    QList<GridColumn> partyColumns;
     const char *partyMessage, *numberLabelOfLines;
     const char *openDocuments, *settledTable, *archivedTable;
     const char *printHeader, *printLines;
@@ -132,15 +152,11 @@ DocumentKind settlementKind(const SettlementNames &n)
 {
     return {
         .className = n.className,
-        .formName = n.formName,
-        .caption = n.caption,
-        .rightsName = n.caption,
-        .menuCommand = n.menuCommand,
         .printKind = n.printKind,
         .headerTable = n.headerTable,
         .lineTable = n.lineTable,
         .creatorColumn = "kdr",
-        .initialValues = {"fkfs=现金"},
+        .initialValues = {{"fkfs", "现金"}},
         .initialState = "未审核",
         .finalState = "审核入账",
         .editors =
@@ -150,7 +166,8 @@ DocumentKind settlementKind(const SettlementNames &n)
                 {"Ed3", n.partyLabel, E::LookUp, n.partyField, 0, n.partyTable, "code", "name", nullptr,
                  n.partyColumns},
                 salesmanEditor(),
-                {"Ed6", "付款方式：", E::LookUp, "fkfs", 8, "FKFS", "fkfs", "fkfs", nullptr, {"fkfs:付款方式"}},
+                {"Ed6", "付款方式：", E::LookUp, "fkfs", 8, "FKFS", "fkfs", "fkfs", nullptr,
+                 cols({{"fkfs", "付款方式"}})},
                 {"ED5", "金 额：", E::Money, "fkje"},
                 {"Ed7", "备注：", E::Text, "bz", 200},
             },
@@ -178,6 +195,13 @@ const QStringList &DocumentKind::protectedColumns()
     return columns;
 }
 
+const MenuCommand &DocumentKind::command() const
+{
+    const MenuCommand *row = MenuCommands::findByClass(QLatin1String(className));
+    Q_ASSERT_X(row, className, "a document kind without a command");
+    return *row;
+}
+
 const LineColumn *DocumentKind::lineColumn(const QString &field) const
 {
     for (const LineColumn &c : lineColumns)
@@ -191,23 +215,19 @@ const QList<DocumentKind> &documentKinds()
     static const QList<DocumentKind> kinds = {
         {
             .className = "Tcgrkd",
-            .formName = "cgrkd",
-            .caption = "采购收货单",
-            .rightsName = "采购收货",
-            .menuCommand = "N32",
             .printKind = "Tdycgshd",
             .headerTable = "CGSH001",
             .lineTable = "CGSH002",
             .creatorColumn = "kdr",
-            .initialValues = {"fplx=增值税发票"},
+            .initialValues = {{"fplx", "增值税发票"}},
             .initialState = "未审核",
             .finalState = "审核入账",
             .editors =
                 {
                     {"Ed1", "单  号：", E::Number, "code", 20},
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
-                    {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, kSupplierColumns},
-                    {"Ed5", "进货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
+                    {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, partyColumns()},
+                    {"Ed5", "进货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, warehouseColumns()},
                     invoiceTypeEditor(),
                     salesmanEditor(),
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
@@ -217,10 +237,10 @@ const QList<DocumentKind> &documentKinds()
             .typedCodeStatement = "select code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,kcsl as kcsl from spda_v "
                                   "where (code=:code or barcode=:barcode) and mainghs=:ghs and ckcode=:ckcode "
                                   "order by case when code=:code then 0 else 1 end, code limit 1",
-            .typedCodeParameters = {"ghs=ghs", "ckcode=ck"},
+            .typedCodeParameters = {{"ghs", "ghs"}, {"ckcode", "ck"}},
             // A typed code writes tax rate 0; a pick writes the goods' rate.
-            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0",
-                                "sl=#0", "sui=#0", "je=#0", "kcsl=kcsl"},
+            .typedCodeWrites = goodsWrites("dj", "jhj") + LineWrites{{"kcsl", "kcsl"}}
+                               + zeroed({"js", "ss", "sl", "sui", "je"}),
             .goodsCheckStatement = "select code from spda where code=:code",
             .totalStatement =
                 "update CGSH001 set zje=(SELECT coalesce(sum(je), 0) from CGSH002 where code=:code) where code=:code",
@@ -240,11 +260,18 @@ const QList<DocumentKind> &documentKinds()
                     "select code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,lb,kcsl from spda_v "
                     "where code like :code escape '' and name like :name escape '' "
                     "and barcode like :barcode escape '' and mainghs=:ghs and ckcode=:ckcode",
-                    {"ghs=ghs", "ckcode=ck"},
-                    {"code:商品编码", "name:商品名称", "lb:类别", "jhj:进货价", "kcsl:库存数量", "barcode:条形码",
-                     "mainghs:主供货商", "jldw:单位", "bzgg:包装规格"},
-                    {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "kcsl=kcsl", "js=#0", "ss=#0",
-                     "sl=#0", "sui=suilu", "je=#0"},
+                    {{"ghs", "ghs"}, {"ckcode", "ck"}},
+                    cols({{"code", "商品编码"},
+                          {"name", "商品名称"},
+                          {"lb", "类别"},
+                          {"jhj", "进货价"},
+                          {"kcsl", "库存数量"},
+                          {"barcode", "条形码"},
+                          {"mainghs", "主供货商"},
+                          {"jldw", "单位"},
+                          {"bzgg", "包装规格"}}),
+                    goodsWrites("dj", "jhj") + LineWrites{{"kcsl", "kcsl"}, {"sui", "suilu"}}
+                        + zeroed({"js", "ss", "sl", "je"}),
                 },
             .changeNumber = {"Txgcgshdh", "修改采购收货单号"},
             .findDocument =
@@ -252,9 +279,7 @@ const QList<DocumentKind> &documentKinds()
                     "Tcgshdcx",
                     "查找采购收货单",
                     "select * from cgshcx_v",
-                    {"code:单号", "ghsname:供货商名称", "zje:总金额", "yfje:已付款", "fplx:发票类型", "ckname:仓库名称",
-                     "ywyname:业务员名称", "zt:单据状态", "kdr:开单人", "kdrq:开单日期", "ck:仓库代码",
-                     "ghs:供货商编码", "ywy:业务员代码", "bz:备注"},
+                    kTradeFindColumns,
                     "\\Software\\server\\cgshcx",
                 },
         },
@@ -262,23 +287,19 @@ const QList<DocumentKind> &documentKinds()
         // ---- orders, purchase return, sales delivery and return -------------
         {
             .className = "Tcgdd",
-            .formName = "cgdd",
-            .caption = "采购订货单",
-            .rightsName = "采购订单",
-            .menuCommand = "N31",
             .printKind = "Tdycgdd",
             .headerTable = "CGDD001",
             .lineTable = "CGDD002",
             .creatorColumn = "kdr",
-            .initialValues = {"zzzx=0"},
+            .initialValues = {{"zzzx", "0"}},
             .initialState = "正在执行",
             .finalState = "执行完毕",
             .editors =
                 {
                     {"Ed1", "订单号：", E::Number, "code", 20},
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
-                    {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, kSupplierColumns},
-                    {"Ed4", "业 务 员：", E::LookUp, "ywy", 0, "RYDA", "name", "name", "ywybz = 1", kSalesmanColumns},
+                    {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, partyColumns()},
+                    {"Ed4", "业 务 员：", E::LookUp, "ywy", 0, "RYDA", "name", "name", "ywybz = 1", staffColumns()},
                     {"Ed8", "交货期：", E::Date, "jhrq"},
                     {"Ed9", "交货地点：", E::Text, "jhdz", 200},
                     {"CheckBox1", "中止执行订单", E::Check, "zzzx"},
@@ -290,9 +311,9 @@ const QList<DocumentKind> &documentKinds()
                                   "where (code=:code or barcode=:barcode) and mainghs=:ghs "
                                   "group by code,barcode,mainghs,name,jldw,jhj,bzgg,suilu "
                                   "order by case when code=:code then 0 else 1 end, code limit 1",
-            .typedCodeParameters = {"ghs=ghs"},
-            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0",
-                                "sl=#0", "sui=#0", "shsl=#0", "je=#0", "kcsl=kcsl"},
+            .typedCodeParameters = {{"ghs", "ghs"}},
+            .typedCodeWrites = goodsWrites("dj", "jhj") + LineWrites{{"kcsl", "kcsl"}}
+                               + zeroed({"js", "ss", "sl", "sui", "shsl", "je"}),
             .goodsCheckStatement = kGoodsCheck,
             .totalStatement = "update cgdd001 set zje=(SELECT coalesce(sum(je), 0) from cgdd002 where code=:code) "
                               "where code=:code",
@@ -309,11 +330,18 @@ const QList<DocumentKind> &documentKinds()
                     "where code like :code escape '' and name like :name escape '' "
                     "and barcode like :barcode escape '' and mainghs=:ghs "
                     "group by code,barcode,mainghs,name,jldw,jhj,bzgg,suilu,lb",
-                    {"ghs=ghs"},
-                    {"code:商品编码", "name:商品名称", "lb:类别", "jhj:进货价", "kcsl:库存数量", "barcode:条形码",
-                     "mainghs:主供货商", "jldw:单位", "bzgg:包装规格"},
-                    {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "kcsl=kcsl", "js=#0", "ss=#0",
-                     "sl=#0", "sui=suilu", "shsl=#0", "je=#0"},
+                    {{"ghs", "ghs"}},
+                    cols({{"code", "商品编码"},
+                          {"name", "商品名称"},
+                          {"lb", "类别"},
+                          {"jhj", "进货价"},
+                          {"kcsl", "库存数量"},
+                          {"barcode", "条形码"},
+                          {"mainghs", "主供货商"},
+                          {"jldw", "单位"},
+                          {"bzgg", "包装规格"}}),
+                    goodsWrites("dj", "jhj") + LineWrites{{"kcsl", "kcsl"}, {"sui", "suilu"}}
+                        + zeroed({"js", "ss", "sl", "shsl", "je"}),
                 },
             .changeNumber = {"Txgcgddh", "修改采购订单号"},
             .findDocument =
@@ -321,8 +349,18 @@ const QList<DocumentKind> &documentKinds()
                     "Tcgddcx",
                     "查找采购订单",
                     "select * from cgddcx_v",
-                    {"code:单号", "ghsname:供货商名称", "zje:总金额", "jhrq:交货日期", "jhdz:交货地址", "ywy:业务员",
-                     "kdr:开单人", "kdrq:开单日期", "ghs:供货商编码", "zt:单据状态", "zzzx:中止订单", "bz:备注"},
+                    cols({{"code", "单号"},
+                          {"ghsname", "供货商名称"},
+                          {"zje", "总金额"},
+                          {"jhrq", "交货日期"},
+                          {"jhdz", "交货地址"},
+                          {"ywy", "业务员"},
+                          {"kdr", "开单人"},
+                          {"kdrq", "开单日期"},
+                          {"ghs", "供货商编码"},
+                          {"zt", "单据状态"},
+                          {"zzzx", "中止订单"},
+                          {"bz", "备注"}}),
                     "\\Software\\server\\cgddcx",
                 },
             .stateInEdit = true,
@@ -331,23 +369,19 @@ const QList<DocumentKind> &documentKinds()
         },
         {
             .className = "Txsdd",
-            .formName = "xsdd",
-            .caption = "销售订货单",
-            .rightsName = "销售订单",
-            .menuCommand = "N27",
             .printKind = "Tdyxsdd",
             .headerTable = "XSDD001",
             .lineTable = "XSDD002",
             .creatorColumn = "kdr",
-            .initialValues = {"zzzx=0"},
+            .initialValues = {{"zzzx", "0"}},
             .initialState = "正在执行",
             .finalState = "执行完毕",
             .editors =
                 {
                     {"Ed1", "订单号：", E::Number, "code", 20},
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
-                    {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, kCustomerColumns},
-                    {"Ed4", "业 务 员：", E::LookUp, "ywy", 0, "RYDA", "name", "name", "ywybz = 1", kSalesmanColumns},
+                    {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, partyColumns()},
+                    {"Ed4", "业 务 员：", E::LookUp, "ywy", 0, "RYDA", "name", "name", "ywybz = 1", staffColumns()},
                     {"Ed8", "交货期：", E::Date, "jhrq"},
                     {"Ed9", "交货地点：", E::Text, "jhdz", 200},
                     {"CheckBox1", "中止执行订单", E::Check, "zzzx"},
@@ -359,8 +393,8 @@ const QList<DocumentKind> &documentKinds()
                                   "where (code=:code or barcode=:barcode) "
                                   "group by code,barcode,mainghs,name,jldw,pfj,bzgg "
                                   "order by case when code=:code then 0 else 1 end, code limit 1",
-            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=pfj", "bzgg=bzgg", "js=#0", "ss=#0",
-                                "sl=#0", "sui=#0", "shsl=#0", "je=#0", "kcsl=kcsl"},
+            .typedCodeWrites = goodsWrites("dj", "pfj") + LineWrites{{"kcsl", "kcsl"}}
+                               + zeroed({"js", "ss", "sl", "sui", "shsl", "je"}),
             .goodsCheckStatement = kGoodsCheck,
             .totalStatement = "update xsdd001 set zje=(SELECT coalesce(sum(je), 0) from XSDD002 where code=:code) "
                               "where code=:code",
@@ -377,10 +411,17 @@ const QList<DocumentKind> &documentKinds()
                     "and barcode like :barcode escape '' "
                     "group by code,barcode,mainghs,name,jldw,pfj,bzgg,lb",
                     {},
-                    {"code:商品编码", "name:商品名称", "lb:类别", "lsj:批发价", "kcsl:库存数量", "barcode:条形码",
-                     "mainghs:主供货商", "jldw:单位", "bzgg:包装规格"},
-                    {"spcode=code", "spname=name", "jldw=jldw", "dj=lsj", "bzgg=bzgg", "kcsl=kcsl", "js=#0", "ss=#0",
-                     "sl=#0", "sui=#0", "shsl=#0", "je=#0"},
+                    cols({{"code", "商品编码"},
+                          {"name", "商品名称"},
+                          {"lb", "类别"},
+                          {"lsj", "批发价"},
+                          {"kcsl", "库存数量"},
+                          {"barcode", "条形码"},
+                          {"mainghs", "主供货商"},
+                          {"jldw", "单位"},
+                          {"bzgg", "包装规格"}}),
+                    goodsWrites("dj", "lsj") + LineWrites{{"kcsl", "kcsl"}}
+                        + zeroed({"js", "ss", "sl", "sui", "shsl", "je"}),
                     true,
                 },
             .changeNumber = {"Txgxsddh", "修改销售订单号"},
@@ -389,8 +430,18 @@ const QList<DocumentKind> &documentKinds()
                     "Txsddcx",
                     "查找销售订货单",
                     "select * from xsddcx_v",
-                    {"code:单号", "kdrq:开单日期", "khname:客户名称", "zje:总金额", "jhrq:交货日期", "jhdz:交货地址",
-                     "kdr:开单人", "ywy:业务员", "kh:客户编码", "zt:单据状态", "zzzx:中止订单", "bz:备注"},
+                    cols({{"code", "单号"},
+                          {"kdrq", "开单日期"},
+                          {"khname", "客户名称"},
+                          {"zje", "总金额"},
+                          {"jhrq", "交货日期"},
+                          {"jhdz", "交货地址"},
+                          {"kdr", "开单人"},
+                          {"ywy", "业务员"},
+                          {"kh", "客户编码"},
+                          {"zt", "单据状态"},
+                          {"zzzx", "中止订单"},
+                          {"bz", "备注"}}),
                     "\\Software\\server\\xsddcx",
                 },
             .stateInEdit = true,
@@ -399,23 +450,19 @@ const QList<DocumentKind> &documentKinds()
         },
         {
             .className = "Tcgthd",
-            .formName = "cgthd",
-            .caption = "采购返厂单",
-            .rightsName = "采购退货",
-            .menuCommand = "N33",
             .printKind = "Tdycgthd",
             .headerTable = "CGTH001",
             .lineTable = "CGTH002",
             .creatorColumn = "kdr",
-            .initialValues = {"fplx=增值税发票"},
+            .initialValues = {{"fplx", "增值税发票"}},
             .initialState = "未审核",
             .finalState = "审核入账",
             .editors =
                 {
                     {"Ed1", "单 号：", E::Number, "code", 20},
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
-                    {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, kSupplierColumns},
-                    {"Ed5", "退货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
+                    {"Ed3", "供货商：", E::LookUp, "ghs", 0, "GHSDA", "code", "name", nullptr, partyColumns()},
+                    {"Ed5", "退货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, warehouseColumns()},
                     invoiceTypeEditor(),
                     salesmanEditor(),
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
@@ -424,9 +471,8 @@ const QList<DocumentKind> &documentKinds()
             .arithmetic = Arithmetic::GoodsLines,
             .typedCodeStatement = "select * from spda where (code=:code or barcode=:barcode) and mainghs=:ghs "
                                   "order by case when code=:code then 0 else 1 end, code limit 1",
-            .typedCodeParameters = {"ghs=ghs"},
-            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0",
-                                "sl=#0", "sui=#0", "je=#0"},
+            .typedCodeParameters = {{"ghs", "ghs"}},
+            .typedCodeWrites = goodsWrites("dj", "jhj") + zeroed({"js", "ss", "sl", "sui", "je"}),
             .goodsCheckStatement = kGoodsCheck,
             .totalStatement = "update cgth001 set zje=(SELECT coalesce(sum(je), 0) from cgth002 where code=:code) "
                               "where code=:code",
@@ -445,10 +491,9 @@ const QList<DocumentKind> &documentKinds()
                     "\\Software\\server\\cgthxzsp",
                     "select * from spda where sybz = 1 and code like :code escape '' and name like :name escape '' "
                     "and barcode like :barcode escape '' and mainghs=:ghs",
-                    {"ghs=ghs"},
-                    kArchiveGoodsColumns,
-                    {"spcode=code", "spname=name", "jldw=jldw", "dj=jhj", "bzgg=bzgg", "js=#0", "ss=#0", "sl=#0",
-                     "sui=#0", "je=#0"},
+                    {{"ghs", "ghs"}},
+                    archiveGoodsColumns(),
+                    goodsWrites("dj", "jhj") + zeroed({"js", "ss", "sl", "sui", "je"}),
                 },
             .changeNumber = {"Txgcgthdh", "修改采购退货单号"},
             .findDocument = {"Tcgthdcx", "查找采购退货单", "select * from cgthcx_v", kTradeFindColumns,
@@ -458,23 +503,19 @@ const QList<DocumentKind> &documentKinds()
         },
         {
             .className = "Txschd",
-            .formName = "xschd",
-            .caption = "销售出货单",
-            .rightsName = "销售出货",
-            .menuCommand = "N28",
             .printKind = "Tdyxschd",
             .headerTable = "XSCH001",
             .lineTable = "XSCH002",
             .creatorColumn = "kdr",
-            .initialValues = {"fplx=增值税发票"},
+            .initialValues = {{"fplx", "增值税发票"}},
             .initialState = "未审核",
             .finalState = "审核入账",
             .editors =
                 {
                     {"Ed1", "单  号：", E::Number, "code", 20},
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
-                    {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, kCustomerColumns},
-                    {"Ed5", "出货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
+                    {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, partyColumns()},
+                    {"Ed5", "出货仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, warehouseColumns()},
                     invoiceTypeEditor(),
                     salesmanEditor(),
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
@@ -484,9 +525,9 @@ const QList<DocumentKind> &documentKinds()
             .typedCodeStatement = "select code,barcode,mainghs,name,jldw,pfj,bzgg,kcsl as kcsl,jhj from spda_v "
                                   "where (code=:code or barcode=:barcode) and ckcode=:ckcode "
                                   "order by case when code=:code then 0 else 1 end, code limit 1",
-            .typedCodeParameters = {"ckcode=ck"},
-            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=pfj", "bzgg=bzgg", "js=#0", "ss=#0",
-                                "sl=#0", "sui=#0", "je=#0", "jhj=jhj", "kcsl=kcsl"},
+            .typedCodeParameters = {{"ckcode", "ck"}},
+            .typedCodeWrites = goodsWrites("dj", "pfj") + LineWrites{{"jhj", "jhj"}, {"kcsl", "kcsl"}}
+                               + zeroed({"js", "ss", "sl", "sui", "je"}),
             .goodsCheckStatement = kGoodsCheck,
             .totalStatement = "update XSCH001 set zje=(SELECT coalesce(sum(je), 0) from XSCH002 where code=:code) "
                               "where code=:code",
@@ -506,11 +547,18 @@ const QList<DocumentKind> &documentKinds()
                     "select code,barcode,mainghs,name,jldw,pfj,jhj,bzgg,lb,kcsl from spda_v "
                     "where code like :code escape '' and name like :name escape '' "
                     "and barcode like :barcode escape '' and ckcode=:ckcode",
-                    {"ckcode=ck"},
-                    {"code:商品编码", "name:商品名称", "lb:类别", "pfj:批发价", "kcsl:库存数量", "barcode:条形码",
-                     "mainghs:主供货商", "jldw:单位", "bzgg:包装规格"},
-                    {"spcode=code", "spname=name", "jldw=jldw", "dj=pfj", "bzgg=bzgg", "kcsl=kcsl", "js=#0", "ss=#0",
-                     "sl=#0", "sui=#0", "je=#0", "jhj=jhj"},
+                    {{"ckcode", "ck"}},
+                    cols({{"code", "商品编码"},
+                          {"name", "商品名称"},
+                          {"lb", "类别"},
+                          {"pfj", "批发价"},
+                          {"kcsl", "库存数量"},
+                          {"barcode", "条形码"},
+                          {"mainghs", "主供货商"},
+                          {"jldw", "单位"},
+                          {"bzgg", "包装规格"}}),
+                    goodsWrites("dj", "pfj") + LineWrites{{"kcsl", "kcsl"}, {"jhj", "jhj"}}
+                        + zeroed({"js", "ss", "sl", "sui", "je"}),
                 },
             .changeNumber = {"Txgxschdh", "修改销售出货单号"},
             .findDocument = {"Txschdcx", "查找销售出货单", "select * from xschcx_v", kSalesFindColumns,
@@ -520,29 +568,25 @@ const QList<DocumentKind> &documentKinds()
             // Each line against the stock of its goods in the warehouse, first line first.
             .approveCheckStatement = "select spname from xsch002 a where sl>(select kcsl from spkcda b "
                                      "where a.spcode=b.spcode and ckcode=:ckcode) and code=:code order by id limit 1",
-            .approveCheckParameters = {"ckcode=ck"},
+            .approveCheckParameters = {{"ckcode", "ck"}},
             .approveCheckMessage = "出货量大于库存量.商品：",
             .priceDialog = "Txschxzdj",
         },
         {
             .className = "Txsthd",
-            .formName = "xsthd",
-            .caption = "销售退货单",
-            .rightsName = "销售退货",
-            .menuCommand = "N29",
             .printKind = "Tdyxsthd",
             .headerTable = "XSTH001",
             .lineTable = "XSTH002",
             .creatorColumn = "kdr",
-            .initialValues = {"fplx=增值税发票"},
+            .initialValues = {{"fplx", "增值税发票"}},
             .initialState = "未审核",
             .finalState = "审核入账",
             .editors =
                 {
                     {"Ed1", "单  号：", E::Number, "code", 20},
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
-                    {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, kCustomerColumns},
-                    {"Ed5", "退入仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, kWarehouseColumns},
+                    {"Ed3", "客  户：", E::LookUp, "kh", 0, "KHDA", "code", "name", nullptr, partyColumns()},
+                    {"Ed5", "退入仓：", E::LookUp, "ck", 0, "CKDA", "code", "name", nullptr, warehouseColumns()},
                     invoiceTypeEditor(),
                     salesmanEditor(),
                     {"Ed7", "备注：", E::Text, "bz", 200, nullptr, nullptr, nullptr, nullptr, {}, true},
@@ -551,8 +595,8 @@ const QList<DocumentKind> &documentKinds()
             .arithmetic = Arithmetic::GoodsLines,
             .typedCodeStatement = "select * from spda where code=:code or barcode=:barcode "
                                   "order by case when code=:code then 0 else 1 end, code limit 1",
-            .typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "dj=pfj", "bzgg=bzgg", "js=#0", "ss=#0",
-                                "sl=#0", "sui=#0", "je=#0", "jhj=jhj"},
+            .typedCodeWrites = goodsWrites("dj", "pfj") + LineWrites{{"jhj", "jhj"}}
+                               + zeroed({"js", "ss", "sl", "sui", "je"}),
             .goodsCheckStatement = kGoodsCheck,
             .totalStatement = "update XSTH001 set zje=(SELECT coalesce(sum(je), 0) from XSTH002 where code=:code) "
                               "where code=:code",
@@ -572,9 +616,8 @@ const QList<DocumentKind> &documentKinds()
                     "select * from spda where sybz = 1 and code like :code escape '' and name like :name escape '' "
                     "and barcode like :barcode escape ''",
                     {},
-                    kArchiveGoodsColumns,
-                    {"spcode=code", "spname=name", "jldw=jldw", "dj=lsj", "bzgg=bzgg", "js=#0", "ss=#0", "sl=#0",
-                     "sui=#0", "je=#0", "jhj=jhj"},
+                    archiveGoodsColumns(),
+                    goodsWrites("dj", "lsj") + LineWrites{{"jhj", "jhj"}} + zeroed({"js", "ss", "sl", "sui", "je"}),
                 },
             .changeNumber = {"Txgxsthdh", "修改销售退货单号"},
             .findDocument = {"Txsthdcx", "查找销售退货单", "select * from xsthcx_v", kSalesFindColumns,
@@ -587,9 +630,6 @@ const QList<DocumentKind> &documentKinds()
         // Settlements: purchase payments and sales collections.
         settlementKind({
             "Tcgfkd",
-            "cgfkd",
-            "采购付款单",
-            "N55",
             "Tdycgfkd",
             "CGFK001",
             "CGFK002",
@@ -597,7 +637,7 @@ const QList<DocumentKind> &documentKinds()
             "ghs",
             "供货商：",
             "GHSDA",
-            kSupplierColumns,
+            partyColumns(),
             "请选择供货商.",
             "采购单号",
             "select code, zje, yfje from cgshcx_v where ghs = :party and zt = '审核入账' "
@@ -607,18 +647,20 @@ const QList<DocumentKind> &documentKinds()
             "select * from cgfk001 where code=:code",
             "select * from cgfk002 where code=:code order by id",
             {"Txgcgfkdh", "修改付款单号"},
-            {"Tcgfkdcx",
-             "查找采购付款单",
-             "select * from CGFKCX_V",
-             {"code:单号", "ghsname:供货商", "fkfs:付款方式", "fkje:付款金额", "ryname:业务员", "kdrq:开单日期",
-              "czyname:开单人", "zt:单据状态", "bz:备注"},
+            {"Tcgfkdcx", "查找采购付款单", "select * from CGFKCX_V",
+             cols({{"code", "单号"},
+                   {"ghsname", "供货商"},
+                   {"fkfs", "付款方式"},
+                   {"fkje", "付款金额"},
+                   {"ryname", "业务员"},
+                   {"kdrq", "开单日期"},
+                   {"czyname", "开单人"},
+                   {"zt", "单据状态"},
+                   {"bz", "备注"}}),
              ""},
         }),
         settlementKind({
             "Txsskd",
-            "xsskd",
-            "销售收款单",
-            "N53",
             "Tdyxsskd",
             "XSSK001",
             "XSSK002",
@@ -626,7 +668,7 @@ const QList<DocumentKind> &documentKinds()
             "kh",
             "客 户：",
             "KHDA",
-            kCustomerColumns,
+            partyColumns(),
             "请选择客户.",
             "销售单号",
             "select code, zje, yfje from xschcx_v where kh = :party and zt = '审核入账' "
@@ -637,11 +679,17 @@ const QList<DocumentKind> &documentKinds()
             "select * from xssk002 where code=:code order by id",
             {"Txgxsskdh", "修改收款单号"},
             // The view names the salesman's name ywy (there is no ryname).
-            {"Txsskdcx",
-             "查找销售收款单",
-             "select * from xsskcx_v",
-             {"code:单号", "khname:客户名称", "fkfs:付款方式", "fkje:付款金额", "ysk:预收款", "ywy:业务员",
-              "kdrq:开单日期", "czyname:开单人", "zt:单据状态", "bz:备注"},
+            {"Txsskdcx", "查找销售收款单", "select * from xsskcx_v",
+             cols({{"code", "单号"},
+                   {"khname", "客户名称"},
+                   {"fkfs", "付款方式"},
+                   {"fkje", "付款金额"},
+                   {"ysk", "预收款"},
+                   {"ywy", "业务员"},
+                   {"kdrq", "开单日期"},
+                   {"czyname", "开单人"},
+                   {"zt", "单据状态"},
+                   {"bz", "备注"}}),
              ""},
         }),
     };
@@ -652,7 +700,7 @@ const DocumentKind *findDocumentKind(const QString &name)
 {
     for (const DocumentKind &k : documentKinds())
         if (name.compare(QLatin1String(k.className), Qt::CaseInsensitive) == 0
-            || name.compare(QLatin1String(k.formName), Qt::CaseInsensitive) == 0)
+            || name.compare(k.formName(), Qt::CaseInsensitive) == 0)
             return &k;
     return nullptr;
 }

@@ -4,10 +4,41 @@
 #include <QString>
 #include <QStringList>
 
+#include "MenuCommands.h"
+#include "platform/DataGrid.h"
+
 // The document kinds of the back office, one row each: everything the shared
 // document window, its dialogs and its services need to know about a kind.
 // A later kind is a new row (and a thin window class), never a copied window.
 namespace server {
+
+// A header field whose value a statement takes: the placeholder ":ghs" bound
+// to the header's "ghs".
+struct HeaderValue
+{
+    const char *placeholder;  // "ckcode"
+    const char *field;        // "ck"
+};
+
+// A line field written from a chosen or typed goods row: a column of that
+// row, the negated number of one, or zero.
+struct LineWrite
+{
+    enum class From { Column, Negated, Zero };
+    const char *field;             // line column ("spcode")
+    const char *source = nullptr;  // the goods row's column ("code")
+    From from = From::Column;
+};
+using LineWrites = QList<LineWrite>;
+// The line fields set to zero.
+LineWrites zeroed(std::initializer_list<const char *> fields);
+
+// A column written with a fixed value when a document is numbered.
+struct InitialValue
+{
+    const char *column;  // "fplx"
+    const char *value;   // "增值税发票"
+};
 
 // A header editor of the document window.
 struct HeaderEditor
@@ -27,12 +58,12 @@ struct HeaderEditor
     const char *field;  // header column written ("ghs")
     int maxLength = 0;  // texts: the column's length
     // Look-ups: table, key column, shown column, filter (a fixed condition) and
-    // the drop-down's columns as "column:label".
+    // the drop-down's columns.
     const char *lookUpTable = nullptr;
     const char *lookUpKey = nullptr;
     const char *lookUpName = nullptr;
     const char *lookUpFilter = nullptr;
-    QStringList dropDownColumns = {};
+    QList<platform::GridColumn> dropDownColumns = {};
     bool bottomPanel = false;  // the remark sits below the grid
     QStringList pickItems = {};
 };
@@ -109,12 +140,10 @@ struct SelectGoodsKind
     // The list; :code, :name and :barcode are the three LIKE patterns, other
     // placeholders are header fields of the document (":ghs" ← ghs).
     const char *statement;
-    QStringList headerParameters;  // "ghs=ghs", "ckcode=ck": placeholder=header field
-    QStringList columns;           // "field:label", in grid order
-    // Line columns written from the chosen row: "line=list field", or
-    // "line=#value" for a constant.
-    QStringList writes;
-    bool accelerators = false;  // buttons "确定&S", "添加到单据&A", "取消&C"
+    QList<HeaderValue> headerParameters;
+    QList<platform::GridColumn> columns;  // in grid order
+    LineWrites writes;                    // line columns written from the chosen row
+    bool accelerators = false;            // buttons "确定&S", "添加到单据&A", "取消&C"
     // Every change of the barcode box moves the list to the first goods whose
     // barcode begins with the text (no new query; Enter still runs it again).
     bool locateOnBarcode = false;
@@ -131,32 +160,30 @@ struct FindDocumentKind
     const char *className;  // "Tcgshdcx"
     const char *caption;
     const char *statement;
-    QStringList columns;     // "field:label"
+    QList<platform::GridColumn> columns;
     const char *layoutPath;  // empty: the layout is not stored
 };
 
+// One document kind. Its caption, form name and rights name are those of the
+// command-table row that opens its window class.
 struct DocumentKind
 {
-    const char *className;      // "Tcgrkd"
-    const char *formName;       // "cgrkd"
-    const char *caption;        // "采购收货单"
-    const char *rightsName;     // "采购收货"
-    const char *menuCommand;    // the main-menu item that opens it ("N32")
-    const char *printKind;      // row of printKinds() ("Tdycgshd")
-    const char *headerTable;    // "CGSH001"
-    const char *lineTable;      // "CGSH002"
-    const char *creatorColumn;  // "kdr" or "dkr"
-    QStringList initialValues;  // "column=value" written when numbered, besides zt
-    const char *initialState;   // "未审核"
-    const char *finalState;     // "审核入账"
+    const char *className;              // "Tcgrkd"
+    const char *printKind;              // row of printKinds() ("Tdycgshd")
+    const char *headerTable;            // "CGSH001"
+    const char *lineTable;              // "CGSH002"
+    const char *creatorColumn;          // "kdr" or "dkr"
+    QList<InitialValue> initialValues;  // written when numbered, besides zt
+    const char *initialState;           // "未审核"
+    const char *finalState;             // "审核入账"
     QList<HeaderEditor> editors;
     QList<LineColumn> lineColumns;
     Arithmetic arithmetic = Arithmetic::GoodsLines;
     // Typed goods code or barcode: :code, :barcode and header fields as in
     // SelectGoodsKind; the first row wins.
     const char *typedCodeStatement = nullptr;
-    QStringList typedCodeParameters = {};
-    QStringList typedCodeWrites = {};           // as SelectGoodsKind::writes
+    QList<HeaderValue> typedCodeParameters = {};
+    LineWrites typedCodeWrites = {};
     bool typedCodeSilent = false;               // a code not found cancels the edit without a message
     bool typedCodeUnique = false;               // more than one goods found cancels the edit too
     const char *goodsCheckStatement = nullptr;  // a line is stored only when this finds its spcode
@@ -192,13 +219,20 @@ struct DocumentKind
     // with the message followed by that name. :code and header fields as in
     // SelectGoodsKind.
     const char *approveCheckStatement = nullptr;
-    QStringList approveCheckParameters = {};
+    QList<HeaderValue> approveCheckParameters = {};
     const char *approveCheckMessage = nullptr;
     const char *pullCaption = nullptr;  // the pull command's caption, if not "选择订单"
     const char *priceDialog = nullptr;  // "历史价格" (Ctrl+J): "Txschxzdj"
     // Line columns an update names only when their value changes (a trigger
     // fires on any update naming them).
     QStringList updateOnlyWhenChanged = {};
+
+    // The command-table row that opens the kind's window.
+    const MenuCommand &command() const;
+    QString menuCommand() const { return command().item; }  // "N32"
+    QString formName() const { return command().formName; }
+    QString caption() const { return command().windowCaption; }
+    QString rightsName() const { return command().rightsName; }
 
     // Columns a header save never writes: the state and what approval and
     // the database maintain.
@@ -211,7 +245,7 @@ const QList<DocumentKind> &documentKinds();
 // By class name ("Tcgrkd") or form name ("cgrkd"), ignoring case.
 const DocumentKind *findDocumentKind(const QString &name);
 
-// "a=b" split at its first "=".
+// "a=b" split at its first "=" (the tests' own short notations).
 QPair<QString, QString> splitPair(const QString &pair, QChar separator = u'=');
 
 }  // namespace server

@@ -72,12 +72,10 @@ const DocumentQueryKind &kindOf(const QString &className)
 DocumentQueryForm::DocumentQueryForm(const QString &className, AppContext &context, QWidget *parent)
     : QWidget(parent), m_kind(kindOf(className)), m_context(context)
 {
-    for (const MenuCommand &command : MenuCommands::all())
-        if (command.windowClass.compare(m_kind.className, Qt::CaseInsensitive) == 0) {
-            setWindowTitle(command.windowCaption);
-            setObjectName(command.formName);
-            break;
-        }
+    if (const MenuCommand *command = MenuCommands::findByClass(m_kind.className)) {
+        setWindowTitle(command->windowCaption);
+        setObjectName(command->formName);
+    }
     resize(900, 560);
 
     auto *filters = new QGridLayout;

@@ -1,29 +1,15 @@
 #include "DocumentQueryForm.h"
+#include "ReportRows.h"
 
 namespace server {
 
-using platform::FooterKind;
 using platform::GridColumn;
 
 namespace {
 
-const QString kMoney = QStringLiteral("0.00");
-const QString kDay = QStringLiteral("yyyy-MM-dd");
 const QString kDetailLayout = QStringLiteral("\\Software\\server\\xsdcx_s");
 
-GridColumn col(const char *field, const char *label, int width = 80)
-{
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(label), width);
-}
-GridColumn money(const char *field, const char *label, bool footer = false)
-{
-    GridColumn c = col(field, label, 90).withFormat(kMoney);
-    if (footer)
-        c.withFooter(FooterKind::Sum);
-    return c;
-}
-GridColumn day(const char *field, const char *label) { return col(field, label, 90).withFormat(kDay); }
-
+using namespace reportrows;
 // Head columns of the goods documents of trade (receipt, return, delivery).
 QList<GridColumn> tradeHead(bool supplier)
 {
@@ -32,14 +18,14 @@ QList<GridColumn> tradeHead(bool supplier)
             supplier ? col("ghs", "供货商编码") : col("kh", "客户编码"),
             supplier ? col("ghsname", "供货商名称", 140) : col("khname", "客户名称", 140),
             col("kdr", "开单人"),
-            money("zje", "总金额", true),
+            num("zje", "总金额", true),
             col("ywy", "业务员代码"),
             col("bz", "备注", 120),
             col("zt", "单据状态"),
             col("fplx", "发票类型"),
             col("ck", "仓库代码"),
             col("ckname", "仓库名称", 110),
-            money("yfje", "已付款"),
+            num("yfje", "已付款"),
             col("ywyname", "业务员名称")};
 }
 
@@ -49,16 +35,16 @@ QList<GridColumn> tradeLines(const char *ddcodeLabel)
                            col("spname", "商品名称", 160),
                            col("jldw", "单位", 50),
                            col("bzgg", "包装", 50),
-                           money("js", "件数"),
-                           money("ss", "散数"),
-                           money("sl", "数量"),
-                           money("dj", "单价"),
-                           money("sui", "税率"),
-                           money("je", "金额", true)};
+                           num("js", "件数"),
+                           num("ss", "散数"),
+                           num("sl", "数量"),
+                           num("dj", "单价"),
+                           num("sui", "税率"),
+                           num("je", "金额", true)};
     if (ddcodeLabel)
         c.append(col("ddcode", ddcodeLabel, 110));
     else
-        c.append(money("shsl", "收货数量"));
+        c.append(num("shsl", "收货数量"));
     return c;
 }
 
@@ -71,7 +57,7 @@ QList<GridColumn> orderHead(bool supplier)
             col("kdr", "开单人"),
             day("jhrq", "交货日期"),
             col("jhdz", "交货地址", 140),
-            money("zje", "总金额", true),
+            num("zje", "总金额", true),
             col("ywy", "业务员"),
             col("bz", "备注", 120),
             col("zt", "单据状态"),
@@ -84,7 +70,7 @@ QList<GridColumn> settlementHead(bool supplier)
 {
     return {col("code", "单号", 110),
             col("fkfs", "付款方式"),
-            money("fkje", "付款金额", true),
+            num("fkje", "付款金额", true),
             supplier ? col("ryname", "业务员") : col("ywy", "业务员"),
             day("kdrq", "开单日期"),
             col("czyname", "开单人"),
@@ -95,13 +81,13 @@ QList<GridColumn> settlementHead(bool supplier)
 
 QList<GridColumn> settlementLines(bool supplier)
 {
-    return {col("cgdh", supplier ? "采购单号" : "销售单号", 110), money("djje", "总金额"), money("yfje", "已结金额"),
-            money("fkje", "本次结算", true), col("bz", "备注", 120)};
+    return {col("cgdh", supplier ? "采购单号" : "销售单号", 110), num("djje", "总金额"), num("yfje", "已结金额"),
+            num("fkje", "本次结算", true), col("bz", "备注", 120)};
 }
 
 QList<GridColumn> settlementTab()
 {
-    return {col("code", "付款单号", 110), money("fkje", "付款金额", true), col("bz", "备注", 120)};
+    return {col("code", "付款单号", 110), num("fkje", "付款金额", true), col("bz", "备注", 120)};
 }
 
 QList<GridColumn> stockHead(bool loss = false)
@@ -135,17 +121,17 @@ QList<GridColumn> stockLines()
             col("spname", "商品名称", 160),
             col("jldw", "单位", 50),
             col("bzgg", "包装", 50),
-            money("js", "件数"),
-            money("ss", "散数"),
-            money("sl", "数量"),
-            money("jhj", "成本价"),
-            money("je", "金额", true)};
+            num("js", "件数"),
+            num("ss", "散数"),
+            num("sl", "数量"),
+            num("jhj", "成本价"),
+            num("je", "金额", true)};
 }
 
 QList<GridColumn> summaryTab(bool transfer)
 {
-    QList<GridColumn> c = {col("spcode", "商品编码", 100), col("spname", "商品名称", 160), money("sl", "数量", true),
-                           money("jhj", "单价"), money("je", "金额", true)};
+    QList<GridColumn> c = {col("spcode", "商品编码", 100), col("spname", "商品名称", 160), num("sl", "数量", true),
+                           num("jhj", "单价"), num("je", "金额", true)};
     if (transfer)
         c << col("dcck", "调出仓库") << col("drck", "调入仓库");
     else
@@ -256,8 +242,8 @@ const QList<DocumentQueryKind> &documentQueryKinds()
                                   col("zt", "单据状态"),       col("bz", "备注", 120)};
         correction.lineColumns = {col("spcode", "商品编码", 100), col("spname", "商品名称", 160),
                                   col("jldw", "单位", 50),        col("bzgg", "包装", 50),
-                                  money("kcsl", "库存数量"),      money("gzsl", "更正数量"),
-                                  money("yksl", "盈亏数量")};
+                                  num("kcsl", "库存数量"),        num("gzsl", "更正数量"),
+                                  num("yksl", "盈亏数量")};
         correction.headLayout = QStringLiteral("\\Software\\server\\kcgzcx_m");
         correction.detailLayout = QStringLiteral("\\Software\\server\\kcgzcx_s");
         list << correction;

@@ -92,10 +92,8 @@ QVariantMap DocumentStore::initialHeader(const QString &code) const
     values.insert(QStringLiteral("code"), code);
     values.insert(QStringLiteral("kdrq"), m_context.workDay.startOfDay());
     values.insert(ident(m_kind.creatorColumn), m_context.operatorCode);
-    for (const QString &pair : m_kind.initialValues) {
-        const auto [column, value] = splitPair(pair);
-        values.insert(column, value);
-    }
+    for (const InitialValue &v : m_kind.initialValues)
+        values.insert(QLatin1String(v.column), QString::fromUtf8(v.value));
     values.insert(QStringLiteral("zt"), QString::fromUtf8(m_kind.initialState));
     return values;
 }
@@ -373,10 +371,8 @@ QVariantMap DocumentStore::lookUpTypedCode(const QString &typed, const QVariantM
     Query q(m_context.db, QString::fromUtf8(m_kind.typedCodeStatement));
     q.bind(QStringLiteral("code"), text);
     q.bind(QStringLiteral("barcode"), text);
-    for (const QString &pair : m_kind.typedCodeParameters) {
-        const auto [holder, field] = splitPair(pair);
-        q.bind(holder, header.value(field).toString());
-    }
+    for (const HeaderValue &p : m_kind.typedCodeParameters)
+        q.bind(QLatin1String(p.placeholder), header.value(QLatin1String(p.field)).toString());
     if (!q.exec()) {
         if (error)
             *error = q.error();
@@ -440,10 +436,8 @@ QString DocumentStore::approveCheck(const QString &code, const QVariantMap &head
         return {};
     Query q(m_context.db, QString::fromUtf8(m_kind.approveCheckStatement));
     q.bind(QStringLiteral("code"), code);
-    for (const QString &pair : m_kind.approveCheckParameters) {
-        const auto [holder, field] = splitPair(pair);
-        q.bind(holder, header.value(field).toString());
-    }
+    for (const HeaderValue &p : m_kind.approveCheckParameters)
+        q.bind(QLatin1String(p.placeholder), header.value(QLatin1String(p.field)).toString());
     if (!q.exec()) {
         if (error)
             *error = q.error();
@@ -503,17 +497,20 @@ QList<QVariantMap> DocumentStore::lines(const QString &code, QSqlError *error) c
     return rows;
 }
 
-QVariantMap goodsLineValues(const QStringList &writes, const QVariantMap &goods)
+QVariantMap goodsLineValues(const LineWrites &writes, const QVariantMap &goods)
 {
     QVariantMap values;
-    for (const QString &pair : writes) {
-        const auto [column, source] = splitPair(pair);
-        if (source.startsWith(u'#'))
-            values.insert(column, source.mid(1));
-        else if (source.startsWith(u'-'))  // the negated value of a number
-            values.insert(column, (-Decimal::fromVariant(goods.value(source.mid(1)))).toVariant());
-        else
-            values.insert(column, goods.value(source));
+    for (const LineWrite &w : writes) {
+        const QString column = QLatin1String(w.field);
+        const QVariant source = w.source ? goods.value(QLatin1String(w.source)) : QVariant();
+        switch (w.from) {
+        case LineWrite::From::Column: values.insert(column, source); break;
+        case LineWrite::From::Negated: values.insert(column, (-Decimal::fromVariant(source)).toVariant()); break;
+        case LineWrite::From::Zero:
+            // As a typed "0" reaches the line.
+            values.insert(column, QStringLiteral("0"));
+            break;
+        }
     }
     return values;
 }

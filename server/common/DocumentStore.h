@@ -138,6 +138,6 @@ WriteResult failedWrite(const QSqlError &error);
 
 // Line column values from a chosen goods row through a kind's "line=field"
 // or "line=#constant" list.
-QVariantMap goodsLineValues(const QStringList &writes, const QVariantMap &goods);
+QVariantMap goodsLineValues(const LineWrites &writes, const QVariantMap &goods);
 
 }  // namespace server

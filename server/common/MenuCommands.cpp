@@ -736,6 +736,15 @@ const MenuCommand *findByForm(const QString &formName)
     return nullptr;
 }
 
+const MenuCommand *findByClass(const QString &windowClass)
+{
+    for (const MenuCommand &command : table()) {
+        if (command.windowClass.compare(windowClass, Qt::CaseInsensitive) == 0)
+            return &command;
+    }
+    return nullptr;
+}
+
 QWidget *OpenWithRight(AppContext &context, const MenuCommand &command)
 {
     // Messages belong to the window the operator used to run the command.

@@ -56,6 +56,8 @@ namespace MenuCommands {
 const std::vector<MenuCommand> &all();
 const MenuCommand *find(const QString &item);
 const MenuCommand *findByForm(const QString &formName);
+// The command that opens a window class, compared without regard to case.
+const MenuCommand *findByClass(const QString &windowClass);
 
 // A window kind becomes available by giving its factory to the command that
 // opens it (by form name, compared without regard to case). Each window

@@ -70,10 +70,8 @@ void SelectGoodsDialog::Edit1KeyDown()
     QVariantMap values{{QStringLiteral("code"), pattern(m_code)},
                        {QStringLiteral("name"), pattern(m_name)},
                        {QStringLiteral("barcode"), pattern(m_barcode)}};
-    for (const QString &pair : m_kind.headerParameters) {
-        const auto [holder, field] = splitPair(pair);
-        values.insert(holder, m_document.headerValue(field).toString());
-    }
+    for (const HeaderValue &p : m_kind.headerParameters)
+        values.insert(QLatin1String(p.placeholder), m_document.headerValue(QLatin1String(p.field)).toString());
     m_grid->run(m_document.documentStore().context().db, QString::fromUtf8(m_kind.statement), values);
 }
 

@@ -1,27 +1,29 @@
 #include "StockKinds.h"
 
-#include "server/common/AppContext.h"
+#include "server/common/DocumentForm.h"
+#include "server/common/DocumentRows.h"
 
 namespace server::stock {
 
 namespace {
 
+using namespace documentrows;
+using platform::GridColumn;
+
 using E = HeaderEditor::Type;
 using L = LineColumn::Type;
 
-const QStringList kWarehouseColumns = {"code:仓库代码", "name:仓库名称", "dz:地址", "dh:电话",
-                                       "cz:传真",       "lxr:联系人",    "bz:备注"};
-const QStringList kStaffColumns = {"code:编码",     "name:名称", "bm:部门", "xb:性别",
-                                   "csrq:出生日期", "dh:电话",   "zz:住址"};
+const QList<GridColumn> kWarehouseColumns = cols({{"code", "仓库代码"},
+                                                  {"name", "仓库名称"},
+                                                  {"dz", "地址"},
+                                                  {"dh", "电话"},
+                                                  {"cz", "传真"},
+                                                  {"lxr", "联系人"},
+                                                  {"bz", "备注"}});
 
 HeaderEditor warehouseEditor(const char *name, const char *label, const char *field)
 {
     return {name, label, E::LookUp, field, 0, "CKDA", "code", "name", nullptr, kWarehouseColumns};
-}
-
-HeaderEditor staffEditor(const char *label)
-{
-    return {"Ed4", label, E::LookUp, "ywy", 0, "RYDA", "code", "name", "ywybz = 1", kStaffColumns};
 }
 
 HeaderEditor remarkEditor()
@@ -74,30 +76,37 @@ const char *selectStatement(Goods goods)
     return nullptr;
 }
 
-const QStringList kStockListColumns = {"spcode:商品编码", "spname:商品名称", "kcsl:库存数量", "lb:类别",   "jldw:单位",
-                                       "bzgg:包装",       "barcode:条形码",  "jhj:进货价",    "jqj:加权价"};
-const QStringList kArchiveListColumns = {
-    "code:货品编码", "name:货品名称", "lb:类别",       "jldw:单位",       "bzgg:包装",     "barcode:条形码",
-    "jhj:进货价",    "lsj:零售价",    "hyj:会员价",    "pfj:批发价",      "jqj:加权价",    "cxbz:是否促销",
-    "cxj:促销价",    "zhsp:是否组合", "czsp:是否秤重", "czspbm:秤重编码", "kcsx:库存上限", "kcxx:库存下限"};
-const QStringList kFindColumns = {"code:单号",  "kdrq:开单日期",  "ck:仓库",        "ckname:仓库",
-                                  "ywy:业务员", "ywyname:业务员", "dkr:操作员编码", "bz:备注"};
+const QList<GridColumn> kStockListColumns = cols({{"spcode", "商品编码"},
+                                                  {"spname", "商品名称"},
+                                                  {"kcsl", "库存数量"},
+                                                  {"lb", "类别"},
+                                                  {"jldw", "单位"},
+                                                  {"bzgg", "包装"},
+                                                  {"barcode", "条形码"},
+                                                  {"jhj", "进货价"},
+                                                  {"jqj", "加权价"}});
+const QList<GridColumn> kFindColumns = cols({{"code", "单号"},
+                                             {"kdrq", "开单日期"},
+                                             {"ck", "仓库"},
+                                             {"ckname", "仓库"},
+                                             {"ywy", "业务员"},
+                                             {"ywyname", "业务员"},
+                                             {"dkr", "操作员编码"},
+                                             {"bz", "备注"}});
 
 // A typed goods code or barcode: the goods code first where a text is one
 // goods' code and another's barcode.
 constexpr const char *kTypedInArchive =
     "select code, name, jldw, jhj, bzgg from spda where code=:code or barcode=:barcode "
     "order by case when code=:code then 0 else 1 end, code limit 1";
-const QStringList kStockLineWrites = {"spcode=code", "spname=name", "jldw=jldw", "jhj=jhj", "bzgg=bzgg",
-                                      "js=#0",       "ss=#0",       "sl=#0",     "je=#0"};
+LineWrites stockLineWrites(const char *code, const char *name)
+{
+    return goodsWrites("jhj", "jhj", code, name) + zeroed({"js", "ss", "sl", "je"});
+}
 
 struct StockSpec
 {
     const char *className;
-    const char *formName;
-    const char *caption;
-    const char *rightsName;
-    const char *menuCommand;
     const char *printKind;
     const char *headerTable;
     const char *lineTable;
@@ -117,20 +126,15 @@ DocumentKind stockKind(const StockSpec &spec)
     SelectGoodsKind select = spec.selectGoods;
     select.statement = selectStatement(spec.goods);
     if (spec.goods == Goods::InUse) {
-        select.columns = kArchiveListColumns;
-        select.writes = kStockLineWrites;
+        select.columns = archiveGoodsColumns();
+        select.writes = stockLineWrites("code", "name");
     } else {
-        select.headerParameters = {"ckcode=ck"};
+        select.headerParameters = {{"ckcode", "ck"}};
         select.columns = kStockListColumns;
-        select.writes = {"spcode=spcode", "spname=spname", "jldw=jldw", "jhj=jhj", "bzgg=bzgg",
-                         "js=#0",         "ss=#0",         "sl=#0",     "je=#0"};
+        select.writes = stockLineWrites("spcode", "spname");
     }
     return {
         .className = spec.className,
-        .formName = spec.formName,
-        .caption = spec.caption,
-        .rightsName = spec.rightsName,
-        .menuCommand = spec.menuCommand,
         .printKind = spec.printKind,
         .headerTable = spec.headerTable,
         .lineTable = spec.lineTable,
@@ -141,15 +145,15 @@ DocumentKind stockKind(const StockSpec &spec)
         .editors = {{"Ed1", "单  号：", E::Number, "code", 20},
                     {"Ed2", "开单日期：", E::Date, "kdrq"},
                     spec.warehouse,
-                    staffEditor("业务员："),
+                    salesmanEditor("业务员："),
                     remarkEditor()},
         .lineColumns = stockLineColumns(false),
         .arithmetic = Arithmetic::StockLines,
         .typedCodeStatement = kTypedInArchive,
         .typedCodeParameters = {},
-        .typedCodeWrites = kStockLineWrites,
+        .typedCodeWrites = stockLineWrites("code", "name"),
         .typedCodeSilent = true,
-        .goodsCheckStatement = "select code from spda where code=:code",
+        .goodsCheckStatement = kGoodsCheck,
         .totalStatement = nullptr,
         .printHeaderStatement = spec.printHeader,
         .printLinesStatement = spec.printLines,
@@ -170,10 +174,6 @@ QList<DocumentKind> buildKinds()
     // Warehouse transfer: two warehouses; lines keep the source warehouse's stock.
     DocumentKind transfer = stockKind({
         "TCKDD",
-        "ckdd",
-        "仓库对调单",
-        "仓库对调",
-        "N35",
         "Tdyckdd",
         "CKDD001",
         "CKDD002",
@@ -184,11 +184,17 @@ QList<DocumentKind> buildKinds()
         Goods::WarehouseStock,
         {"TCKDDxzsp", "选择货品--仓库对调单", "\\Software\\server\\ckddxzsp", nullptr, {}, {}, {}},
         {"Txgckddh", "修改仓库对调单号"},
-        {"Tckddcx",
-         "查找仓库对调单",
-         "select * from ckddcx_v",
-         {"code:单号", "kdrq:开单日期", "dkr:操作员编码", "dcck:调出仓库", "dcckname:调出仓库", "drck:调入仓库",
-          "drckname:调入仓库", "ywy:业务员", "name:业务员", "bz:备注"},
+        {"Tckddcx", "查找仓库对调单", "select * from ckddcx_v",
+         cols({{"code", "单号"},
+               {"kdrq", "开单日期"},
+               {"dkr", "操作员编码"},
+               {"dcck", "调出仓库"},
+               {"dcckname", "调出仓库"},
+               {"drck", "调入仓库"},
+               {"drckname", "调入仓库"},
+               {"ywy", "业务员"},
+               {"name", "业务员"},
+               {"bz", "备注"}}),
          "\\Software\\server\\ckddcx"},
     });
     transfer.editors.insert(3, warehouseEditor("Ed5", "调 入 仓：", "drck"));
@@ -197,10 +203,10 @@ QList<DocumentKind> buildKinds()
         "select code, name, jldw, jhj, bzgg, kcsl from spda_v "
         "where (code=:code or barcode=:barcode) and ckcode=:ckcode "
         "order by case when code=:code then 0 else 1 end, code limit 1";
-    transfer.typedCodeParameters = {"ckcode=dcck"};
-    transfer.typedCodeWrites.append("kcsl=kcsl");
-    transfer.selectGoods.headerParameters = {"ckcode=dcck"};
-    transfer.selectGoods.writes.append("kcsl=kcsl");
+    transfer.typedCodeParameters = {{"ckcode", "dcck"}};
+    transfer.typedCodeWrites.append(LineWrite{"kcsl", "kcsl"});
+    transfer.selectGoods.headerParameters = {{"ckcode", "dcck"}};
+    transfer.selectGoods.writes.append(LineWrite{"kcsl", "kcsl"});
     transfer.approveRequirements = {{"dcck", "请选择调出仓库."},
                                     {"drck", "请选择调入仓库."},
                                     {"dcck", "调出仓库和调入仓库不能相同.", "drck"},
@@ -209,10 +215,6 @@ QList<DocumentKind> buildKinds()
 
     kinds.append(stockKind({
         "Tsprk",
-        "sprk",
-        "直接入库",
-        "直接进仓",
-        "N76",
         "Tdysprk",
         "SPRK001",
         "SPRK002",
@@ -223,19 +225,19 @@ QList<DocumentKind> buildKinds()
         Goods::InUse,
         {"Tsprkxzsp", "选择货品--直接入库单", "\\Software\\server\\sprkxzsp", nullptr, {}, {}, {}},
         {"Txgsprkdh", "修改直接入库号"},
-        {"Tsprkdcx",
-         "查找直接入库单",
-         "select * from sprkcx_v",
-         {"code:单号", "kdrq:开单日期", "ck:仓库编码", "ckname:仓库名称", "ywy:业务员", "ywyname:业务员",
-          "dkr:操作员编码", "bz:备注"},
+        {"Tsprkdcx", "查找直接入库单", "select * from sprkcx_v",
+         cols({{"code", "单号"},
+               {"kdrq", "开单日期"},
+               {"ck", "仓库编码"},
+               {"ckname", "仓库名称"},
+               {"ywy", "业务员"},
+               {"ywyname", "业务员"},
+               {"dkr", "操作员编码"},
+               {"bz", "备注"}}),
          "\\Software\\server\\sprkcx"},
     }));
     kinds.append(stockKind({
         "Tlld",
-        "lld",
-        "领料单",
-        "领料单",
-        "N36",
         "Tdylld",
         "CKLL001",
         "CKLL002",
@@ -250,10 +252,6 @@ QList<DocumentKind> buildKinds()
     }));
     kinds.append(stockKind({
         "Ttld",
-        "tld",
-        "退料单",
-        "退料单",
-        "N46",
         "Tdytld",
         "CKTL001",
         "CKTL002",
@@ -270,10 +268,6 @@ QList<DocumentKind> buildKinds()
     // Loss and gain: created as a loss; the type decides the direction.
     DocumentKind lossGain = stockKind({
         "Tsyd",
-        "syd",
-        "损溢单",
-        "货品损溢",
-        "N47",
         "Tdysyd",
         "SYD001",
         "SYD002",
@@ -284,14 +278,20 @@ QList<DocumentKind> buildKinds()
         Goods::WarehouseStock,
         {"Tsydxzsp", "选择货品--损溢单", "\\Software\\server\\sydxzsp", nullptr, {}, {}, {}},
         {"Txgsydh", "修改损溢单号"},
-        {"Tsydcx",
-         "查找损溢单",
-         "select * from sydcx_v",
-         {"code:单号", "kdrq:开单日期", "lx:类型", "dkr:操作员编码", "ck:仓库", "ckname:仓库", "ywy:业务员",
-          "ywyname:业务员", "zt:单据状态", "bz:备注"},
+        {"Tsydcx", "查找损溢单", "select * from sydcx_v",
+         cols({{"code", "单号"},
+               {"kdrq", "开单日期"},
+               {"lx", "类型"},
+               {"dkr", "操作员编码"},
+               {"ck", "仓库"},
+               {"ckname", "仓库"},
+               {"ywy", "业务员"},
+               {"ywyname", "业务员"},
+               {"zt", "单据状态"},
+               {"bz", "备注"}}),
          "\\Software\\server\\sydcx"},
     });
-    lossGain.initialValues = {"lx=报损"};
+    lossGain.initialValues = {{"lx", "报损"}};
     lossGain.editors.insert(3, HeaderEditor{.name = "ED5",
                                             .label = "类  型：",
                                             .type = E::Pick,
@@ -303,10 +303,6 @@ QList<DocumentKind> buildKinds()
 
     kinds.append(stockKind({
         "Tspzzd",
-        "spzzd",
-        "货品组装单",
-        "货品组装",
-        "N74",
         "Tdyspzzd",
         "SPZZ001",
         "SPZZ002",
@@ -321,10 +317,6 @@ QList<DocumentKind> buildKinds()
     }));
     kinds.append(stockKind({
         "Tspcxd",
-        "spcxd",
-        "货品拆卸单",
-        "货品拆卸",
-        "N75",
         "Tdyspcxd",
         "SPCX001",
         "SPCX002",
@@ -341,10 +333,6 @@ QList<DocumentKind> buildKinds()
     // The count document: counted quantities at the retail price; no staff member.
     DocumentKind count = stockKind({
         "Tpdlr",
-        "pdlr",
-        "盘点数据录入",
-        "录入实盘数据",
-        "N43",
         "Tdypdlrd",
         "SPSJ001",
         "SPSJ002",
@@ -355,10 +343,13 @@ QList<DocumentKind> buildKinds()
         Goods::WarehouseStock,
         {"Tpdlrxzsp", "选择货品--商品盘点", "\\Software\\server\\pdlrxzsp", nullptr, {}, {}, {}},
         {"Txgpdlrdh", "修改盘点单号"},
-        {"Tpdlrcx",
-         "查找盘点单",
-         "select * from spsjcx_v",
-         {"code:单号", "kdrq:开单日期", "ck:仓库", "ckname:仓库", "dkr:操作员编码", "bz:备注"},
+        {"Tpdlrcx", "查找盘点单", "select * from spsjcx_v",
+         cols({{"code", "单号"},
+               {"kdrq", "开单日期"},
+               {"ck", "仓库"},
+               {"ckname", "仓库"},
+               {"dkr", "操作员编码"},
+               {"bz", "备注"}}),
          "\\Software\\server\\pdlrcx"},
     });
     count.editors = {{"Ed1", "单  号：", E::Number, "code", 20},
@@ -382,26 +373,26 @@ QList<DocumentKind> buildKinds()
         "select code, name, jldw, bzgg, lsj, barcode from spda "
         "where code=:code or barcode=:barcode limit 2";
     count.typedCodeUnique = true;
-    count.typedCodeWrites = {"spcode=code",     "spname=name", "jldw=jldw", "bzgg=bzgg", "jhj=lsj",
-                             "barcode=barcode", "js=#0",       "ss=#0",     "sl=#0",     "je=#0"};
+    count.typedCodeWrites = goodsWrites("jhj", "lsj") + LineWrites{{"barcode", "barcode"}}
+                            + zeroed({"js", "ss", "sl", "je"});
     count.selectGoods.statement =
         "select spcode, spname, lb, jldw, bzgg, barcode, lsj from spkcda_v "
         "where ckcode=:ckcode and spcode like :code escape '' "
         "and spname like :name escape '' and barcode like :barcode escape ''";
-    count.selectGoods.columns = {"spcode:商品编码", "spname:商品名称", "lb:类别",
-                                 "jldw:单位",       "bzgg:包装",       "barcode:条形码"};
-    count.selectGoods.writes = {"spcode=spcode",   "spname=spname", "jldw=jldw", "bzgg=bzgg", "jhj=lsj",
-                                "barcode=barcode", "js=#0",         "ss=#0",     "sl=#0",     "je=#0"};
+    count.selectGoods.columns = cols({{"spcode", "商品编码"},
+                                      {"spname", "商品名称"},
+                                      {"lb", "类别"},
+                                      {"jldw", "单位"},
+                                      {"bzgg", "包装"},
+                                      {"barcode", "条形码"}});
+    count.selectGoods.writes = goodsWrites("jhj", "lsj", "spcode", "spname") + LineWrites{{"barcode", "barcode"}}
+                               + zeroed({"js", "ss", "sl", "je"});
     count.approveRequirements = {{"ck", "请选择入库仓."}};
     kinds.append(count);
 
     // The stock correction: corrected quantities, no goods selection, no find.
     DocumentKind correction = stockKind({
         "Tkcgz",
-        "kcgz",
-        "库存更正单",
-        "库存更正单",
-        "N139",
         "Tdykcgzd",
         "KCGZ001",
         "KCGZ002",
@@ -417,7 +408,7 @@ QList<DocumentKind> buildKinds()
     correction.editors = {{"Ed1", "单  号：", E::Number, "code", 20},
                           {"Ed2", "开单日期：", E::Date, "kdrq"},
                           warehouseEditor("Ed3", "仓  库：", "ck"),
-                          staffEditor("业 务 员："),
+                          salesmanEditor("业 务 员："),
                           remarkEditor()};
     correction.lineColumns = {
         {"spcode", "货品编码", L::Text, 15, 0, true, true},
@@ -433,10 +424,15 @@ QList<DocumentKind> buildKinds()
         "select code, name, jldw, bzgg, kcsl from spda_v "
         "where (code=:code or barcode=:barcode) and ckcode=:ckcode "
         "order by case when code=:code then 0 else 1 end, code limit 1";
-    correction.typedCodeParameters = {"ckcode=ck"};
+    correction.typedCodeParameters = {{"ckcode", "ck"}};
     // A filled line shows the difference of corrected 0 to the book stock.
-    correction.typedCodeWrites = {"spcode=code", "spname=name", "jldw=jldw", "bzgg=bzgg",
-                                  "kcsl=kcsl",   "gzsl=#0",     "yksl=-kcsl"};
+    correction.typedCodeWrites = {{"spcode", "code"},
+                                  {"spname", "name"},
+                                  {"jldw", "jldw"},
+                                  {"bzgg", "bzgg"},
+                                  {"kcsl", "kcsl"},
+                                  {"gzsl", nullptr, LineWrite::From::Zero},
+                                  {"yksl", "kcsl", LineWrite::From::Negated}};
     correction.absentCommands = {"N4", "N9", "N11", "N13"};
     correction.selectGoods = {};
     kinds.append(correction);
@@ -455,14 +451,11 @@ const DocumentKind *findStockKind(const QString &name)
 {
     for (const DocumentKind &k : stockKinds())
         if (name.compare(QLatin1String(k.className), Qt::CaseInsensitive) == 0
-            || name.compare(QLatin1String(k.formName), Qt::CaseInsensitive) == 0)
+            || name.compare(k.formName(), Qt::CaseInsensitive) == 0)
             return &k;
     return nullptr;
 }
 
-DocumentContext documentContext(const AppContext &context)
-{
-    return {context.db(), context.operatorCode(), context.workDateTo().date()};
-}
+DocumentContext documentContext(const AppContext &context) { return DocumentForm::documentContext(context); }
 
 }  // namespace server::stock

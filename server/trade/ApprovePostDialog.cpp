@@ -210,13 +210,13 @@ bool ApprovePostDialog::approve(const Decimal &amount, const QString &method)
     QPointer<DocumentForm> settlementForm;
     if (amount > Decimal(0)) {
         // The settlement window, found or opened; its pending edit is stored first.
-        const QString formName = QLatin1String(settlementKind->formName);
+        const QString formName = settlementKind->formName();
         QWidget *window = AppContext::findForm(formName);
         if (window) {
             window->raise();
             window->activateWindow();
         } else if (m_context) {
-            window = m_context->runCommand(QLatin1String(settlementKind->menuCommand));
+            window = m_context->runCommand(settlementKind->menuCommand());
         }
         settlementForm = qobject_cast<DocumentForm *>(window);
         if (settlementForm && !settlementForm->savePendingHeader())

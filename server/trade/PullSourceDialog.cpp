@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "server/common/DialogGrid.h"
 #include "server/common/DocumentForm.h"
+#include "server/common/DocumentRows.h"
 
 using platform::MessageBox;
 using server::DocumentForm;
@@ -15,9 +16,27 @@ using server::WriteResult;
 
 namespace {
 
-const QStringList kReturnSourceLines = {
-    "code:code", "spcode:商品编码", "spname:商品名称", "jldw:计量单位", "bzgg:包装规格", "js:件数", "ss:散数",
-    "sl:数量",   "dj:单价",         "sui:税率",        "je:金额",       "ddcode:ddcode", "id:id"};
+using namespace server::documentrows;
+
+// A line column with a footer sum.
+platform::GridColumn summed(const char *field, const char *label)
+{
+    return col(field, label).withFooter(platform::FooterKind::Sum);
+}
+
+const QList<platform::GridColumn> kReturnSourceLines = cols({{"code", "code"},
+                                                             {"spcode", "商品编码"},
+                                                             {"spname", "商品名称"},
+                                                             {"jldw", "计量单位"},
+                                                             {"bzgg", "包装规格"},
+                                                             {"js", "件数"},
+                                                             {"ss", "散数"},
+                                                             {"sl", "数量"},
+                                                             {"dj", "单价"},
+                                                             {"sui", "税率"},
+                                                             {"je", "金额"},
+                                                             {"ddcode", "ddcode"},
+                                                             {"id", "id"}});
 
 // The open quantity of an order line split into packages and loose units:
 // whole packages of bzgg (none without a package size) and the rest, so that
@@ -37,11 +56,18 @@ const QList<PullSourceKind> &pullSourceKinds()
             "Tcgshxzcgdd",
             "选择采购订单",
             "select * from cgddcx_v where zt='正在执行' and zzzx='0'",
-            {"code:单号", "kdrq:开单日期", "ghsname:供货商", "jhrq:交货日期", "jhdz:交货地址", "zje:总金额",
-             "ywy:业务员", "kdr:开单人", "bz:备注"},
+            cols({{"code", "单号"},
+                  {"kdrq", "开单日期"},
+                  {"ghsname", "供货商"},
+                  {"jhrq", "交货日期"},
+                  {"jhdz", "交货地址"},
+                  {"zje", "总金额"},
+                  {"ywy", "业务员"},
+                  {"kdr", "开单人"},
+                  {"bz", "备注"}}),
             "select * from cgdd002 where code=:code order by id",
-            {"spcode:货品编码", "spname:货品名称", "sl:订单量", "dj:单价", "sui:税率", "je:金额", "shsl:收货数量"},
-            {"sl", "je"},
+            {col("spcode", "货品编码"), col("spname", "货品名称"), summed("sl", "订单量"), col("dj", "单价"),
+             col("sui", "税率"), summed("je", "金额"), col("shsl", "收货数量")},
             "ghs",
             "INSERT INTO cgsh002 (code, spcode, spname, jldw, bzgg, dj, sui, sl, js, ss, je, ddcode) "
             "SELECT :code, l.spcode, left(l.spname, 100), l.jldw, l.bzgg, l.dj, l.sui, " OPEN_LINE_VALUES
@@ -52,11 +78,18 @@ const QList<PullSourceKind> &pullSourceKinds()
             "Txschxzxsdd",
             "选择销售订单",
             "select * from xsddcx_v where zt='正在执行' and zzzx='0'",
-            {"code:单号", "kdrq:开单日期", "khname:客户名称", "jhrq:交货日期", "jhdz:交货地址", "zje:总金额",
-             "ywy:业务员", "kdr:开单人", "bz:备注"},
+            cols({{"code", "单号"},
+                  {"kdrq", "开单日期"},
+                  {"khname", "客户名称"},
+                  {"jhrq", "交货日期"},
+                  {"jhdz", "交货地址"},
+                  {"zje", "总金额"},
+                  {"ywy", "业务员"},
+                  {"kdr", "开单人"},
+                  {"bz", "备注"}}),
             "select * from xsdd002 where code=:code order by id",
-            {"spcode:货品编码", "spname:货品名称", "sl:订单量", "dj:单价", "sui:税率", "je:金额", "shsl:发货数量"},
-            {"sl", "je"},
+            {col("spcode", "货品编码"), col("spname", "货品名称"), summed("sl", "订单量"), col("dj", "单价"),
+             col("sui", "税率"), summed("je", "金额"), col("shsl", "发货数量")},
             "kh",
             // The delivery line carries the goods' cost, as a typed line does.
             "INSERT INTO xsch002 (code, spcode, spname, jldw, bzgg, dj, sui, sl, js, ss, je, ddcode, jhj) "
@@ -69,11 +102,19 @@ const QList<PullSourceKind> &pullSourceKinds()
             "Tcgthxzrkd",
             "选择采购收货单",
             "select * from cgshcx_v where zt='审核入账' ",
-            {"code:单号", "kdrq:开单日期", "ghsname:供货商名称", "ckname:仓库名称", "zje:总金额", "yfje:已付款",
-             "fplx:发票类型", "ywyname:业务员名称", "kdr:开单人", "zt:单据状态", "bz:备注"},
+            cols({{"code", "单号"},
+                  {"kdrq", "开单日期"},
+                  {"ghsname", "供货商名称"},
+                  {"ckname", "仓库名称"},
+                  {"zje", "总金额"},
+                  {"yfje", "已付款"},
+                  {"fplx", "发票类型"},
+                  {"ywyname", "业务员名称"},
+                  {"kdr", "开单人"},
+                  {"zt", "单据状态"},
+                  {"bz", "备注"}}),
             "select * from cgsh002 where code=:code order by id",
             kReturnSourceLines,
-            {},
             "ghs",
             "INSERT INTO cgth002 (code, spcode, spname, jldw, bzgg, dj, sl, js, ss, sui, je, ddcode) "
             "SELECT :code, spcode, spname, jldw, bzgg, dj, sl, js, ss, sui, je, code FROM cgsh002 "
@@ -83,11 +124,19 @@ const QList<PullSourceKind> &pullSourceKinds()
             "Txsthxzchd",
             "选择销售出货单",
             "select * from xschcx_v where zt='审核入账' ",
-            {"code:单号", "kdrq:开单日期", "khname:客户名称", "ckname:仓库名称", "zje:总金额", "yfje:已付款",
-             "fplx:发票类型", "ywyname:业务员名称", "kdr:开单人", "zt:单据状态", "bz:备注"},
+            cols({{"code", "单号"},
+                  {"kdrq", "开单日期"},
+                  {"khname", "客户名称"},
+                  {"ckname", "仓库名称"},
+                  {"zje", "总金额"},
+                  {"yfje", "已付款"},
+                  {"fplx", "发票类型"},
+                  {"ywyname", "业务员名称"},
+                  {"kdr", "开单人"},
+                  {"zt", "单据状态"},
+                  {"bz", "备注"}}),
             "select * from xsch002 where code=:code order by id",
             kReturnSourceLines,
-            {},
             "kh",
             "INSERT INTO xsth002 (code, spcode, spname, jldw, bzgg, dj, sl, js, ss, sui, je, ddcode, jhj) "
             "SELECT :code, spcode, spname, jldw, bzgg, dj, sl, js, ss, sui, je, code, jhj FROM xsch002 "
@@ -109,14 +158,9 @@ PullSourceDialog::PullSourceDialog(const PullSourceKind &kind, server::DocumentA
     m_sources->setObjectName(QStringLiteral("dxDBGrid1"));
     m_lines = new server::DialogGrid(kind.lineColumns, splitter);
     m_lines->setObjectName(QStringLiteral("dxDBGrid2"));
-    if (!kind.lineSums.isEmpty()) {
-        QList<platform::GridColumn> columns = m_lines->columns();
-        for (platform::GridColumn &c : columns)
-            if (kind.lineSums.contains(c.field))
-                c.withFooter(platform::FooterKind::Sum);
-        m_lines->setColumns(columns);
-        m_lines->setFooterVisible(true);
-    }
+    for (const platform::GridColumn &c : kind.lineColumns)
+        if (c.footer != platform::FooterKind::None)
+            m_lines->setFooterVisible(true);
     layout->addWidget(splitter, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QStringList>
+#include <QList>
+
+#include "platform/DataGrid.h"
 
 namespace server {
 class DialogGrid;
@@ -15,11 +17,10 @@ struct PullSourceKind
     const char *className;  // "Tcgshxzcgdd"
     const char *caption;    // "选择采购订单"
     const char *sourceStatement;
-    QStringList sourceColumns;   // "field:label"
-    const char *linesStatement;  // :code = the focused source
-    QStringList lineColumns;
-    QStringList lineSums;     // line columns with a footer sum
-    const char *partyColumn;  // copied from the source into the document ("ghs")
+    QList<platform::GridColumn> sourceColumns;
+    const char *linesStatement;               // :code = the focused source
+    QList<platform::GridColumn> lineColumns;  // with their footer sums
+    const char *partyColumn;                  // copied from the source into the document ("ghs")
     // Inserts the pulled lines: :code = the document, :source = the source.
     const char *insertLines;
 };

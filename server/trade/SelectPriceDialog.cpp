@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "server/common/DialogGrid.h"
 #include "server/common/DocumentForm.h"
+#include "server/common/DocumentRows.h"
 #include "server/common/LineArithmetic.h"
 
 using platform::MessageBox;
@@ -35,7 +36,8 @@ SelectPriceDialog::SelectPriceDialog(const char *className, server::DocumentAcce
     setWindowTitle(QStringLiteral("选择单价"));
     setFixedSize(420, 320);
     auto *layout = new QVBoxLayout(this);
-    m_grid = new server::DialogGrid({"kdrq:日期", "lsj:单价", "column1:单号"}, this);
+    m_grid = new server::DialogGrid(
+        server::documentrows::cols({{"kdrq", "日期"}, {"lsj", "单价"}, {"column1", "单号"}}), this);
     m_grid->setObjectName(QStringLiteral("dxDBGrid1"));
     m_grid->horizontalHeader()->setStretchLastSection(true);
     // The price names first, then the dates, newest first.

@@ -6,7 +6,7 @@ const server::DocumentKind &Tcgrkd::kind() { return *server::findDocumentKind(QS
 
 server::DocumentContext Tcgrkd::documentContext(const AppContext &context)
 {
-    return {context.db(), context.operatorCode(), context.workDateTo().date()};
+    return DocumentForm::documentContext(context);
 }
 
 Tcgrkd::Tcgrkd(AppContext &context, QWidget *parent) : DocumentForm(kind(), documentContext(context), parent)

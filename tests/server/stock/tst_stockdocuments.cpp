@@ -118,12 +118,12 @@ private slots:
 void TestStockDocuments::rows_agreeWithMenuCommandsAndPrintKinds()
 {
     for (const server::DocumentKind &kind : server::stock::stockKinds()) {
-        const MenuCommand *command = MenuCommands::find(QLatin1String(kind.menuCommand));
+        const MenuCommand *command = MenuCommands::find(kind.menuCommand());
         QVERIFY2(command, kind.className);
-        QCOMPARE(command->formName, QLatin1String(kind.formName));
+        QCOMPARE(command->formName, kind.formName());
         QCOMPARE(command->windowClass, QLatin1String(kind.className));
-        QCOMPARE(command->rightsName, QString::fromUtf8(kind.rightsName));
-        QCOMPARE(command->windowCaption, QString::fromUtf8(kind.caption));
+        QCOMPARE(command->rightsName, kind.rightsName());
+        QCOMPARE(command->windowCaption, kind.caption());
         QVERIFY2(server::findPrintKind(QLatin1String(kind.printKind)), kind.printKind);
     }
 }

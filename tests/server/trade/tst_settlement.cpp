@@ -212,17 +212,17 @@ void TestSettlement::kindRows_agreeWithMenuPrintAndViews()
 {
     WindowFixture f;
     for (const server::DocumentKind *kind : {&Tcgfkd::kind(), &Txsskd::kind()}) {
-        const MenuCommand *command = MenuCommands::find(QLatin1String(kind->menuCommand));
+        const MenuCommand *command = MenuCommands::find(kind->menuCommand());
         QVERIFY(command);
-        QCOMPARE(command->formName, QLatin1String(kind->formName));
+        QCOMPARE(command->formName, kind->formName());
         QCOMPARE(command->windowClass, QLatin1String(kind->className));
-        QCOMPARE(command->rightsName, QString::fromUtf8(kind->rightsName));
+        QCOMPARE(command->rightsName, kind->rightsName());
         QVERIFY(command->available());
         QVERIFY(server::findPrintKind(QLatin1String(kind->printKind)));
         const QSqlRecord record = f.set().db().record(
             QString::fromUtf8(kind->findDocument.statement).section(u' ', -1).toLower());
-        for (const QString &c : kind->findDocument.columns)
-            QVERIFY2(record.contains(c.section(u':', 0, 0)), qPrintable(c));
+        for (const platform::GridColumn &c : kind->findDocument.columns)
+            QVERIFY2(record.contains(c.field), qPrintable(c.field));
     }
 }
 
@@ -403,7 +403,6 @@ const server::DocumentKind &returnKind()
     static const server::DocumentKind kind = [] {
         server::DocumentKind k = Tcgrkd::kind();
         k.className = "Tcgthd";
-        k.formName = "cgthd";
         k.headerTable = "CGTH001";
         k.lineTable = "CGTH002";
         k.totalStatement = nullptr;

@@ -140,12 +140,12 @@ private slots:
 void TestTcgrkd::kindRow_agreesWithItsMenuCommand()
 {
     const server::DocumentKind &kind = Tcgrkd::kind();
-    const MenuCommand *command = MenuCommands::find(QLatin1String(kind.menuCommand));
+    const MenuCommand *command = MenuCommands::find(kind.menuCommand());
     QVERIFY(command);
-    QCOMPARE(command->formName, QLatin1String(kind.formName));
+    QCOMPARE(command->formName, kind.formName());
     QCOMPARE(command->windowClass, QLatin1String(kind.className));
-    QCOMPARE(command->rightsName, QString::fromUtf8(kind.rightsName));
-    QCOMPARE(command->windowCaption, QString::fromUtf8(kind.caption));
+    QCOMPARE(command->rightsName, kind.rightsName());
+    QCOMPARE(command->windowCaption, kind.caption());
     QVERIFY(server::findPrintKind(QLatin1String(kind.printKind)));
     QVERIFY(MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>()));
     QVERIFY(command->available());

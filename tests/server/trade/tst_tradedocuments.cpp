@@ -206,20 +206,20 @@ void TestTradeDocuments::kindRows_openFromTheirCommands()
     QFETCH(QString, pullCaption);
     QFETCH(bool, approve);
     const server::DocumentKind &kind = *server::findDocumentKind(className);
-    const MenuCommand *command = MenuCommands::find(QLatin1String(kind.menuCommand));
+    const MenuCommand *command = MenuCommands::find(kind.menuCommand());
     QVERIFY(command);
-    QCOMPARE(command->formName, QLatin1String(kind.formName));
+    QCOMPARE(command->formName, kind.formName());
     QCOMPARE(command->windowClass, className);
-    QCOMPARE(command->rightsName, QString::fromUtf8(kind.rightsName));
-    QCOMPARE(command->windowCaption, QString::fromUtf8(kind.caption));
+    QCOMPARE(command->rightsName, kind.rightsName());
+    QCOMPARE(command->windowCaption, kind.caption());
     QVERIFY(command->available());
     QVERIFY(server::findPrintKind(QLatin1String(kind.printKind)));
 
     testsupport::AccountSet set;
     MessageRecorder messages;
     auto form = openWindow(className, set);
-    QCOMPARE(form->objectName(), QLatin1String(kind.formName));
-    QCOMPARE(form->windowTitle(), QString::fromUtf8(kind.caption));
+    QCOMPARE(form->objectName(), kind.formName());
+    QCOMPARE(form->windowTitle(), kind.caption());
     auto *n4 = form->findChild<QAction *>(QStringLiteral("N4"));
     QCOMPARE(n4->isVisible(), !pullCaption.isEmpty());
     if (!pullCaption.isEmpty())
