@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/Assert.h"
 #include "platform/MessageBox.h"
 #include "platform/MoneyEdit.h"
 #include "platform/Sql.h"
@@ -204,7 +205,9 @@ bool ApprovePostDialog::approve(const Decimal &amount, const QString &method)
         return false;
     const QString code = m_document.headerValue(QStringLiteral("code")).toString();
     const server::DocumentKind *settlementKind = server::findDocumentKind(QLatin1String(m_kind.settlementClass));
-    Q_ASSERT(settlementKind);
+    SHOP_ASSERT(settlementKind);
+    if (!settlementKind)
+        return false;
 
     std::optional<server::NewSettlement> settlement;
     QPointer<DocumentForm> settlementForm;
