@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTableView>
 #include <QTreeView>
@@ -257,8 +258,8 @@ private:
         if (m_shape.grid.alignments.value(c) & Qt::AlignRight) {
             if (const std::optional<ShownNumber> n = shownNumber(shown)) {
                 // The value behind the text where the model gives it exactly.
-                const std::optional<Decimal> stored =
-                    decimal ? std::optional<Decimal>(value.value<Decimal>()) : Decimal::parse(value.toString());
+                const std::optional<Decimal> stored = decimal ? std::optional<Decimal>(value.value<Decimal>())
+                                                              : Decimal::parse(value.toString());
                 const int decimals = qMin(n->decimals, 9);
                 const QString numberFormat = (n->grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
                                              + (decimals > 0 ? u'.' + QString(decimals, u'0') : QString());
@@ -412,7 +413,8 @@ RowWalk rowsOf(const QAbstractItemView *view, const Shape &shape)
                 values.clear();
                 for (int i = 0; i < columns.size(); ++i) {
                     values.append(row.value(columns.at(i)));
-                    shown.append(shape.valuesOnly.value(i) ? QString() : grid->displayText(columns.at(i), values.last()));
+                    shown.append(shape.valuesOnly.value(i) ? QString()
+                                                           : grid->displayText(columns.at(i), values.last()));
                 }
                 visit(shown, values);
             });
@@ -481,7 +483,17 @@ report::PreparedReport GridPrintExport::prepare(const QAbstractItemView *view, c
     report::GridReportOptions o;
     o.title = options.title;
     o.headerLeft = options.headerLeft;
-    return report::gridReport(columns, g.rows, g.footer, o);
+    report::PreparedReport prepared = report::gridReport(columns, g.rows, g.footer, o);
+    // The preview's Excel export writes the grid's rows as the grid's own export does.
+    prepared.sheetExport = [grid = QPointer<const QAbstractItemView>(view), options](const QString &fileName,
+                                                                                     QString *error) {
+        if (!grid) {
+            *error = QStringLiteral("无法写入文件“%1”。").arg(fileName);
+            return false;
+        }
+        return writeFile(grid, Format::Excel, fileName, options, error);
+    };
+    return prepared;
 }
 
 void GridPrintExport::preview(const QAbstractItemView *view, const GridPrintOptions &options, QWidget *parent)

@@ -423,6 +423,8 @@ bool closeWorkbook(lxw_workbook *book, const QString &fileName, QString *error)
 
 bool exportXlsx(const PreparedReport &report, const QString &fileName, QString *error)
 {
+    if (report.sheetExport)
+        return report.sheetExport(fileName, error);
     // Columns: every distinct left edge of a text (rounded to a millimetre), in order.
     QList<int> lefts;
     for (const PreparedPage &page : report.pages)

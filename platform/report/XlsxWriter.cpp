@@ -276,9 +276,10 @@ bool XlsxWriter::open(const QString &fileName, QString *error)
         return false;
     }
     m_buffer.reserve(kFlushAt + 64 * 1024);
-    m_buffer = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+    m_buffer =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
     if (!m_widths.isEmpty()) {
         m_buffer += "<cols>";
         for (const auto &[column, width] : std::as_const(m_widths)) {
@@ -434,13 +435,14 @@ bool XlsxWriter::close(QString *error)
         }
         styles += "</numFmts>";
     }
-    styles += "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
-              "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
-              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-              "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-              "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-              "<cellXfs count=\"";
+    styles +=
+        "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+        "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+        "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+        "<cellXfs count=\"";
     putInt(styles, m_styleList.size());
     styles += "\">";
     for (int i = 0; i < m_styleList.size(); ++i) {
@@ -455,8 +457,9 @@ bool XlsxWriter::close(QString *error)
             styles += " applyFont=\"1\"";
         styles += "/>";
     }
-    styles += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-              "</styleSheet>";
+    styles +=
+        "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+        "</styleSheet>";
 
     static const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     static const std::string relationships = "http://schemas.openxmlformats.org/package/2006/relationships";
@@ -473,9 +476,9 @@ bool XlsxWriter::close(QString *error)
         "<Override PartName=\"/xl/styles.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
         "</Types>";
-    const std::string rootRelationships =
-        header + "<Relationships xmlns=\"" + relationships + "\"><Relationship Id=\"rId1\" Type=\""
-        + officeRelationships + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    const std::string rootRelationships = header + "<Relationships xmlns=\"" + relationships
+                                          + "\"><Relationship Id=\"rId1\" Type=\"" + officeRelationships
+                                          + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
     const std::string workbook =
         header
         + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\""
