@@ -136,16 +136,6 @@ std::optional<ShownNumber> shownNumber(const QString &text)
     return r;
 }
 
-bool isDateFormat(const QString &format)
-{
-    return format.contains(u'y') || format.contains(u'd') || format.contains(u'M') || format.contains(u'h');
-}
-
-bool isFlagFormat(const QString &format)
-{
-    return format.contains(u'/') && !isDateFormat(format) && !format.contains(u'0') && !format.contains(u'#');
-}
-
 // A grid's date format in the sheet's words ("yyyy-MM-dd hh:mm:ss" → "yyyy-mm-dd hh:mm:ss").
 QString sheetDateFormat(const QString &format)
 {
