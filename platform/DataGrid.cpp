@@ -737,8 +737,7 @@ void DataGrid::followDataset(int row)
     m_syncing = true;
     // After a re-read the row is found again in the column the user was in; a new
     // row opens in the first column.
-    int column = newRow ? firstVisibleColumn()
-                        : current.isValid() ? current.column() : columnOf(m_columnBeforeReset);
+    int column = newRow ? firstVisibleColumn() : current.isValid() ? current.column() : columnOf(m_columnBeforeReset);
     if (column < 0 || horizontalHeader()->isSectionHidden(column))
         column = firstVisibleColumn();
     selectionModel()->setCurrentIndex(model()->index(row, column),

@@ -218,7 +218,7 @@ private:
     QHash<QString, int> m_widths;        // last width of hidden columns, by lower-case field
     QString m_layoutPath;
     QJsonObject m_layoutBeforeReset;
-    QString m_columnBeforeReset;  // the field of the current cell when the rows were last read again
+    QString m_columnBeforeReset;          // the field of the current cell when the rows were last read again
     QHash<int, Decimal> m_footerNumbers;  // model column → exact value of a computed footer
     QColor m_footerColor;
     std::function<void(const QSqlError &)> m_postErrorHandler;
