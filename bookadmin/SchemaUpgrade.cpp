@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include "AccountSets.h"
+#include "platform/Assert.h"
 #include "platform/Sql.h"
 
 namespace schema {
@@ -64,13 +65,14 @@ QList<Step> carriedSteps()
     const QDir folder(QStringLiteral(":/upgrade"));
     for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch match = stepName.match(name);
-        Q_ASSERT(match.hasMatch());
+        SHOP_ASSERT_X(match.hasMatch(), "a carried upgrade step with a badly formed name");
         QFile file(folder.filePath(name));
         if (!match.hasMatch() || !file.open(QIODevice::ReadOnly))
             continue;
         steps.append({match.captured(1).toInt(), name, QString::fromUtf8(file.readAll())});
     }
-    Q_ASSERT(steps.isEmpty() || steps.last().number == ExpectedVersion);
+    SHOP_ASSERT_X(steps.isEmpty() || steps.last().number == ExpectedVersion,
+                  "the last carried step is not the expected version");
     return steps;
 }
 
@@ -98,7 +100,7 @@ UpgradeResult upgrade(const QSqlDatabase &db, const QList<Step> &steps,
     for (const Step &step : steps) {
         if (step.number <= result.to)
             continue;
-        Q_ASSERT(step.number == result.to + 1);
+        SHOP_ASSERT_X(step.number == result.to + 1, "a gap in the upgrade steps");
         if (beforeStep)
             beforeStep(step);
         result.failedStep = step.name;

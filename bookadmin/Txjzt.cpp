@@ -11,6 +11,7 @@
 
 #include "bookadmin/AccountSets.h"
 #include "common/Tztgl.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -53,22 +54,13 @@ Txjzt::Txjzt(Tztgl *ztgl) : QDialog(ztgl), m_ztgl(ztgl)
     form->addRow(descriptionLabel, Edit1);
     form->addRow(QString(), CheckBox1);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("BitBtn4"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn5"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &Txjzt::BitBtn4Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    const platform::OkCancelButtons buttons = platform::addOkCancelRow(layout, this, "BitBtn4", "BitBtn5");
+    buttons.ok->setDefault(true);
+    buttons.cancel->setAutoDefault(false);
+    connect(buttons.ok, &QPushButton::clicked, this, &Txjzt::BitBtn4Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
 

@@ -15,9 +15,9 @@
 #include "common/Connection.h"
 #include "common/PasswordHash.h"
 #include "common/Tztgl.h"
+#include "platform/Keyboard.h"
 #include "platform/Skin.h"
 #include "platform/Sql.h"
-#include "platform/Keyboard.h"
 #include "platform/Translations.h"
 
 namespace {

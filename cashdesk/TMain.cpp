@@ -305,8 +305,21 @@ void TMain::RxCalcEdit1KeyDown(int key)
 void TMain::lookUp()
 {
     SaleGoods goods;
-    switch (m_sale->lookUp(Edit1->text(), false, &goods)) {
+    if (showLookUp(m_sale->lookUp(Edit1->text(), false, &goods), goods))
+        return;
+    m_goods = SaleGoods();
+    Edit2->clear();
+    Edit3->clear();
+    Edit4->clear();
+    Edit1->setFocus();
+    Edit1->selectAll();
+}
+
+bool TMain::showLookUp(Sale::LookUpResult result, const SaleGoods &goods)
+{
+    switch (result) {
     case Sale::LookUpResult::Found:
+        // The goods in the fields, the quantity 1 ready to be typed over.
         m_goods = goods;
         Edit1->setText(goods.code);
         Edit2->setText(goods.name);
@@ -315,21 +328,16 @@ void TMain::lookUp()
         RxCalcEdit1->setText(QStringLiteral("1"));
         RxCalcEdit1->setFocus();
         RxCalcEdit1->selectAll();
-        break;
+        return true;
     case Sale::LookUpResult::WeighedAdded:
+        // A weighed code is a line already.
         reloadLines();
         clearFields();
         Edit1->setFocus();
-        break;
-    case Sale::LookUpResult::NotFound:
-        m_goods = SaleGoods();
-        Edit2->clear();
-        Edit3->clear();
-        Edit4->clear();
-        Edit1->setFocus();
-        Edit1->selectAll();
-        break;
+        return true;
+    case Sale::LookUpResult::NotFound: break;
     }
+    return false;
 }
 
 void TMain::addLineFromQuantity(bool checkoutAfter)
@@ -351,28 +359,11 @@ void TMain::addLineFromQuantity(bool checkoutAfter)
         m_sale->addLine(m_goods, Edit3->text(), QStringLiteral("1"), true);
     reloadLines();
     SaleGoods goods;
-    switch (m_sale->lookUp(text, true, &goods)) {
-    case Sale::LookUpResult::Found:
-        m_goods = goods;
-        Edit1->setText(goods.code);
-        Edit2->setText(goods.name);
-        Edit3->setText(SaleText::price(goods.price));
-        Edit4->setText(goods.unit);
-        RxCalcEdit1->setText(QStringLiteral("1"));
-        RxCalcEdit1->setFocus();
-        RxCalcEdit1->selectAll();
-        break;
-    case Sale::LookUpResult::WeighedAdded:
-        reloadLines();
-        clearFields();
-        Edit1->setFocus();
-        break;
-    case Sale::LookUpResult::NotFound:
-        clearFields();
-        RxCalcEdit1->setText(QStringLiteral("0"));
-        Edit1->setFocus();
-        break;
-    }
+    if (showLookUp(m_sale->lookUp(text, true, &goods), goods))
+        return;
+    clearFields();
+    RxCalcEdit1->setText(QStringLiteral("0"));
+    Edit1->setFocus();
 }
 
 void TMain::pringbt() { m_sale->printHeader(); }

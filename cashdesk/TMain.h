@@ -94,6 +94,9 @@ protected:
 
 private:
     void lookUp();
+    // Shows what a look-up found; false when it found nothing (the caller clears
+    // what its field needs).
+    bool showLookUp(Sale::LookUpResult result, const SaleGoods &goods);
     void addLineFromQuantity(bool checkoutAfter);
     void discountRun(bool wholeSale);
     void cancelDiscountRun(bool wholeSale);

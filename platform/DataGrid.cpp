@@ -73,6 +73,8 @@ QString formatDecimal(const Decimal &value, const NumberFormat &format)
     return negative ? u'-' + text : text;
 }
 
+}  // namespace
+
 bool isDateFormat(const QString &format)
 {
     return format.contains(u'y') || format.contains(u'd') || format.contains(u'M') || format.contains(u'h');
@@ -83,8 +85,6 @@ bool isFlagFormat(const QString &format)
 {
     return format.contains(u'/') && !isDateFormat(format) && !format.contains(u'0') && !format.contains(u'#');
 }
-
-}  // namespace
 
 struct DataGrid::ColumnShow
 {

@@ -21,6 +21,11 @@ class GridFooter;
 // What a column's footer cell shows.
 enum class FooterKind { None, Sum, Average, Count, Text };
 
+// Whether a column's display format shows dates ("yyyy-MM-dd"), or a flag's
+// words for a value other than 0 and for 0 ("√/", "yes/no").
+bool isDateFormat(const QString &format);
+bool isFlagFormat(const QString &format);
+
 // One column of a DataGrid, bound to a field by name. Rows of columns read as
 // GridColumn("je", "金额", 90).withFormat("0.00").withFooter(FooterKind::Sum).
 struct GridColumn
@@ -213,7 +218,7 @@ private:
     QHash<QString, int> m_widths;        // last width of hidden columns, by lower-case field
     QString m_layoutPath;
     QJsonObject m_layoutBeforeReset;
-    QString m_columnBeforeReset;  // the field of the current cell when the rows were last read again
+    QString m_columnBeforeReset;          // the field of the current cell when the rows were last read again
     QHash<int, Decimal> m_footerNumbers;  // model column → exact value of a computed footer
     QColor m_footerColor;
     std::function<void(const QSqlError &)> m_postErrorHandler;

@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlIndex>
 
+#include "Assert.h"
 #include "BackgroundQuery.h"
 #include "Sql.h"
 
@@ -178,7 +179,7 @@ private:
 Dataset::Dataset(const QSqlDatabase &db, const QString &table, QObject *parent)
     : QObject(parent), m_db(db), m_table(table), m_model(new DatasetModel(this))
 {
-    Q_ASSERT(isPlainIdentifier(table));
+    SHOP_ASSERT_X(isPlainIdentifier(table), "a dataset over a table name that is not a plain name");
     m_sqlite = db.driverName() == u"QSQLITE";
 }
 

@@ -267,6 +267,31 @@ CalculatorPopup::CalculatorPopup(QWidget *parent) : QFrame(parent, Qt::Popup), m
         }
 }
 
+QToolButton *CalculatorPopup::addButton(QLineEdit *edit)
+{
+    auto *button = new QToolButton(edit);
+    button->setObjectName(QStringLiteral("button"));
+    button->setText(QStringLiteral("…"));
+    button->setCursor(Qt::ArrowCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    edit->setTextMargins(0, 0, 22, 0);
+    return button;
+}
+
+void CalculatorPopup::placeButton(QLineEdit *edit, QToolButton *button)
+{
+    button->setGeometry(edit->width() - 22, 2, 20, qMax(edit->height() - 4, 10));
+}
+
+void CalculatorPopup::popUp(QLineEdit *edit, const Decimal &value)
+{
+    start(value);
+    adjustSize();
+    move(edit->mapToGlobal(QPoint(edit->width() - width(), edit->height())));
+    show();
+    setFocus();
+}
+
 void CalculatorPopup::start(const Decimal &value)
 {
     m_calc.setValue(value);
@@ -430,13 +455,8 @@ bool DbDecimalEdit::commit()
 // --- DbCalcEdit
 
 DbCalcEdit::DbCalcEdit(QWidget *parent)
-    : DbDecimalEdit(parent), m_button(new QToolButton(this)), m_popup(new CalculatorPopup(this))
+    : DbDecimalEdit(parent), m_button(CalculatorPopup::addButton(this)), m_popup(new CalculatorPopup(this))
 {
-    m_button->setObjectName(QStringLiteral("button"));
-    m_button->setText(QStringLiteral("…"));
-    m_button->setCursor(Qt::ArrowCursor);
-    m_button->setFocusPolicy(Qt::NoFocus);
-    setTextMargins(0, 0, 22, 0);
     connect(m_button, &QToolButton::clicked, this, &DbCalcEdit::showCalculator);
     connect(m_popup, &CalculatorPopup::accepted, this, [this](const Decimal &v) {
         setText(v.toPlainString());
@@ -448,11 +468,7 @@ void DbCalcEdit::showCalculator()
 {
     if (!m_link.isWritable())
         return;
-    m_popup->start(Decimal::parse(text()).value_or(Decimal::fromVariant(m_link.value())));
-    m_popup->adjustSize();
-    m_popup->move(mapToGlobal(QPoint(width() - m_popup->width(), height())));
-    m_popup->show();
-    m_popup->setFocus();
+    m_popup->popUp(this, Decimal::parse(text()).value_or(Decimal::fromVariant(m_link.value())));
 }
 
 void DbCalcEdit::keyPressEvent(QKeyEvent *event)
@@ -467,20 +483,15 @@ void DbCalcEdit::keyPressEvent(QKeyEvent *event)
 void DbCalcEdit::resizeEvent(QResizeEvent *event)
 {
     DbDecimalEdit::resizeEvent(event);
-    m_button->setGeometry(width() - 22, 2, 20, qMax(height() - 4, 10));
+    CalculatorPopup::placeButton(this, m_button);
 }
 
 // --- CalcEdit
 
 CalcEdit::CalcEdit(QWidget *parent)
-    : QLineEdit(parent), m_button(new QToolButton(this)), m_popup(new CalculatorPopup(this))
+    : QLineEdit(parent), m_button(CalculatorPopup::addButton(this)), m_popup(new CalculatorPopup(this))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_button->setObjectName(QStringLiteral("button"));
-    m_button->setText(QStringLiteral("…"));
-    m_button->setCursor(Qt::ArrowCursor);
-    m_button->setFocusPolicy(Qt::NoFocus);
-    setTextMargins(0, 0, 22, 0);
     updateValidator();
     connect(m_button, &QToolButton::clicked, this, &CalcEdit::showCalculator);
     connect(m_popup, &CalculatorPopup::accepted, this, [this](const Decimal &v) {
@@ -518,11 +529,7 @@ void CalcEdit::showCalculator()
 {
     if (isReadOnly())
         return;
-    m_popup->start(value());
-    m_popup->adjustSize();
-    m_popup->move(mapToGlobal(QPoint(width() - m_popup->width(), height())));
-    m_popup->show();
-    m_popup->setFocus();
+    m_popup->popUp(this, value());
 }
 
 void CalcEdit::keyPressEvent(QKeyEvent *event)
@@ -537,7 +544,7 @@ void CalcEdit::keyPressEvent(QKeyEvent *event)
 void CalcEdit::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
-    m_button->setGeometry(width() - 22, 2, 20, qMax(height() - 4, 10));
+    CalculatorPopup::placeButton(this, m_button);
 }
 
 }  // namespace platform

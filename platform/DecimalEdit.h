@@ -56,6 +56,12 @@ class CalculatorPopup : public QFrame
     Q_OBJECT
 public:
     explicit CalculatorPopup(QWidget *parent = nullptr);
+    // The "…" button at the right end of `edit` that opens the calculator.
+    static QToolButton *addButton(QLineEdit *edit);
+    // Keeps that button at the right end when `edit` is resized.
+    static void placeButton(QLineEdit *edit, QToolButton *button);
+    // Shows the calculator below `edit`'s right end, starting from `value`.
+    void popUp(QLineEdit *edit, const Decimal &value);
     void start(const Decimal &value);
     DecimalCalculator &calculator() { return m_calc; }
     void press(QChar key);

@@ -1,11 +1,10 @@
 #include "GridPrintExport.h"
 
-#include <xlsxwriter.h>
-
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTableView>
 #include <QTreeView>
@@ -17,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/report/GridReport.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/XlsxWriter.h"
 
 namespace platform {
 
@@ -88,6 +88,7 @@ struct Shape
     const DataGrid *dataGrid = nullptr;  // values are the stored values of its dataset
     QList<bool> numeric;                 // per shown column: a number field of the data grid
     QVariantList footerValues;           // per shown column: the exact value behind the footer
+    QList<bool> valuesOnly;              // per shown column: the file needs the value, not the shown text
 };
 
 // The number a right-aligned cell shows ("1,234.50", "-3"), with its decimals and
@@ -135,16 +136,6 @@ std::optional<ShownNumber> shownNumber(const QString &text)
     return r;
 }
 
-bool isDateFormat(const QString &format)
-{
-    return format.contains(u'y') || format.contains(u'd') || format.contains(u'M') || format.contains(u'h');
-}
-
-bool isFlagFormat(const QString &format)
-{
-    return format.contains(u'/') && !isDateFormat(format) && !format.contains(u'0') && !format.contains(u'#');
-}
-
 // A grid's date format in the sheet's words ("yyyy-MM-dd hh:mm:ss" → "yyyy-mm-dd hh:mm:ss").
 QString sheetDateFormat(const QString &format)
 {
@@ -170,94 +161,109 @@ QString sheetFlagFormat(const QString &format)
 class SheetWriter
 {
 public:
-    SheetWriter(lxw_workbook *book, const Shape &shape) : m_book(book), m_shape(shape)
+    explicit SheetWriter(const Shape &shape) : m_shape(shape)
     {
-        m_sheet = workbook_add_worksheet(book, nullptr);
-        m_bold = workbook_add_format(book);
-        format_set_bold(m_bold);
+        m_bold = m_sheet.style(QString(), true);
+        const GridSnapshot &g = shape.grid;
+        for (int c = 0; c < g.columns.size(); ++c) {
+            const QString format = g.formats.value(c);
+            Column column;
+            column.flag = isFlagFormat(format);
+            column.date = isDateFormat(format);
+            if (column.flag) {
+                column.numberFormat = sheetFlagFormat(format);
+            } else if (!column.date) {
+                column.numberFormat = format;
+            }
+            column.plain = m_sheet.style(column.numberFormat, false);
+            column.bold = m_sheet.style(column.numberFormat, true);
+            m_columns.append(column);
+            // Dates need room for their digits, or the sheet shows "####".
+            int chars = qMax(6, g.widths.value(c) / 7);
+            if (column.date)
+                chars = qMax(chars, int(format.size()) + 2);
+            m_sheet.setColumnWidth(c, chars);
+        }
     }
-    lxw_worksheet *sheet() const { return m_sheet; }
+    bool open(const QString &fileName, QString *error) { return m_sheet.open(fileName, error); }
+    bool close(QString *error) { return m_sheet.close(error); }
 
     void labels()
     {
         const GridSnapshot &g = m_shape.grid;
-        for (int c = 0; c < g.columns.size(); ++c) {
-            // Dates need room for their digits, or the sheet shows "####".
-            const QString format = g.formats.value(c);
-            int chars = qMax(6, g.widths.value(c) / 7);
-            if (isDateFormat(format))
-                chars = qMax(chars, int(format.size()) + 2);
-            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), chars, nullptr);
-            writeText(c, g.labels.value(c), m_bold);
-        }
-        m_row = 1;
+        m_sheet.nextRow();
+        for (int c = 0; c < g.columns.size(); ++c)
+            m_sheet.text(c, g.labels.value(c), m_bold);
     }
     void row(const QStringList &shown, const QVariantList &values)
     {
-        for (int c = 0; c < shown.size(); ++c)
-            cell(c, shown.at(c), values.value(c), false);
-        ++m_row;
+        m_sheet.nextRow();
+        for (int c = 0; c < values.size(); ++c)
+            cell(c, shown.at(c), values.at(c), false);
     }
     void footer()
     {
         const GridSnapshot &g = m_shape.grid;
         if (g.footer.isEmpty())
             return;
+        m_sheet.nextRow();
         for (int c = 0; c < g.footer.size(); ++c) {
-            const QVariant exact = m_shape.footerValues.value(c);
-            cell(c, g.footer.at(c), exact.isValid() ? exact : QVariant(g.footer.at(c)), true);
+            cell(c, g.footer.at(c), m_shape.footerValues.value(c), true);
         }
-        ++m_row;
     }
 
 private:
+    // What a column writes: its number format and the styles that carry it.
+    struct Column
+    {
+        bool flag = false;
+        bool date = false;
+        QString numberFormat;
+        int plain = 0;
+        int bold = 0;
+    };
+
     // The stored value under the column's display format; a grid of unknown
     // values: numbers as their right-aligned texts show them.
     void cell(int c, const QString &shown, const QVariant &value, bool bold)
     {
-        const QString format = m_shape.grid.formats.value(c);
-        // A flag's 0 shows nothing but is stored.
-        if (shown.isEmpty() && !(m_shape.dataGrid && isFlagFormat(format) && !value.isNull()))
+        const Column &column = m_columns.at(c);
+        const bool decimal = value.metaType() == QMetaType::fromType<Decimal>();
+        if (m_shape.dataGrid && !value.isNull() && (m_shape.numeric.value(c) || decimal)) {
+            // A number of a data grid is written from its value (a flag's 0 shows nothing but is stored).
+            const Decimal exact = decimal ? value.value<Decimal>() : Decimal::fromVariant(value);
+            if (column.flag)
+                m_sheet.decimal(c, Decimal(exact.isZero() ? 0 : 1), bold ? column.bold : column.plain);
+            else
+                m_sheet.decimal(c, exact, bold ? column.bold : column.plain);
+            return;
+        }
+        if (shown.isEmpty())
             return;
         const int type = value.typeId();
         if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
             writeDate(c, value, bold);
             return;
         }
-        if (m_shape.dataGrid && (m_shape.numeric.value(c) || value.metaType() == QMetaType::fromType<Decimal>())) {
-            const Decimal exact = Decimal::fromVariant(value);
-            if (isFlagFormat(format))
-                writeNumber(c, exact.isZero() ? 0.0 : 1.0, sheetFlagFormat(format), bold);
-            else
-                writeNumber(c, exact.toString(Decimal::kScale).toDouble(), isDateFormat(format) ? QString() : format,
-                            bold);
-            return;
-        }
         if (m_shape.grid.alignments.value(c) & Qt::AlignRight) {
             if (const std::optional<ShownNumber> n = shownNumber(shown)) {
                 // The value behind the text where the model gives it exactly.
-                const std::optional<Decimal> stored = value.metaType() == QMetaType::fromType<Decimal>()
-                                                          ? std::optional<Decimal>(value.value<Decimal>())
-                                                          : Decimal::parse(value.toString());
-                const QString text = stored ? stored->toString(Decimal::kScale) : n->plain;
+                const std::optional<Decimal> stored = decimal ? std::optional<Decimal>(value.value<Decimal>())
+                                                              : Decimal::parse(value.toString());
                 const int decimals = qMin(n->decimals, 9);
                 const QString numberFormat = (n->grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
                                              + (decimals > 0 ? u'.' + QString(decimals, u'0') : QString());
-                writeNumber(c, text.toDouble(), numberFormat, bold);
+                const int style = m_sheet.style(numberFormat, bold);
+                if (stored)
+                    m_sheet.decimal(c, *stored, style);
+                else
+                    m_sheet.number(c, n->plain.toDouble(), style);
                 return;
             }
         }
-        writeText(c, shown, bold ? m_bold : nullptr);
+        m_sheet.text(c, shown, bold ? m_bold : 0);
     }
 
-    void writeText(int c, const QString &text, lxw_format *format)
-    {
-        worksheet_write_string(m_sheet, m_row, lxw_col_t(c), text.toUtf8().constData(), format);
-    }
-    void writeNumber(int c, double value, const QString &format, bool bold)
-    {
-        worksheet_write_number(m_sheet, m_row, lxw_col_t(c), value, formatFor(format, bold));
-    }
     void writeDate(int c, const QVariant &value, bool bold)
     {
         const QString shownFormat = m_shape.grid.formats.value(c);
@@ -267,58 +273,25 @@ private:
         if (format.isEmpty())
             format = withTime && when.time() != QTime(0, 0) ? QStringLiteral("yyyy-mm-dd hh:mm:ss")
                                                             : QStringLiteral("yyyy-mm-dd");
-        lxw_datetime dt{};
-        dt.year = when.date().year();
-        dt.month = when.date().month();
-        dt.day = when.date().day();
-        dt.hour = when.time().hour();
-        dt.min = when.time().minute();
-        dt.sec = when.time().second() + when.time().msec() / 1000.0;
-        worksheet_write_datetime(m_sheet, m_row, lxw_col_t(c), &dt, formatFor(format, bold));
-    }
-    lxw_format *formatFor(const QString &numberFormat, bool bold)
-    {
-        if (numberFormat.isEmpty())
-            return bold ? m_bold : nullptr;
-        const QString key = (bold ? QStringLiteral("b|") : QStringLiteral("|")) + numberFormat;
-        lxw_format *&f = m_formats[key];
-        if (!f) {
-            f = workbook_add_format(m_book);
-            format_set_num_format(f, numberFormat.toUtf8().constData());
-            if (bold)
-                format_set_bold(f);
-        }
-        return f;
+        m_sheet.dateTime(c, when, m_sheet.style(format, bold));
     }
 
-    lxw_workbook *m_book;
     const Shape &m_shape;
-    lxw_worksheet *m_sheet;
-    lxw_format *m_bold;
-    QHash<QString, lxw_format *> m_formats;
-    lxw_row_t m_row = 0;
+    report::XlsxWriter m_sheet;
+    QList<Column> m_columns;
+    int m_bold = 0;
 };
 
 bool writeXlsx(const Shape &shape, const RowWalk &rows, const QString &fileName, QString *error)
 {
-    // Rows are written in order, so the workbook keeps one row in memory at a time.
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook *book = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
-    if (!book) {
-        *error = QStringLiteral("无法写入文件“%1”。").arg(fileName);
+    // Rows are written as they are read, so one buffer of the sheet is in memory at a time.
+    SheetWriter sheet(shape);
+    if (!sheet.open(fileName, error))
         return false;
-    }
-    SheetWriter sheet(book, shape);
     sheet.labels();
     rows([&](const QStringList &shown, const QVariantList &values) { sheet.row(shown, values); });
     sheet.footer();
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(fileName, QString::fromUtf8(lxw_strerror(result)));
-        return false;
-    }
-    return true;
+    return sheet.close(error);
 }
 
 bool writeBytes(const QString &fileName, const QByteArray &bytes, QString *error)
@@ -428,9 +401,10 @@ RowWalk rowsOf(const QAbstractItemView *view, const Shape &shape)
             const bool read = data->readAll([&](const QVariantList &row) {
                 shown.clear();
                 values.clear();
-                for (int c : columns) {
-                    values.append(row.value(c));
-                    shown.append(grid->displayText(c, values.last()));
+                for (int i = 0; i < columns.size(); ++i) {
+                    values.append(row.value(columns.at(i)));
+                    shown.append(shape.valuesOnly.value(i) ? QString()
+                                                           : grid->displayText(columns.at(i), values.last()));
                 }
                 visit(shown, values);
             });
@@ -499,7 +473,17 @@ report::PreparedReport GridPrintExport::prepare(const QAbstractItemView *view, c
     report::GridReportOptions o;
     o.title = options.title;
     o.headerLeft = options.headerLeft;
-    return report::gridReport(columns, g.rows, g.footer, o);
+    report::PreparedReport prepared = report::gridReport(columns, g.rows, g.footer, o);
+    // The preview's Excel export writes the grid's rows as the grid's own export does.
+    prepared.sheetExport = [grid = QPointer<const QAbstractItemView>(view), options](const QString &fileName,
+                                                                                     QString *error) {
+        if (!grid) {
+            *error = QStringLiteral("无法写入文件“%1”。").arg(fileName);
+            return false;
+        }
+        return writeFile(grid, Format::Excel, fileName, options, error);
+    };
+    return prepared;
 }
 
 void GridPrintExport::preview(const QAbstractItemView *view, const GridPrintOptions &options, QWidget *parent)
@@ -531,7 +515,10 @@ QString GridPrintExport::textLine(const QStringList &fields)
 bool GridPrintExport::writeFile(const QAbstractItemView *view, Format format, const QString &fileName,
                                 const GridPrintOptions &options, QString *error)
 {
-    const Shape shape = shapeOf(view, options);
+    Shape shape = shapeOf(view, options);
+    // The sheet writes the numbers of a data grid from their stored values.
+    if (format == Format::Excel)
+        shape.valuesOnly = shape.numeric;
     return writeWith(shape, rowsOf(view, shape), format, fileName, options.title, error);
 }
 

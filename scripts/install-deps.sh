@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev libqt6sql6-psql libqt6sql6-sqlite qt6-serialport-dev qt6-translations-l10n
     libpq-dev postgresql postgresql-contrib openssl
     libxlsxwriter-dev libcrypt-dev fonts-wqy-microhei
-    cmake g++ ccache pkg-config
+    cmake g++ ccache pkg-config clang-format zlib1g-dev
     xvfb xauth poppler-utils unzip
 )
 

@@ -1,7 +1,8 @@
 // Exporting and printing the goods list of 200,000 goods (its 23 columns) the
 // way the list window does it: a data grid over the goods.
 // - To .xlsx: every stored value exact under its column's format. Target: under
-//   5 seconds. Lower bound printed beside it: the bare fetch of the same rows
+//   5 seconds (--export-only: this part alone, its last line the export's time
+//   over those 5 seconds). Lower bound printed beside it: the bare fetch of the same rows
 //   plus writing the same cells straight with libxlsxwriter.
 // - To PDF through the print-out (pages laid out so that every figure prints
 //   whole, from the rows read to the file written), against drawing the same
@@ -204,7 +205,7 @@ double bareDraw(const platform::report::PreparedReport &report, const QString &f
     return elapsedMs(timer);
 }
 
-void benchmark()
+void benchmark(bool exportOnly)
 {
     Cluster cluster(Durability::FastUnsafe);
     cluster.createDatabase("bench");
@@ -250,6 +251,11 @@ void benchmark()
     std::printf("grid export / bare xlsx    %8.2f\n", bareMs > 0 ? exportMs / bareMs : 0.0);
     QFile::remove(gridFile);
     QFile::remove(bareFile);
+    if (exportOnly) {
+        // The export alone: its time against the 5-second target.
+        std::printf("ratio: %.2f (target 1)\n", exportMs / kTargetMs);
+        return;
+    }
 
     platform::report::PreparedReport report;
     const QString printFile = dir.filePath(QStringLiteral("print.pdf"));
@@ -274,7 +280,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
-        benchmark();
+        benchmark(app.arguments().contains(QStringLiteral("--export-only")));
     } catch (const Failure &f) {
         std::fprintf(stderr, "%s\n", qPrintable(f.what));
         return 1;

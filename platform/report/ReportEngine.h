@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "ReportData.h"
@@ -45,6 +46,10 @@ struct PreparedReport
     QStringList unresolved;
     // Codes that could not be drawn as barcodes.
     QStringList barcodeErrors;
+    // Where set (a grid's print-out), the Excel export writes the rows behind the
+    // pages as the grid's own export does: stored values under their formats,
+    // dates as dates, instead of the printed texts.
+    std::function<bool(const QString &fileName, QString *error)> sheetExport;
 
     int pageCount() const { return int(pages.size()); }
     // Every text of the report in page order (for tests and text export).

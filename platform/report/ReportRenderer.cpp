@@ -1,7 +1,5 @@
 #include "ReportRenderer.h"
 
-#include <xlsxwriter.h>
-
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +15,7 @@
 #include <map>
 
 #include "GridReport.h"
+#include "XlsxWriter.h"
 #include "platform/Decimal.h"
 
 namespace platform::report {
@@ -394,35 +393,26 @@ bool exportText(const PreparedReport &report, const QString &fileName, QString *
 
 namespace {
 
-bool writeNumberOrText(lxw_worksheet *sheet, int row, int column, const QString &text, lxw_format *format)
+void writeNumberOrText(XlsxWriter &sheet, int column, const QString &text)
 {
-    // Excel keeps numbers as binary floating point; amounts travel as their exact
-    // text up to the sheet and only the file holds the binary value.
+    // A plain number (not a code with leading zeros) goes in as the number its
+    // digits say; anything else as text.
     const auto number = Decimal::parse(text);
     static const QRegularExpression numeric(QStringLiteral("^-?[0-9]{1,15}(\\.[0-9]+)?$"));
     if (number && numeric.match(text.trimmed()).hasMatch()
         && !(text.trimmed().size() > 1 && text.trimmed().startsWith(QLatin1Char('0'))
              && !text.contains(QLatin1Char('.'))))
-        return worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), text.trimmed().toDouble(), format)
-               == LXW_NO_ERROR;
-    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), format)
-           == LXW_NO_ERROR;
-}
-
-bool closeWorkbook(lxw_workbook *book, const QString &fileName, QString *error)
-{
-    const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(fileName, QString::fromUtf8(lxw_strerror(result)));
-        return false;
-    }
-    return true;
+        sheet.decimal(column, *number);
+    else
+        sheet.text(column, text);
 }
 
 }  // namespace
 
 bool exportXlsx(const PreparedReport &report, const QString &fileName, QString *error)
 {
+    if (report.sheetExport)
+        return report.sheetExport(fileName, error);
     // Columns: every distinct left edge of a text (rounded to a millimetre), in order.
     QList<int> lefts;
     for (const PreparedPage &page : report.pages)
@@ -433,22 +423,17 @@ bool exportXlsx(const PreparedReport &report, const QString &fileName, QString *
                     lefts.append(left);
             }
     std::sort(lefts.begin(), lefts.end());
-    lxw_workbook *book = workbook_new(QFile::encodeName(fileName).constData());
-    if (!book) {
-        *error = QStringLiteral("无法写入文件“%1”。").arg(fileName);
+    XlsxWriter sheet;
+    if (!sheet.open(fileName, error))
         return false;
-    }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    int rowIndex = 0;
     for (const PreparedPage &page : report.pages) {
         for (const Row &row : textRows(page)) {
+            sheet.nextRow();
             for (const PreparedItem *item : row.items)
-                writeNumberOrText(sheet, rowIndex, int(lefts.indexOf(int(item->rect.left() + 0.5))), item->text,
-                                  nullptr);
-            ++rowIndex;
+                writeNumberOrText(sheet, int(lefts.indexOf(int(item->rect.left() + 0.5))), item->text);
         }
     }
-    return closeWorkbook(book, fileName, error);
+    return sheet.close(error);
 }
 
 bool printReport(const PreparedReport &report, QPrinter &printer, QString *error)
@@ -488,30 +473,29 @@ bool printWithDialog(const PreparedReport &report, QWidget *parent)
 
 bool exportTableXlsx(const DataTable &table, const QString &fileName, QString *error)
 {
-    lxw_workbook *book = workbook_new(QFile::encodeName(fileName).constData());
-    if (!book) {
-        *error = QStringLiteral("无法写入文件“%1”。").arg(fileName);
+    XlsxWriter sheet;
+    const int bold = sheet.style(QString(), true);
+    if (!sheet.open(fileName, error))
         return false;
-    }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format *bold = workbook_add_format(book);
-    format_set_bold(bold);
+    sheet.nextRow();
     for (int c = 0; c < table.columns.size(); ++c) {
         const QString label = c < table.labels.size() && !table.labels.at(c).isEmpty() ? table.labels.at(c)
                                                                                        : table.columns.at(c);
-        worksheet_write_string(sheet, 0, lxw_col_t(c), label.toUtf8().constData(), bold);
+        sheet.text(c, label, bold);
     }
-    for (int r = 0; r < table.rowCount(); ++r)
+    for (int r = 0; r < table.rowCount(); ++r) {
+        sheet.nextRow();
         for (int c = 0; c < table.columns.size(); ++c) {
             const QVariant v = table.value(r, c);
             const int type = v.typeId();
             const QString text = formatValue(v, QString());
             if (type == QMetaType::QString || type == QMetaType::QDateTime || type == QMetaType::QDate)
-                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+                sheet.text(c, text);
             else if (!v.isNull())
-                writeNumberOrText(sheet, r + 1, c, text, nullptr);
+                writeNumberOrText(sheet, c, text);
         }
-    return closeWorkbook(book, fileName, error);
+    }
+    return sheet.close(error);
 }
 
 bool exportTableText(const DataTable &table, const QString &fileName, const QString &separator, QString *error)

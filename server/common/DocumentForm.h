@@ -144,10 +144,8 @@ private:
     void runDialog(const char *className);
     // The approve command of the kinds that approve without a dialog.
     void approveDocument();
-    // The line that `text` typed into `field` gives, or nullopt when there is
-    // nothing to store: the input changes nothing, the line's edit is
-    // cancelled (a goods code not found) or the input was refused (the rule
-    // has said why).
+    // Whether the shown document has reached its kind's final state (no more
+    // edits of its header or lines).
     bool currentLocked() const;
     void approveSettlement();
     bool settlementLineTyped(const QString &field, const QString &text);

@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "platform/Assert.h"
 #include "platform/Decimal.h"
 #include "platform/Sql.h"
 
@@ -127,8 +128,9 @@ WriteResult DocumentStore::putHeader(const QString &code, const QVariantMap &cha
     QStringList sets;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         // Names come from the kind's editors, never from input.
-        Q_ASSERT(!DocumentKind::protectedColumns().contains(it.key(), Qt::CaseInsensitive));
-        Q_ASSERT(!it.key().startsWith(u"old_"));
+        SHOP_ASSERT_X(!DocumentKind::protectedColumns().contains(it.key(), Qt::CaseInsensitive),
+                      "header write of a protected column");
+        SHOP_ASSERT_X(!it.key().startsWith(u"old_"), "header write of a reserved name");
         sets << QStringLiteral("%1 = :%1").arg(it.key());
     }
     Query update(m_context.db, QStringLiteral("UPDATE %1 SET %2 WHERE code = :old_code AND zt = :old_zt")
@@ -389,7 +391,7 @@ QVariantMap DocumentStore::lookUpTypedCode(const QString &typed, const QVariantM
 
 WriteResult DocumentStore::refillSettlementLines(const QString &code, const QString &party) const
 {
-    Q_ASSERT(m_kind.settlement.openDocumentsStatement);
+    SHOP_ASSERT(m_kind.settlement.openDocumentsStatement);
     Transaction transaction(m_context.db);
     if (!transaction.isActive())
         return failed(transaction.error());
@@ -455,7 +457,8 @@ WriteResult DocumentStore::replaceLines(const QString &code, const QString &part
     if (WriteResult r = lockHeader(code); !r)
         return r;
     // The party column comes from the kind's row, never from input.
-    Q_ASSERT(!DocumentKind::protectedColumns().contains(partyColumn, Qt::CaseInsensitive));
+    SHOP_ASSERT_X(!DocumentKind::protectedColumns().contains(partyColumn, Qt::CaseInsensitive),
+                  "party write to a protected column");
     Query header(
         m_context.db,
         QStringLiteral("UPDATE %1 SET %2 = :party WHERE code = :code").arg(ident(m_kind.headerTable), partyColumn));

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "DialogGrid.h"
+#include "platform/DialogButtons.h"
 
 namespace server {
 
@@ -19,17 +20,9 @@ FindDocumentDialog::FindDocumentDialog(const FindDocumentKind &kind, DocumentAcc
     if (kind.layoutPath && *kind.layoutPath)
         m_grid->setLayoutPath(QString::fromUtf8(kind.layoutPath));
     layout->addWidget(m_grid, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &FindDocumentDialog::BitBtn1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const platform::OkCancelButtons buttons = platform::addOkCancelRow(layout, this);
+    connect(buttons.ok, &QPushButton::clicked, this, &FindDocumentDialog::BitBtn1Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &FindDocumentDialog::BitBtn1Click);  // dxDBGrid1DblClick
     // The list is read once, when the dialog opens.
     m_grid->run(document.documentStore().context().db, QString::fromUtf8(kind.statement), {});

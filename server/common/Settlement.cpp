@@ -1,5 +1,6 @@
 #include "Settlement.h"
 
+#include "platform/Assert.h"
 #include "platform/Sql.h"
 
 namespace server {
@@ -12,7 +13,7 @@ QString overSettledMessage(const QString &document) { return QStringLiteral("结
 SettlementService::SettlementService(const DocumentKind &settlementKind, DocumentContext context)
     : m_kind(settlementKind), m_store(settlementKind, std::move(context))
 {
-    Q_ASSERT(m_kind.settlement.settledTable && m_kind.settlement.partyField);
+    SHOP_ASSERT(m_kind.settlement.settledTable && m_kind.settlement.partyField);
 }
 
 WriteResult SettlementService::approve(const QString &code) const

@@ -169,8 +169,9 @@ QList<ArchiveListKind> buildListKinds()
                            GridColumn("xb", "性别", 40), date("csrq", "出生日期"), GridColumn("xl", "学历", 50),
                            GridColumn("dh", "电话", 100), GridColumn("zz", "住址", 150),
                            GridColumn("sfzhm", "身份证", 140), date("rzrq", "入职日期"), GridColumn("zw", "职务", 50),
-                           money("jbgz", "基本工资"), GridColumn("ywybz", "业务员", 50).asFlag(), GridColumn("zzbz", "在职", 40).asFlag(),
-                           GridColumn("fgzbz", "发工资", 50).asFlag(), GridColumn("bz", "备注", 150)});
+                           money("jbgz", "基本工资"), GridColumn("ywybz", "业务员", 50).asFlag(),
+                           GridColumn("zzbz", "在职", 40).asFlag(), GridColumn("fgzbz", "发工资", 50).asFlag(),
+                           GridColumn("bz", "备注", 150)});
     ry.toggles = togglesOf(ry.columns);
     ry.previewItem = "N20";
     ry.printTemplate = true;

@@ -12,12 +12,12 @@
 #include <QVBoxLayout>
 
 #include "ArchiveListForm.h"
-#include "ParentKeyTreeModel.h"
 #include "Tspjqdy.h"
 #include "platform/Assert.h"
 #include "platform/Dataset.h"
 #include "platform/MessageBox.h"
 #include "server/common/AppContext.h"
+#include "server/common/ParentKeyTreeModel.h"
 
 using platform::GridColumn;
 using platform::MessageBox;

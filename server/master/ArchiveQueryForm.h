@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <optional>
 
-#include "SubtreeFilter.h"
 #include "platform/DataGrid.h"
 #include "platform/GridPrintExport.h"
+#include "server/common/SubtreeFilter.h"
 
 class AppContext;
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "ParentKeyTreeModel.h"
+#include "server/common/ParentKeyTreeModel.h"
 
 class AppContext;
 class QPushButton;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "StockCount.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBox.h"
 #include "server/common/AppContext.h"
 
@@ -23,18 +24,10 @@ Tpdqd::Tpdqd(AppContext &context, QWidget *parent) : QDialog(parent), m_context(
     layout->addWidget(title);
     layout->addWidget(text);
     layout->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &Tpdqd::BitBtn1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+    const platform::OkCancelButtons buttons = platform::addOkCancelRow(layout, this);
+    buttons.ok->setDefault(true);
+    connect(buttons.ok, &QPushButton::clicked, this, &Tpdqd::BitBtn1Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::close);
     resize(380, 200);
 }
 

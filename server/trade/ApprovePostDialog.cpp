@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/Assert.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBox.h"
 #include "platform/MoneyEdit.h"
 #include "platform/Sql.h"
@@ -123,20 +125,13 @@ void ApprovePostDialog::buildWindow()
     form->addRow(QStringLiteral("结算金额："), m_amount);
     outer->addWidget(group);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
+    const platform::OkCancelButtons buttons = platform::addOkCancelRow(outer, this);
+    m_ok = buttons.ok;
     m_ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    buttons.cancel->setAutoDefault(false);
 
     connect(m_ok, &QPushButton::clicked, this, &ApprovePostDialog::BitBtn1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     setFocusProxy(m_amount);
 }
 
@@ -204,7 +199,9 @@ bool ApprovePostDialog::approve(const Decimal &amount, const QString &method)
         return false;
     const QString code = m_document.headerValue(QStringLiteral("code")).toString();
     const server::DocumentKind *settlementKind = server::findDocumentKind(QLatin1String(m_kind.settlementClass));
-    Q_ASSERT(settlementKind);
+    SHOP_ASSERT(settlementKind);
+    if (!settlementKind)
+        return false;
 
     std::optional<server::NewSettlement> settlement;
     QPointer<DocumentForm> settlementForm;

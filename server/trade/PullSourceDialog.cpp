@@ -5,6 +5,7 @@
 #include <QSplitter>
 
 #include "platform/Dataset.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBox.h"
 #include "server/common/DialogGrid.h"
 #include "server/common/DocumentForm.h"
@@ -163,18 +164,10 @@ PullSourceDialog::PullSourceDialog(const PullSourceKind &kind, server::DocumentA
             m_lines->setFooterVisible(true);
     layout->addWidget(splitter, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &PullSourceDialog::BitBtn1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const platform::OkCancelButtons buttons = platform::addOkCancelRow(layout, this);
+    buttons.ok->setDefault(true);
+    connect(buttons.ok, &QPushButton::clicked, this, &PullSourceDialog::BitBtn1Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The sources and their lines are read when the dialog opens.
     if (m_sources->run(document.documentStore().context().db, QString::fromUtf8(kind.sourceStatement), {})) {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/Decimal.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBox.h"
 #include "server/common/DialogGrid.h"
 #include "server/common/DocumentForm.h"
@@ -43,18 +44,10 @@ SelectPriceDialog::SelectPriceDialog(const char *className, server::DocumentAcce
     // The price names first, then the dates, newest first.
     m_grid->setSortKeys({{QStringLiteral("kdrq"), Qt::DescendingOrder}});
     layout->addWidget(m_grid, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &SelectPriceDialog::BitBtn1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const platform::OkCancelButtons buttons = platform::addOkCancelRow(layout, this);
+    buttons.ok->setDefault(true);
+    connect(buttons.ok, &QPushButton::clicked, this, &SelectPriceDialog::BitBtn1Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &SelectPriceDialog::BitBtn1Click);  // dxDBGrid1DblClick
     FormCreate();
 }

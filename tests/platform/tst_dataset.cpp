@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ChildRun.h"
 #include "MessageRecorder.h"
 #include "platform/Dataset.h"
 #include "platform/NavigatorBar.h"
@@ -521,6 +522,20 @@ private slots:
         QVERIFY(q.exec("INSERT INTO t VALUES ('x')"));
         QVERIFY(ds.open());
         QCOMPARE(ds.text("other"), QStringLiteral("x"));
+    }
+
+    // A table name is spliced into the statements, so only a plain name is
+    // taken; anything else is a programmer error that ends the program under
+    // test (the check was compiled out of the build the tests run).
+    void tableName_notPlainStopsUnderTest()
+    {
+        if (testsupport::isChildRun()) {
+            Dataset ds(m_db, "t; DELETE FROM t");
+            return;
+        }
+        const testsupport::ChildRun run = testsupport::runInChild(QStringLiteral("tableName_notPlainStopsUnderTest"));
+        QVERIFY2(run.crashed, qPrintable(run.log));
+        QVERIFY2(run.log.contains(u"check failed: a dataset over a table name"), qPrintable(run.log));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
 #include "platform/GridPrintExport.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 
 using platform::GridPrintExport;
@@ -197,6 +198,18 @@ private slots:
             QCOMPARE(cells.value("C3").value, QStringLiteral("1"));
             QCOMPARE(cells.value("C2").value, QStringLiteral("0"));
             QCOMPARE(cells.value("C3").numberFormat, QStringLiteral("\"√\";\"√\";\"\""));
+
+            // The print preview's own Excel export writes the same cells, not the printed texts.
+            const QString previewFile = m_dir.filePath("preview.xlsx");
+            QVERIFY2(
+                platform::report::ReportPreview(GridPrintExport::prepare(&grid, options)).exportTo(previewFile, &error),
+                qPrintable(error));
+            const QHash<QString, testsupport::SheetCell> previewCells = testsupport::readSheet(previewFile);
+            QCOMPARE(previewCells.keys().size(), cells.keys().size());
+            for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+                QCOMPARE(previewCells.value(it.key()).value, it.value().value);
+                QCOMPARE(previewCells.value(it.key()).numberFormat, it.value().numberFormat);
+            }
 
             QVERIFY(GridPrintExport::writeFile(&grid, Format::Text, m_dir.filePath("stored.txt"), options, &error));
             QCOMPARE(QString::fromUtf8(read("stored.txt")), QStringLiteral("20260914001,0.13,\r\n"

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 
+#include "platform/DataGrid.h"
+#include "platform/Dataset.h"
+
 namespace testsupport {
 
 namespace {
@@ -25,5 +28,19 @@ void WindowFixture::closeAll()
 ProbeWindow::ProbeWindow() { ++s_probes; }
 ProbeWindow::~ProbeWindow() { --s_probes; }
 int ProbeWindow::alive() { return s_probes; }
+
+QStringList column(const platform::DataGrid *grid, const QString &field)
+{
+    QStringList out;
+    const platform::Dataset *d = grid ? grid->dataset() : nullptr;
+    for (int row = 0; d && row < d->rowCount(); ++row)
+        out << d->valueAt(row, d->fieldIndex(field)).toString();
+    return out;
+}
+
+QString footerOf(const platform::DataGrid *grid, const QString &field)
+{
+    return grid->footerText(grid->columnOf(field));
+}
 
 }  // namespace testsupport

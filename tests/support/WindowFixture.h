@@ -9,6 +9,10 @@
 #include "MessageRecorder.h"
 #include "server/common/AppContext.h"
 
+namespace platform {
+class DataGrid;
+}
+
 namespace testsupport {
 
 // The ground of a back-office window test: a fresh account set listed in a
@@ -61,5 +65,10 @@ public:
     ~ProbeWindow() override;
     static int alive();
 };
+
+// The values of `field` in a grid's rows as texts, in row order.
+QStringList column(const platform::DataGrid *grid, const QString &field);
+// The footer of a grid's column, by its field.
+QString footerOf(const platform::DataGrid *grid, const QString &field);
 
 }  // namespace testsupport

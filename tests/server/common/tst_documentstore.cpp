@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ChildRun.h"
 #include "DocumentFixture.h"
 #include "TestDatabase.h"
 #include "server/common/DocumentStore.h"
@@ -23,6 +24,8 @@ private slots:
     void lines_writtenById();
     void lookUpTypedCode_data();
     void lookUpTypedCode();
+    void putHeader_protectedNameStopsUnderTest_data();
+    void putHeader_protectedNameStopsUnderTest();
 };
 
 namespace {
@@ -264,6 +267,33 @@ void TestDocumentStore::lookUpTypedCode()
     QCOMPARE(goods.value("code").toString(), expected);
     if (expected == u"1201")
         QCOMPARE(goods.value("kcsl").toString(), QStringLiteral("7.00"));
+}
+
+// A header write naming a column the services keep (state, totals, key) or a
+// reserved name is a programmer error: under test it ends the program. The
+// check was compiled out of the build the tests run.
+void TestDocumentStore::putHeader_protectedNameStopsUnderTest_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::newRow("state") << "zt";
+    QTest::newRow("total, other case") << "ZJE";
+    QTest::newRow("reserved for the old values") << "old_bz";
+}
+
+void TestDocumentStore::putHeader_protectedNameStopsUnderTest()
+{
+    QFETCH(QString, column);
+    if (testsupport::isChildRun()) {
+        testsupport::AccountSet set;
+        insertDocumentMasterData(set);
+        insertHeader(set, QStringLiteral("20260301001"), QStringLiteral("2026-03-01"));
+        DocumentStore(receipt(), contextOf(set)).putHeader(QStringLiteral("20260301001"), {{column, 1}});
+        return;
+    }
+    const testsupport::ChildRun run = testsupport::runInChild(QStringLiteral("putHeader_protectedNameStopsUnderTest"),
+                                                              QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY2(run.crashed, qPrintable(run.log));
+    QVERIFY2(run.log.contains(u"check failed: header write of a"), qPrintable(run.log));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentStore)

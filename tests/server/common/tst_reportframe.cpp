@@ -20,6 +20,8 @@
 
 using platform::GridPrintExport;
 using server::ReportFrame;
+using testsupport::column;
+using testsupport::footerOf;
 using testsupport::MessageRecorder;
 using testsupport::WindowFixture;
 
@@ -62,15 +64,6 @@ void seed(testsupport::AccountSetFixture &set)
         " ('S0', '3301', '梨', 5, 10, 50), ('S4', '1201', '红苹果', 6, 10, 60);"));
 }
 
-QStringList column(const platform::DataGrid *grid, const QString &field)
-{
-    QStringList out;
-    const platform::Dataset *d = grid->dataset();
-    for (int row = 0; d && row < d->rowCount(); ++row)
-        out << d->valueAt(row, d->fieldIndex(field)).toString();
-    return out;
-}
-
 // The distinct values of a field, sorted.
 QStringList distinct(const platform::DataGrid *grid, const QString &field)
 {
@@ -78,11 +71,6 @@ QStringList distinct(const platform::DataGrid *grid, const QString &field)
     values.removeDuplicates();
     values.sort();
     return values;
-}
-
-QString footerOf(const platform::DataGrid *grid, const QString &field)
-{
-    return grid->footerText(grid->columnOf(field));
 }
 
 ReportFrame *openReport(WindowFixture &fixture, const QString &formName)

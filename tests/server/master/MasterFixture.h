@@ -5,8 +5,8 @@
 #include <QTest>
 #include <functional>
 
-#include "MessageRecorder.h"
 #include "AccountSetFixture.h"
+#include "MessageRecorder.h"
 #include "TestDatabase.h"
 #include "server/common/AppContext.h"
 

@@ -3,8 +3,8 @@
 
 #include "MasterFixture.h"
 #include "platform/Sql.h"
-#include "server/master/ParentKeyTreeModel.h"
-#include "server/master/SubtreeFilter.h"
+#include "server/common/ParentKeyTreeModel.h"
+#include "server/common/SubtreeFilter.h"
 #include "server/master/TreeForms.h"
 
 using mastertest::Fixture;

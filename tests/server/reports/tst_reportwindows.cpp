@@ -20,6 +20,8 @@
 using platform::DataGrid;
 using platform::GridPrintExport;
 using server::ReportFrame;
+using testsupport::column;
+using testsupport::footerOf;
 using testsupport::MessageRecorder;
 using testsupport::WindowFixture;
 
@@ -66,20 +68,6 @@ void seed(testsupport::AccountSetFixture &set)
         " ('O4', '2026-03-04', 'G1', '正在执行', '2026-03-10', 1);"
         "INSERT INTO cgdd002 (code, spcode, spname, sl, shsl, id) VALUES ('O1', 'B1', '香蕉', 4, 1, 12),"
         " ('O1', 'A1', '红苹果', 6, 0, 11), ('O2', 'B2', '干枣', 3, 0, 13);"));
-}
-
-QStringList column(const platform::DataGrid *grid, const QString &field)
-{
-    QStringList out;
-    const platform::Dataset *d = grid ? grid->dataset() : nullptr;
-    for (int row = 0; d && row < d->rowCount(); ++row)
-        out << d->valueAt(row, d->fieldIndex(field)).toString();
-    return out;
-}
-
-QString footerOf(const platform::DataGrid *grid, const QString &field)
-{
-    return grid->footerText(grid->columnOf(field));
 }
 
 template <class Window = ReportFrame>

@@ -1,4 +1,0 @@
-#pragma once
-
-// Moved to server/common, where the report frame uses it too.
-#include "server/common/SubtreeFilter.h"
