@@ -539,7 +539,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);
         hold.release();
         QTRY_COMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("125205.00"));
-        QTest::qWait(100);  // time for a stale total to land
+        // The first count's thread was joined when the second 查询 dropped it, so a
+        // total it sent is already posted: deliver whatever is pending, then look again.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("125205.00"));
         QCOMPARE(window->summaryGrid()->dataset()->rowCount(), 491);
 
