@@ -621,7 +621,8 @@ private slots:
         twoSales();
         const QStringList lines = exchangeHeldAt(point, [&] {
             const QString others =
-                "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+                "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                "AND backend_type = 'client backend'";
             m_set->exec("SELECT pg_terminate_backend(pid) " + others);
             QTRY_COMPARE(m_set->scalar("SELECT count(*) " + others).toInt(), 0);
         });

@@ -127,12 +127,14 @@ public:
             m_set.exec(QStringLiteral("SELECT pg_advisory_unlock(4711)"));
         m_held = false;
     }
-    // Statements of other sessions running (or waiting) in the set's database.
+    // Statements of other client sessions running (or waiting) in the set's
+    // database; an autovacuum worker of the new set shows as active too.
     int running() const
     {
         return m_set
             .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                   "AND pid <> pg_backend_pid() AND state = 'active'"))
+                                   "AND pid <> pg_backend_pid() AND backend_type = 'client backend' "
+                                   "AND state = 'active'"))
             .toInt();
     }
 
