@@ -62,8 +62,9 @@ int main(int argc, char **argv)
         qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
-        QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
+        // The context closes and removes the connection when it goes: made first, it goes last.
         AppContext context;
+        QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
         QSqlQuery count(QStringLiteral("SELECT count(*) FROM khda"), db);
         count.next();
         std::printf("customers: %d\n", count.value(0).toInt());

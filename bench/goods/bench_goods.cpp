@@ -62,12 +62,13 @@ int main(int argc, char **argv)
         qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
+        // The context closes and removes the connection when it goes: made first, it goes last.
+        AppContext context;
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
         double emptyAtRoot = 0;
         double emptyAtRootBare = 1;
         // Every window and query on the connection goes before the connection does.
         {
-            AppContext context;
             QSqlQuery count(QStringLiteral("SELECT count(*) FROM spda"), db);
             count.next();
             std::printf("goods: %d\n", count.value(0).toInt());

@@ -97,13 +97,14 @@ int main(int argc, char **argv)
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
         bench::addReceiptLines(cluster, QStringLiteral("bench"));
+        // The context closes and removes the connection when it goes: made first, it goes last.
+        AppContext context;
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
         // With its session settings kept, as the programs open it: a count read
         // on a second connection takes the same.
         db.close();
         if (!platform::sql::openSession(db, {QStringLiteral("SET jit = off")}))
             bench::fail(QStringLiteral("cannot open the set again"));
-        AppContext context;
         context.setOperatorCode(QStringLiteral("SYSTEM"));
         context.setWorkDateFrom(QDate(2000, 1, 1));
         context.setWorkDateTo(QDate(2030, 12, 31));

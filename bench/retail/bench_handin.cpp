@@ -84,13 +84,14 @@ int main(int argc, char **argv)
         qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
+        // The context closes and removes the connection when it goes: made first, it goes last.
+        AppContext context;
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
         addSales(db);
         std::printf("till payments: %s, unsettled of the cashier: %d\n",
                     qPrintable(bench::scalar(db, QStringLiteral("SELECT count(*) FROM syfk"))), kSales);
         platform::MessageBox::setAnswerer([](const platform::MessageRequest &) { return QMessageBox::Yes; });
 
-        AppContext context;
         Tsyjk window(context);
         // Warm the caches the same way for both.
         bareLoad(db);

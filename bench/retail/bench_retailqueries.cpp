@@ -66,13 +66,14 @@ int main(int argc, char **argv)
         qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
+        // The context closes and removes the connection when it goes: made first, it goes last.
+        AppContext context;
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
         // With its session settings kept, as the programs open it: a count read
         // on a second connection takes the same.
         db.close();
         if (!platform::sql::openSession(db, {QStringLiteral("SET jit = off")}))
             bench::fail(QStringLiteral("cannot open the set again"));
-        AppContext context;
         auto row = [](const char *className) {
             return [className](AppContext &c) {
                 return new server::ReportFrame(*retail::findRetailReport(QString::fromLatin1(className)), c);

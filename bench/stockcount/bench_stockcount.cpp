@@ -62,6 +62,8 @@ int main(int argc, char **argv)
         qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
+        // The context closes and removes the connection when it goes: made first, it goes last.
+        AppContext context;
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
         if (bench::scalar(db, QStringLiteral("SELECT count(*) FROM ckda")).toInt() < 2)
             bench::exec(db, QStringLiteral("INSERT INTO ckda (code, name) VALUES ('B2', '第二仓')"));
@@ -96,7 +98,6 @@ int main(int argc, char **argv)
         // rows counted with their footer sums, the first page shown) beside
         // the bare SELECT of its view.
         const QString view = QStringLiteral("select * from pdykcx_v");
-        AppContext context;
         context.setOperatorCode(QStringLiteral("SYSTEM"));
         std::vector<double> bareQ, query;
         int shown = 0;
