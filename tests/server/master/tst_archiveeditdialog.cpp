@@ -219,7 +219,7 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::newRow("region: Down, Enter") << "Tkhdawh"
                                              << "Down Return"
-                                             << "华东";
+                                             << "B区";
         QTest::newRow("region: Escape") << "Tkhdawh"
                                         << "Down Esc"
                                         << "";
@@ -238,7 +238,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, chosen);
         Fixture f;
-        f.exec("INSERT INTO dqda (dqid, dqname, sjdqid) VALUES (1, '华北', 0), (2, '华东', 0)");
+        f.exec("INSERT INTO dqda (dqid, dqname, sjdqid) VALUES (1, 'A区', 0), (2, 'B区', 0)");
         f.exec("INSERT INTO bmda VALUES ('采购部'), ('销售部')");
         ArchiveListForm form(list, f.context());
         const bool staff = form.kind().table == "RYDA";
