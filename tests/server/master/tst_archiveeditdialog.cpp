@@ -217,8 +217,9 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("chosen");
+        // The tree opens on its root, 地区档案.
         QTest::newRow("region: Down, Enter") << "Tkhdawh"
-                                             << "Down Return"
+                                             << "Down Down Return"
                                              << "B区";
         QTest::newRow("region: Escape") << "Tkhdawh"
                                         << "Down Esc"
