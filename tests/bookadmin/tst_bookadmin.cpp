@@ -471,11 +471,11 @@ private slots:
         QTest::addColumn<int>("questions");  // "是否决定建立名为 … ?" asked
         QTest::addColumn<bool>("deleted");
         QTest::newRow("new set: Enter in 账本说明") << "SpeedButton2"
-                                                << "'zt_k' Tab 'x' Return Esc" << 1 << false;
+                                                    << "'zt_k' Tab 'x' Return Esc" << 1 << false;
         QTest::newRow("new set: Enter on 确定") << "SpeedButton2"
-                                             << "'zt_k' Tab 'x' Tab Tab Return Esc" << 1 << false;
+                                                << "'zt_k' Tab 'x' Tab Tab Return Esc" << 1 << false;
         QTest::newRow("new set: Enter on 取消") << "SpeedButton2"
-                                             << "'zt_k' Tab 'x' Tab Tab Tab Return" << 0 << false;
+                                                << "'zt_k' Tab 'x' Tab Tab Tab Return" << 0 << false;
         QTest::newRow("new set: Escape") << "SpeedButton2"
                                          << "'zt_k' Esc" << 0 << false;
         QTest::newRow("delete: password, Enter") << "BitBtn3"
@@ -511,9 +511,8 @@ private slots:
         QVERIFY(driver.finished());
         QVERIFY(!stayedOpen);
         const QStringList texts = w.messages.texts();
-        const qsizetype asked = std::count_if(texts.begin(), texts.end(), [](const QString &t) {
-            return t.startsWith(QStringLiteral("是否决定建立"));
-        });
+        const qsizetype asked = std::count_if(
+            texts.begin(), texts.end(), [](const QString &t) { return t.startsWith(QStringLiteral("是否决定建立")); });
         QCOMPARE(asked, questions);
         QCOMPARE(databaseExists(master, name), !deleted);
         QVERIFY(!databaseExists(master, QStringLiteral("ZT_K")));

@@ -914,8 +914,8 @@ private slots:
         QTest::addColumn<int>("refusals");  // "密码输入不正确." shown
         const QString pass = QLatin1Char('\'') + kPassCode + QStringLiteral("' Return");
         const QString full = QStringLiteral("TEN|10|1|10|0|否");
-        QTest::newRow("单品折扣 by Enter") << int(Qt::Key_F3) << QStringList{"Return", pass, "'50' Return"}
-                                       << "TEN|10|1|5|5|否" << 0;
+        QTest::newRow("单品折扣 by Enter")
+            << int(Qt::Key_F3) << QStringList{"Return", pass, "'50' Return"} << "TEN|10|1|5|5|否" << 0;
         QTest::newRow("amount by Down") << int(Qt::Key_F3) << QStringList{"Return", pass, "Down '3' Return"}
                                         << "TEN|10|1|7|3|否" << 0;
         QTest::newRow("整单折扣 by Tab, Enter")

@@ -941,25 +941,25 @@ void TestTradeDocuments::documentDialogs_byKeys_data()
     QTest::addColumn<QString>("shown");  // the document shown and its lines afterwards; "focused": the row Enter chose
     const QString unchanged = QStringLiteral("D1: 1201 3.00 9.00 31.59");
     QTest::newRow("历史价格: Enter takes the focused price") << "N11"
-                                                        << "Down Return"
-                                                        << "D1: 1201 3.00 12.00 42.12";
+                                                             << "Down Return"
+                                                             << "D1: 1201 3.00 12.00 42.12";
     QTest::newRow("历史价格: Escape") << "N11"
-                                  << "Down Esc" << unchanged;
+                                      << "Down Esc" << unchanged;
     QTest::newRow("选择订单: Enter pulls the focused order") << "N4"
-                                                        << "Return"
-                                                        << "D1: 1202 4.00 3.00 12.00";
+                                                             << "Return"
+                                                             << "D1: 1202 4.00 3.00 12.00";
     QTest::newRow("选择订单: Escape") << "N4"
-                                  << "Esc" << unchanged;
+                                      << "Esc" << unchanged;
     QTest::newRow("单据查找: Enter shows the focused document") << "N13"
-                                                          << "End Return"
-                                                          << "focused";
+                                                                << "End Return"
+                                                                << "focused";
     QTest::newRow("单据查找: Escape") << "N13"
-                                  << "End Esc" << unchanged;
+                                      << "End Esc" << unchanged;
     QTest::newRow("修改单号: Enter in the number") << "N2"
-                                               << "Ctrl+A 'N9' Return"
-                                               << "N9: 1201 3.00 9.00 31.59";
+                                                   << "Ctrl+A 'N9' Return"
+                                                   << "N9: 1201 3.00 9.00 31.59";
     QTest::newRow("修改单号: Escape") << "N2"
-                                  << "Ctrl+A 'N9' Esc" << unchanged;
+                                      << "Ctrl+A 'N9' Esc" << unchanged;
 }
 
 // The dialogs of a document window answered from the keyboard alone: Enter in
