@@ -613,6 +613,10 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // In an open cell editor Enter is the editor's: it commits and moves on (closeEditor).
+        if (m_enterChoosesRow && state() != EditingState) {
+            event->ignore();
+            return;
+        }
         if (current.isValid() && state() != EditingState) {
             setCurrentIndex(nextCell(current, true));
             return;

@@ -121,6 +121,10 @@ public:
     bool canAppend() const;
     bool appendRow();
     bool insertRow();
+    // A pick list in a dialog: Enter (no cell editor open) is not the grid's
+    // move to the next cell but goes on to the window, whose default button
+    // takes the focused row.
+    void setEnterChoosesRow(bool on) { m_enterChoosesRow = on; }
     void setMultiSelect(bool multi);
     QList<int> selectedRows() const;
 
@@ -224,6 +228,7 @@ private:
     std::function<void(const QSqlError &)> m_postErrorHandler;
     bool m_footerVisible = false;
     bool m_appendAllowed = true;
+    bool m_enterChoosesRow = false;
     bool m_syncing = false;
     // The dataset has just inserted a row: the grid opens it in its first column.
     bool m_newRow = false;

@@ -33,6 +33,7 @@ DialogGrid::DialogGrid(const QList<platform::GridColumn> &columns, QWidget *pare
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setEnterChoosesRow(true);
     verticalHeader()->setDefaultSectionSize(22);
 }
 

@@ -1,9 +1,11 @@
 #include "DocumentQueryForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,9 +156,6 @@ DocumentQueryForm::DocumentQueryForm(const QString &className, AppContext &conte
     connect(m_button1, &QPushButton::clicked, this, &DocumentQueryForm::Button1Click);
     connect(m_print, &QPushButton::clicked, this, &DocumentQueryForm::BitBtn1Click);
     connect(m_pages, &QTabWidget::currentChanged, this, &DocumentQueryForm::PageControl1Change);
-    for (QLineEdit *edit : {m_edit1, m_edit2, m_edit3, m_goods})
-        if (edit)
-            connect(edit, &QLineEdit::returnPressed, this, &DocumentQueryForm::Button1Click);
 
     FormCreate();
 }
@@ -303,6 +302,24 @@ void DocumentQueryForm::BitBtn1Click()
                                code))
         return;
     form.exec();
+}
+
+// 查询 is the window's default button: the Enter a field leaves to the window
+// (an editor, a period picker) runs it; in the summary tab, that tab's 查询.
+// Buttons take their own Enter, the grids theirs.
+void DocumentQueryForm::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QWidget *focus = QApplication::focusWidget();
+    if (m_button2 && focus && m_button2->parentWidget()->isAncestorOf(focus))
+        Button2Click();
+    else
+        Button1Click();
 }
 
 void DocumentQueryForm::closeEvent(QCloseEvent *event)

@@ -188,6 +188,7 @@ Txzbm::Txzbm(const QSqlDatabase &db, QWidget *parent) : QDialog(parent)
     m_grid->setColumns({platform::GridColumn("bmname", "部门名称", 200).readOnlyColumn()});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAppendAllowed(false);
+    m_grid->setEnterChoosesRow(true);
     m_grid->setDataset(m_table);
     auto *ok = pushButton(this, "BitBtn1", "确定");
     auto *cancel = pushButton(this, "BitBtn2", "取消");

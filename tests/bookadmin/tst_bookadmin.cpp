@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 #include "DialogDriver.h"
@@ -458,6 +459,65 @@ private slots:
         QTest::mouseClick(w.button("BitBtn3"), Qt::LeftButton);
         QCOMPARE(w.messages.messages().size(), 1);
         QVERIFY(databaseExists(master, name));
+    }
+
+    // 新　建 and 删　除 answered by keys alone: Enter in the last field or on the
+    // focused 确定 goes on to the question (answered No here), Enter on 取消 and
+    // Escape close the dialog; the password dialog takes Enter and Escape.
+    void dialogs_byKeys_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("questions");  // "是否决定建立名为 … ?" asked
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("new set: Enter in 账本说明") << "SpeedButton2"
+                                                    << "'zt_k' Tab 'x' Return Esc" << 1 << false;
+        QTest::newRow("new set: Enter on 确定") << "SpeedButton2"
+                                                << "'zt_k' Tab 'x' Tab Tab Return Esc" << 1 << false;
+        QTest::newRow("new set: Enter on 取消") << "SpeedButton2"
+                                                << "'zt_k' Tab 'x' Tab Tab Tab Return" << 0 << false;
+        QTest::newRow("new set: Escape") << "SpeedButton2"
+                                         << "'zt_k' Esc" << 0 << false;
+        QTest::newRow("delete: password, Enter") << "BitBtn3"
+                                                 << "'" + DeletePassword + "' Return" << 0 << true;
+        QTest::newRow("delete: password, Escape") << "BitBtn3"
+                                                  << "'" + DeletePassword + "' Esc" << 0 << false;
+    }
+    void dialogs_byKeys()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, keys);
+        QFETCH(int, questions);
+        QFETCH(bool, deleted);
+        MasterDatabase master;
+        QVERIFY(accountsets::DeletePasswordHash.write(PasswordHash::make(DeletePassword)));
+        const QString name = QStringLiteral("ZT_KEYS%1").arg(QCoreApplication::applicationPid());
+        master.addAccountSet(name, QStringLiteral("键"));
+        Window w;
+        w.selectSet(name);
+        const bool creating = button == u"SpeedButton2";
+        if (creating)
+            w.messages.queueAnswer(QMessageBox::No);
+        bool stayedOpen = false;
+        DialogDriver driver;
+        driver.then([&](ModalWindow &window) {
+            QTRY_VERIFY(window.widget()->isAncestorOf(QApplication::focusWidget()));
+            testsupport::keysAtFocus(keys);
+            stayedOpen = window.widget()->isVisible();
+            if (stayedOpen)
+                qobject_cast<QDialog *>(window.widget())->reject();
+        });
+        QTest::mouseClick(w.button(button.toLatin1().constData()), Qt::LeftButton);
+        QVERIFY(driver.finished());
+        QVERIFY(!stayedOpen);
+        const QStringList texts = w.messages.texts();
+        const qsizetype asked = std::count_if(
+            texts.begin(), texts.end(), [](const QString &t) { return t.startsWith(QStringLiteral("是否决定建立")); });
+        QCOMPARE(asked, questions);
+        QCOMPARE(databaseExists(master, name), !deleted);
+        QVERIFY(!databaseExists(master, QStringLiteral("ZT_K")));
+        if (!creating)
+            QCOMPARE(texts.last(), deleted ? Deleted : WrongPassword);
     }
 
     // A set whose database vanished loses its row; a set open elsewhere keeps database and row.

@@ -903,6 +903,57 @@ private slots:
         QCOMPARE(m_main->panelText(9), QString("普通"));
     }
 
+    // The discount, pass code and lock dialogs answered by keys alone: Enter on
+    // the focused button or in the field goes on, Escape cancels and changes
+    // nothing; the lock stays shut until its password.
+    void dialogs_byKeys_data()
+    {
+        QTest::addColumn<int>("open");             // a key in the code field; 0: 系统锁定 from the menu
+        QTest::addColumn<QStringList>("answers");  // the keys of each dialog, in the order they open
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("refusals");  // "密码输入不正确." shown
+        const QString pass = QLatin1Char('\'') + kPassCode + QStringLiteral("' Return");
+        const QString full = QStringLiteral("TEN|10|1|10|0|否");
+        QTest::newRow("单品折扣 by Enter")
+            << int(Qt::Key_F3) << QStringList{"Return", pass, "'50' Return"} << "TEN|10|1|5|5|否" << 0;
+        QTest::newRow("amount by Down") << int(Qt::Key_F3) << QStringList{"Return", pass, "Down '3' Return"}
+                                        << "TEN|10|1|7|3|否" << 0;
+        QTest::newRow("整单折扣 by Tab, Enter")
+            << int(Qt::Key_F5) << QStringList{"Tab Return", pass, "'50' Return"} << "TEN|10|1|5|5|否" << 0;
+        QTest::newRow("退出 by Tab, Enter") << int(Qt::Key_F3) << QStringList{"Tab Tab Return"} << full << 0;
+        QTest::newRow("choice: Escape") << int(Qt::Key_F3) << QStringList{"Esc"} << full << 0;
+        QTest::newRow("pass code: Escape")
+            << int(Qt::Key_F3) << QStringList{"Return", QLatin1Char('\'') + kPassCode + QStringLiteral("' Esc")} << full
+            << 0;
+        QTest::newRow("value: Escape") << int(Qt::Key_F3) << QStringList{"Return", pass, "'50' Esc"} << full << 0;
+        QTest::newRow("lock: wrong, Escape, right")
+            << 0 << QStringList{"'wrong' Return Esc Ctrl+A 'secret' Return"} << full << 2;
+    }
+    void dialogs_byKeys()
+    {
+        QFETCH(int, open);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, line);
+        QFETCH(int, refusals);
+        sell("TEN");
+        m_main->DBGridEh1->setCurrentRow(0);
+        m_main->xtsd->setCashierPassword(PasswordHash::make("secret"));
+        testsupport::DialogDriver driver;
+        for (const QString &keys : answers)
+            driver.then([keys](testsupport::ModalWindow &w) {
+                QTRY_VERIFY(w.widget()->isAncestorOf(QApplication::focusWidget()));
+                testsupport::keysAtFocus(keys);
+            });
+        if (open)
+            key(m_main->Edit1, Qt::Key(open));
+        else
+            m_main->findChild<QAction *>("N27")->trigger();
+        QVERIFY(driver.finished());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(saleLines(), QStringList{line});
+        QCOMPARE(m_messages->texts(), QStringList(refusals, QStringLiteral("密码输入不正确.")));
+    }
+
     // The lock closes only on the cashier's password.
     void lock()
     {

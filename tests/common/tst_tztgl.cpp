@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "MasterDatabase.h"
 #include "MessageRecorder.h"
 #include "common/Connection.h"
@@ -195,6 +196,32 @@ private slots:
 
     // In the back office Enter anywhere in the window chooses the current set,
     // but on a button, which Enter presses (once).
+    // The list is left by Tab and Shift+Tab, so the keyboard reaches the buttons.
+    void keys_tabLeavesTheList_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("firstButton");
+        QTest::newRow("bookadmin") << true << "SpeedButton2";
+        QTest::newRow("server") << false << "SpeedButton1";
+    }
+    void keys_tabLeavesTheList()
+    {
+        QFETCH(bool, admin);
+        QFETCH(QString, firstButton);
+        MasterDatabase master;
+        master.addAccountSet(QStringLiteral("ZT_A"), QStringLiteral("甲"));
+        MessageRecorder messages;
+        Tztgl w(admin ? Tztgl::Variant::BookAdmin : Tztgl::Variant::Server);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.findChild<QLineEdit *>(QStringLiteral("Edit1")), Qt::LeftButton);
+        testsupport::keysAtFocus(QStringLiteral("Tab Tab"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), firstButton);
+        testsupport::keysAtFocus(QStringLiteral("Shift+Tab Shift+Tab"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit1"));
+    }
+
     void server_enterChooses()
     {
         MasterDatabase master;

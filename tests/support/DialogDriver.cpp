@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
@@ -65,6 +66,23 @@ void pressAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers)
         return;
     }
     QTest::keyClick(focus, key, modifiers);
+}
+
+void keysAtFocus(const QString &keys)
+{
+    static const QRegularExpression token(QStringLiteral("'([^']*)'|(\\S+)"));
+    for (const QRegularExpressionMatch &m : token.globalMatch(keys)) {
+        if (m.capturedLength(2) == 0) {
+            typeAtFocus(m.captured(1));
+            continue;
+        }
+        const QKeySequence sequence(m.captured(2));
+        if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown) {
+            failTest(qPrintable(QStringLiteral("no key named \"%1\"").arg(m.captured(2))), __FILE__, __LINE__);
+            return;
+        }
+        pressAtFocus(sequence[0].key(), sequence[0].keyboardModifiers());
+    }
 }
 
 QString ModalWindow::title() const { return m_window ? m_window->windowTitle() : QString(); }

@@ -20,6 +20,10 @@ void typeText(QWidget *widget, const QString &text);
 // after another with no wait between them.
 void typeAtFocus(const QString &text);
 void pressAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A row of keys typed at the focus as written: key names as QKeySequence
+// reads them ("Return", "Esc", "Down", "Shift+Tab", "Ctrl+A") separated by
+// blanks, and text to type in single quotes ('1202').
+void keysAtFocus(const QString &keys);
 
 // The modal window a driver step acts on, with what a user does there. A
 // component that is not there fails the running test.

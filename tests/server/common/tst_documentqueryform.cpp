@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "WindowFixture.h"
 #include "platform/Dataset.h"
 #include "server/common/DocumentQueryForm.h"
@@ -128,6 +129,42 @@ private slots:
             QTest::keyClicks(edit, it.value().toString());
         }
         window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        QCOMPARE(codes(window->headGrid()), expected);
+    }
+
+    // 查询 is the default button: Enter in an editor or a period picker, reached
+    // by keys, runs it with what was typed; in the summary tab its own 查询.
+    void enterRunsQuery_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("number") << "Edit1"
+                                << "'R1%' Return" << QStringList{"R1", "R12"};
+        QTest::newRow("period from") << "DateTimePicker1"
+                                     << "'20260305' Return" << QStringList{"R12", "R9", "R2"};
+        QTest::newRow("period to") << "DateTimePicker2"
+                                   << "'20260305' Return" << QStringList{"R1", "R12"};
+    }
+    void enterRunsQuery()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        WindowFixture fixture;
+        seed(fixture.set());
+        fixture.context().setWorkDateFrom(QDate(2026, 3, 1));
+        fixture.context().setWorkDateTo(QDate(2026, 3, 31));
+        auto *window = fixture.open<DocumentQueryForm>(itemOf(QStringLiteral("cgshdcxmx")));
+        QVERIFY(window);
+        QApplication::setActiveWindow(window->window());
+        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        QTest::mouseClick(window->findChild<QLineEdit *>(QStringLiteral("Edit1")), Qt::LeftButton);
+        auto *target = window->findChild<QWidget *>(field);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != target; ++i)
+            testsupport::pressAtFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        testsupport::keysAtFocus(keys);
         QCOMPARE(codes(window->headGrid()), expected);
     }
 

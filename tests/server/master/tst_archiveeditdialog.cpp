@@ -26,6 +26,19 @@ void inEditor(Fixture &f, ArchiveListForm &form, const std::function<void(Archiv
 }
 
 QLineEdit *line(QWidget &w, const char *name) { return w.findChild<QLineEdit *>(name); }
+
+// Answers a picker from the keyboard alone: the keys go to its focus; a picker
+// they leave open is closed (and noted) so that the test goes on.
+void answerByKeys(QDialog &picker, const QString &keys, bool *stayedOpen)
+{
+    picker.show();
+    QApplication::setActiveWindow(&picker);
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    testsupport::keysAtFocus(keys);
+    *stayedOpen = picker.isVisible();
+    if (*stayedOpen)
+        picker.reject();
+}
 }  // namespace
 
 class TstArchiveEditDialog : public QObject
@@ -197,6 +210,52 @@ private slots:
         // Closing the editor dropped the row.
         QCOMPARE(form.table()->state(), platform::Dataset::State::Browse);
         QCOMPARE(f.scalar(QString("SELECT count(*) FROM %1").arg(kind->table)).toInt(), rows);
+    }
+
+    void pickers_byKeys_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("chosen");
+        // The tree opens on its root, 地区档案.
+        QTest::newRow("region: Down, Enter") << "Tkhdawh"
+                                             << "Down Down Return"
+                                             << "B区";
+        QTest::newRow("region: Escape") << "Tkhdawh"
+                                        << "Down Esc"
+                                        << "";
+        QTest::newRow("department: Down, Enter") << "Tryda"
+                                                 << "Down Return"
+                                                 << "销售部";
+        QTest::newRow("department: Escape") << "Tryda"
+                                            << "Down Esc"
+                                            << "";
+    }
+    // The region and department pickers of a new row answered by keys: Enter
+    // takes the focused name (the default button), Escape leaves the field empty.
+    void pickers_byKeys()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, keys);
+        QFETCH(QString, chosen);
+        Fixture f;
+        f.exec("INSERT INTO dqda (dqid, dqname, sjdqid) VALUES (1, 'A区', 0), (2, 'B区', 0)");
+        f.exec("INSERT INTO bmda VALUES ('采购部'), ('销售部')");
+        ArchiveListForm form(list, f.context());
+        const bool staff = form.kind().table == "RYDA";
+        const char *field = staff ? "bm" : "dq";
+        bool stayedOpen = false;
+        inEditor(f, form, [&](ArchiveEditDialog &d) {
+            d.navigator()->click(NavigatorBar::Insert);
+            f.onModal(staff ? "xzbm" : "xzdq", [&](QDialog &picker) {
+                answerByKeys(picker, keys, &stayedOpen);
+                return picker.result();
+            });
+            d.pick(field);
+            QCOMPARE(form.table()->text(field), chosen);
+        });
+        QVERIFY(!stayedOpen);
+        QCOMPARE(f.messages().texts(), QStringList());
     }
 
     // After 增加 the keys go into the new row's code and Enter leads from field

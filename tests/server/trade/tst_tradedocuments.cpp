@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "DialogDriver.h"
 #include "DocumentFixture.h"
 #include "MessageRecorder.h"
 #include "TradeDriver.h"
@@ -171,6 +172,8 @@ private slots:
     void pull_failureOrLockKeepsOldLines();
     void selectPrice_data();
     void selectPrice();
+    void documentDialogs_byKeys_data();
+    void documentDialogs_byKeys();
     void print_eachKind_data();
     void print_eachKind();
 };
@@ -928,6 +931,85 @@ void TestTradeDocuments::selectPrice()
     trigger(form, "N11");
     QCOMPARE(linesOf(set, "xsch002 WHERE code = 'D1'", QStringLiteral("dj, je")), QStringList{line});
     QCOMPARE(lineText(form, 0, "dj"), line.section(u' ', 0, 0) + u'0');
+    QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestTradeDocuments::documentDialogs_byKeys_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");  // the document shown and its lines afterwards; "focused": the row Enter chose
+    const QString unchanged = QStringLiteral("D1: 1201 3.00 9.00 31.59");
+    QTest::newRow("历史价格: Enter takes the focused price") << "N11"
+                                                             << "Down Return"
+                                                             << "D1: 1201 3.00 12.00 42.12";
+    QTest::newRow("历史价格: Escape") << "N11"
+                                      << "Down Esc" << unchanged;
+    QTest::newRow("选择订单: Enter pulls the focused order") << "N4"
+                                                             << "Return"
+                                                             << "D1: 1202 4.00 3.00 12.00";
+    QTest::newRow("选择订单: Escape") << "N4"
+                                      << "Esc" << unchanged;
+    QTest::newRow("单据查找: Enter shows the focused document") << "N13"
+                                                                << "End Return"
+                                                                << "focused";
+    QTest::newRow("单据查找: Escape") << "N13"
+                                      << "End Esc" << unchanged;
+    QTest::newRow("修改单号: Enter in the number") << "N2"
+                                                   << "Ctrl+A 'N9' Return"
+                                                   << "N9: 1201 3.00 9.00 31.59";
+    QTest::newRow("修改单号: Escape") << "N2"
+                                      << "Ctrl+A 'N9' Esc" << unchanged;
+}
+
+// The dialogs of a document window answered from the keyboard alone: Enter in
+// a pick list takes the focused row through the default button, Escape
+// cancels and changes nothing.
+void TestTradeDocuments::documentDialogs_byKeys()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    testsupport::AccountSet set;
+    insertTradeMasterData(set);
+    insertDocument(set, QStringLiteral("Txsdd"), QStringLiteral("O1"), QStringLiteral("kh=K1"));
+    insertLine(set, "xsdd002", QStringLiteral("O1"), QStringLiteral("'1202', '梨子', 0, 4, 3, 0, 12"));
+    insertDocument(set, QStringLiteral("Txschd"), QStringLiteral("D0"), QStringLiteral("kh=K1 ck=C01"));
+    insertDocument(set, QStringLiteral("Txschd"), QStringLiteral("D1"), QStringLiteral("kh=K1 ck=C01"));
+    insertLine(set, "xsch002", QStringLiteral("D1"), QStringLiteral("'1201', '苹果', 12, 3, 9, 17, 31.59"));
+    MessageRecorder messages;
+    Txschd form(contextOf(set));
+    QCOMPARE(form.currentCode(), QStringLiteral("D1"));
+    grid(form)->setCurrentIndex(cell(form, 0, "sl"));
+    QString focused;
+    bool stayedOpen = false;
+    onModal<QDialog>([&](QDialog *d) {
+        QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
+        // All keys but the last move in the dialog; the last answers it.
+        const qsizetype last = keys.lastIndexOf(u' ');
+        testsupport::keysAtFocus(keys.left(std::max<qsizetype>(last, 0)));
+        if (auto *list = d->findChild<server::DialogGrid *>(QStringLiteral("dxDBGrid1")))
+            focused = list->currentRow().value(QStringLiteral("code")).toString();
+        testsupport::keysAtFocus(keys.mid(last + 1));
+        stayedOpen = d->isVisible();
+        if (stayedOpen)
+            d->reject();
+    });
+    trigger(form, command.toLatin1().constData());
+    QVERIFY(!stayedOpen);
+    if (shown == u"focused") {
+        QVERIFY(!focused.isEmpty());
+        QVERIFY(focused != u"D1");
+        shown = focused + QStringLiteral(": ");
+    }
+    const QString code = form.currentCode();
+    QStringList lines;
+    QSqlQuery q = set.exec(
+        QStringLiteral("SELECT concat_ws(' ', spcode, sl, dj, je) FROM xsch002 WHERE code = :c ORDER BY id"),
+        {{"c", code}});
+    while (q.next())
+        lines << q.value(0).toString();
+    QCOMPARE(code + QStringLiteral(": ") + lines.join(u','), shown);
     QCOMPARE(messages.texts(), QStringList());
 }
 
