@@ -43,16 +43,23 @@ const QStringList kUnionViews = {QStringLiteral("cgshmx_v"), QStringLiteral("ghs
                                  QStringLiteral("xschmx_v"), QStringLiteral("khxshz_v"),  QStringLiteral("khlbxs_v"),
                                  QStringLiteral("khdqxs_v")};
 
+// The step that groups by byte keys, then the step that takes some of them back.
 QString upgradeStep()
 {
     const QFileInfoList steps = QDir(QStringLiteral(SHOPSYS_SOURCE_DIR "/database/upgrade"))
-                                    .entryInfoList({QStringLiteral("*_report_byte_keys.sql")}, QDir::Files);
-    if (steps.size() != 1)
-        bench::fail(QStringLiteral("the upgrade step *_report_byte_keys.sql is not found once"));
-    QFile file(steps.constFirst().absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        bench::fail(QStringLiteral("cannot read ") + file.fileName());
-    return QString::fromUtf8(file.readAll());
+                                    .entryInfoList({QStringLiteral("*_report_byte_keys.sql"),
+                                                    QStringLiteral("*_report_byte_keys_reverted.sql")},
+                                                   QDir::Files, QDir::Name);
+    if (steps.size() != 2)
+        bench::fail(QStringLiteral("the upgrade steps *_report_byte_keys[_reverted].sql are not found"));
+    QString text;
+    for (const QFileInfo &step : steps) {
+        QFile file(step.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            bench::fail(QStringLiteral("cannot read ") + file.fileName());
+        text += QString::fromUtf8(file.readAll()) + u'\n';
+    }
+    return text;
 }
 
 QString defaultBackup()
