@@ -319,8 +319,8 @@ int main(int argc, char **argv)
                         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2)
                                                            : QStringLiteral("?");
                     }()));
-        std::printf("%-32s %9s %9s %9s %9s %7s %7s %8s\n", "statement", "rows", "old best", "new best", "ratio", "old-new",
-                    "new-old", "spelling");
+        std::printf("%-32s %9s %9s %9s %9s %7s %7s %8s\n", "statement", "rows", "old best", "new best", "ratio",
+                    "old-new", "new-old", "spelling");
         double worst = 0;
         bool equal = true;
         const QString oldPath = QStringLiteral("public");
