@@ -11,8 +11,9 @@
 // own equality: both must be 0); "spelling" counts the rows of the old whose
 // text the new lacks letter for letter (a group of several spellings shows
 // whichever its grouping met first, before as now).
-// The last line is the worst new time against the old (of the statements whose
-// old time is 0.1 s or more).
+// Each time is the best of three runs, old and new in turn. The last line is the
+// worst new time against the old (of the statements whose old time is 0.1 s or
+// more).
 //
 //   bench_bytekeys [BACKUP]   (default: the large set kept in the build tree)
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ namespace {
 
 constexpr double kTargetRatio = 1.0;
 constexpr double kRatioFloor = 0.1;
+constexpr int kRuns = 3;
 const QString kDatabase = QStringLiteral("shop");
 const QString kNewSchema = QStringLiteral("bytekeys");
 
@@ -41,16 +43,23 @@ const QStringList kUnionViews = {QStringLiteral("cgshmx_v"), QStringLiteral("ghs
                                  QStringLiteral("xschmx_v"), QStringLiteral("khxshz_v"),  QStringLiteral("khlbxs_v"),
                                  QStringLiteral("khdqxs_v")};
 
+// The step that groups by byte keys, then the step that takes some of them back.
 QString upgradeStep()
 {
     const QFileInfoList steps = QDir(QStringLiteral(SHOPSYS_SOURCE_DIR "/database/upgrade"))
-                                    .entryInfoList({QStringLiteral("*_report_byte_keys.sql")}, QDir::Files);
-    if (steps.size() != 1)
-        bench::fail(QStringLiteral("the upgrade step *_report_byte_keys.sql is not found once"));
-    QFile file(steps.constFirst().absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        bench::fail(QStringLiteral("cannot read ") + file.fileName());
-    return QString::fromUtf8(file.readAll());
+                                    .entryInfoList({QStringLiteral("*_report_byte_keys.sql"),
+                                                    QStringLiteral("*_report_byte_keys_reverted.sql")},
+                                                   QDir::Files, QDir::Name);
+    if (steps.size() != 2)
+        bench::fail(QStringLiteral("the upgrade steps *_report_byte_keys[_reverted].sql are not found"));
+    QString text;
+    for (const QFileInfo &step : steps) {
+        QFile file(step.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            bench::fail(QStringLiteral("cannot read ") + file.fileName());
+        text += QString::fromUtf8(file.readAll()) + u'\n';
+    }
+    return text;
 }
 
 QString defaultBackup()
@@ -310,16 +319,23 @@ int main(int argc, char **argv)
                         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2)
                                                            : QStringLiteral("?");
                     }()));
-        std::printf("%-32s %9s %9s %9s %9s %7s %7s %8s\n", "statement", "rows", "old s", "new s", "ratio", "old-new",
-                    "new-old", "spelling");
+        std::printf("%-32s %9s %9s %9s %9s %7s %7s %8s\n", "statement", "rows", "old best", "new best", "ratio",
+                    "old-new", "new-old", "spelling");
         double worst = 0;
         bool equal = true;
         const QString oldPath = QStringLiteral("public");
         const QString newPath = kNewSchema + QStringLiteral(", public");
         for (const Statement &s : statements()) {
             const QString after = s.after.isEmpty() ? s.before : s.after;
-            const double before = intoTable(db, oldPath, QStringLiteral("bk_old"), s.before);
-            const double now = intoTable(db, newPath, QStringLiteral("bk_new"), after);
+            // The best of a few runs each, old and new taking turns, so that a
+            // burst of load on the shared machine does not decide the figure.
+            double before = 0, now = 0;
+            for (int run = 0; run < kRuns; ++run) {
+                const double b = intoTable(db, oldPath, QStringLiteral("bk_old"), s.before);
+                const double n = intoTable(db, newPath, QStringLiteral("bk_new"), after);
+                before = run == 0 ? b : std::min(before, b);
+                now = run == 0 ? n : std::min(now, n);
+            }
             const int rows = count(db, QStringLiteral("SELECT count(*) FROM bk_old"));
             const int missing = count(db,
                                       QStringLiteral("SELECT count(*) FROM (TABLE bk_old EXCEPT ALL TABLE bk_new) x"));

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "AppContext.h"
 #include "ParentKeyTreeModel.h"
@@ -343,7 +344,9 @@ bool ReportFrame::reopen(DataGrid *grid, const ReportQuery &query, const QString
                          const QVariantMap &values, QSqlError *error)
 {
     QStringList where = conditions;
-    QString from = query.from;
+    const bool periodOnly = std::all_of(conditions.cbegin(), conditions.cend(),
+                                        [this](const QString &c) { return c == periodCondition(); });
+    QString from = periodOnly && !query.fromUnfiltered.isEmpty() ? query.fromUnfiltered : query.from;
     // A source that groups the lines itself takes the period inside, before
     // its grouping; without a period it groups every line.
     if (from.contains(kPeriodMark)) {

@@ -50,6 +50,10 @@ struct ReportQuery
     // where the period's condition goes (before its grouping, so the lines
     // outside the period are never grouped).
     QString from;
+    // The same rows as `from`, read when no condition but the period applies: a
+    // view that gives its first page in date order without grouping every line,
+    // but where a filter would not reach the lines before grouping ("" : none).
+    QString fromUnfiltered;
     QString condition;  // a fixed condition without values ("" : none)
     QString groupBy;
     QList<platform::SortKey> sort;

@@ -38,6 +38,7 @@ QList<ReportKind> buildKinds()
         k.filters = {filter("商品名称：", "spname"), codeOrBarcode("spcode")};
         k.periodColumn = QStringLiteral("kdrq");
         k.summary.from = QStringLiteral("cgshmx_v");
+        k.summary.fromUnfiltered = QStringLiteral("cgshmx_rq_v");
         k.summary.sort = by({"kdrq", "spcode"});
         // 销售日期 heads the receipt date, as the window has always shown it.
         k.summary.columns = {day("kdrq", "销售日期"),

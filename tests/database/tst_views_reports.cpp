@@ -114,7 +114,12 @@ void insertCaseVariants(const testsupport::AccountSet &set, bool lowerFirst)
                 " VALUES ('A', '2026-01-05', 'T1', 'g1', 'C1', 9, '审核入账')",
                 "INSERT INTO CGSH002 (code, spcode, spname, jldw, sl, dj, sui, je) VALUES "
                     + ordered("('A', 'ABC01', 'COLA', '瓶', 2, 2, 0, 4)", "('A', 'abc01', 'cola', '瓶', 1, 2, 0, 2)")
-                    + ", ('A', '饮料01', '茶', '瓶', 1, 3, 0, 3)",
+                    + ", ('A', '饮料01', '茶', '瓶', 1, 3, 0, 3), ('A', 'ZZ9', '无档案', '瓶', 1, 1, 0, 1)",
+                // An archived receipt of the same code a day later: its line is its own.
+                "INSERT INTO CGSH001bak (code, kdrq, kdr, ghs, ck, zje, zt)"
+                " VALUES ('A', '2026-01-06', 'T1', 'G1', 'C1', 10, '审核入账')",
+                "INSERT INTO CGSH002bak (code, spcode, spname, jldw, sl, dj, sui, je)"
+                " VALUES ('A', 'abc01', 'cola', '瓶', 5, 2, 0, 10)",
                 "INSERT INTO XSCH001 (code, kdrq, kdr, KH, ck, zje, zt)"
                 " VALUES ('X1', '2026-01-05', 'T1', 'k1', 'C1', 15, '审核入账')",
                 "INSERT INTO XSCH002 (code, spcode, spname, jldw, sl, dj, sui, je, jhj) VALUES "
@@ -164,6 +169,9 @@ private slots:
                               "2026-01-05|P1|可乐|瓶|12|1|2|14|2.5|0|35|饮料|690001|G1",
                               "2026-01-05|P2|薯片|袋|1|0|3|3|4|0|12|零食|690002|NULL",
                               "2026-01-06|P1|可乐|瓶|12|0|-5|-5|10|0|-50|饮料|690001|G1"}));
+        // the detail's view for reading without filters: the same rows
+        const QString detail = QStringLiteral("SELECT * FROM %1 ORDER BY kdrq, spcode");
+        QCOMPARE(rowsOf(set, detail.arg("CGSHMX_RQ_V")), rowsOf(set, detail.arg("CGSHMX_V")));
         QCOMPARE(rowsOf(set,
                         "SELECT kdrq, ghscode, ghaname, spcode, spname, sl, dj, je FROM GHSGHCX_V"
                         " ORDER BY kdrq, spcode"),
@@ -406,12 +414,19 @@ private:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("rows");
+        // Goods without a goods row (ZZ9) are left out of the detail, as before.
         QTest::newRow("cgshmx")
-            << "SELECT kdrq, spcode, spname, jldw, sl, je, lb, mainghs FROM CGSHMX_V ORDER BY spcode"
-            << QStringList({"2026-01-05|饮料01|茶|瓶|1|3|drinks|g1", "2026-01-05|ABC01|COLA|瓶|3|6|Drinks|G1"});
+            << "SELECT kdrq, spcode, spname, jldw, sl, je, lb, mainghs FROM CGSHMX_V ORDER BY kdrq, spcode"
+            << QStringList({"2026-01-05|饮料01|茶|瓶|1|3|drinks|g1", "2026-01-05|ABC01|COLA|瓶|3|6|Drinks|G1",
+                            "2026-01-06|abc01|cola|瓶|5|10|Drinks|G1"});
+        QTest::newRow("cgshmx_rq")
+            << "SELECT kdrq, spcode, spname, jldw, sl, je, lb, mainghs FROM CGSHMX_RQ_V ORDER BY kdrq, spcode"
+            << QStringList({"2026-01-05|饮料01|茶|瓶|1|3|drinks|g1", "2026-01-05|ABC01|COLA|瓶|3|6|Drinks|G1",
+                            "2026-01-06|abc01|cola|瓶|5|10|Drinks|G1"});
         QTest::newRow("ghsghcx")
-            << "SELECT kdrq, ghscode, ghaname, spcode, spname, sl, je FROM GHSGHCX_V ORDER BY spcode"
-            << QStringList({"2026-01-05|G1|Acme|饮料01|茶|1|3", "2026-01-05|G1|Acme|ABC01|COLA|3|6"});
+            << "SELECT kdrq, ghscode, ghaname, spcode, spname, sl, je FROM GHSGHCX_V ORDER BY kdrq, spcode"
+            << QStringList({"2026-01-05|G1|Acme|饮料01|茶|1|3", "2026-01-05|G1|Acme|ABC01|COLA|3|6",
+                            "2026-01-05|G1|Acme|ZZ9|无档案|1|1", "2026-01-06|G1|Acme|abc01|cola|5|10"});
         QTest::newRow("lbjhcx") << "SELECT kdrq, lb, sl, je FROM LBJHCX_V" << QStringList({"2026-01-05|Drinks|4|9"});
         QTest::newRow("lbkchz") << "SELECT code, name, lb, kcsl FROM LBKCHZ_V" << QStringList({"C1|一号仓|Drinks|12"});
         QTest::newRow("xschmx") << "SELECT kdrq, spcode, spname, sl, je, jhje, code FROM XSCHMX_V"
