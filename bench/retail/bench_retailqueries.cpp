@@ -130,11 +130,13 @@ void checkKeyOrder(QSqlDatabase db, const char *name, const server::ReportKind &
         });
         int keyedRows = 0;
         if (orderedRows(*before, &rows) != orderedRows(*keyed, &keyedRows) || rows != keyedRows)
-            bench::fail(QStringLiteral("%1: the rows differ in the order by %2").arg(QLatin1String(name), sort.first().field));
+            bench::fail(
+                QStringLiteral("%1: the rows differ in the order by %2").arg(QLatin1String(name), sort.first().field));
     }
-    std::printf("%-10s %8d rows  %d sorts equal with the keys (%s) and with every column; "
-                "snapshot and sorts %.2f s keyed against %.2f s\n",
-                name, rows, int(sorts.size()), qPrintable(q.keys.join(u", ")), keyedTime, beforeTime);
+    std::printf(
+        "%-10s %8d rows  %d sorts equal with the keys (%s) and with every column; "
+        "snapshot and sorts %.2f s keyed against %.2f s\n",
+        name, rows, int(sorts.size()), qPrintable(q.keys.join(u", ")), keyedTime, beforeTime);
 }
 
 }  // namespace

@@ -360,9 +360,9 @@ private slots:
                 continue;
             for (int turn = 0; turn < 2; ++turn) {
                 grid->scrollTo(grid->model()->index(0, c));
-                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                                  QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
-                                         header->height() / 2));
+                QTest::mouseClick(
+                    header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
                 QCOMPARE(grid->dataset()->sort().size(), 1);
                 QCOMPARE(sameOrder(), QString());
             }
