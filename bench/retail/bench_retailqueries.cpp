@@ -2,9 +2,13 @@
 // 1,000,000 till sale lines): 查询 of each window with empty filters over a
 // period covering every sale, until its rows and footers show, under 2 seconds
 // each, beside the bare SQL of the same statement (built from the window's row)
-// read to its end. Run by hand; the last line is the slowest window against
-// its bare statement.
+// read to its end. Before the timings, goods codes in several letter cases and
+// beyond ASCII join the set, and the windows that order their snapshot by
+// declared keys are checked to give every sort the same rows in the same
+// order as with every column as the tail. Run by hand; the last line is the
+// slowest window against its bare statement.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +59,86 @@ QString bareStatement(const server::ReportKind &kind)
     return statement;
 }
 
+// Goods whose codes and names differ only in letter case or go beyond ASCII,
+// and till lines that spell the codes in several cases.
+void addCodeVariants(const bench::Cluster &cluster, const QString &database)
+{
+    cluster.psql(database, QStringLiteral(R"sql(
+        ALTER TABLE spda DISABLE TRIGGER USER;
+        ALTER TABLE spxs_s DISABLE TRIGGER USER;
+        INSERT INTO spda (code, name, lb, mainghs, jldw, barcode)
+        SELECT v.code, v.name, s.lb, s.mainghs, s.jldw, v.code
+        FROM (SELECT * FROM spda ORDER BY id LIMIT 1) s
+        CROSS JOIN (VALUES ('Abc01', 'Cola'), ('饮料01', '可乐'), ('YL02', 'COLA'), ('yl-3', 'cola')) v(code, name);
+        INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zk, zkje, xsrq, sfcx, jhj)
+        SELECT l.xsid, v.code, l.dj, l.sl, l.je, l.zk, l.zkje, l.xsrq, l.sfcx, l.jhj
+        FROM (SELECT * FROM spxs_s ORDER BY id LIMIT 40) l
+        CROSS JOIN (VALUES ('abc01'), ('ABC01'), ('Abc01'), ('饮料01'), ('YL02'), ('yl02'), ('YL-3')) v(code);
+        ALTER TABLE spda ENABLE TRIGGER USER;
+        ALTER TABLE spxs_s ENABLE TRIGGER USER;
+        ANALYZE spda;
+        ANALYZE spxs_s;)sql"));
+}
+
+// The rows of a dataset in its order, as one hash.
+QByteArray orderedRows(const platform::Dataset &dataset, int *rows)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    *rows = 0;
+    const bool ok = dataset.readAll([&](const QVariantList &row) {
+        for (const QVariant &v : row)
+            hash.addData((v.isNull() ? QStringLiteral("\\N") : v.toString()).toUtf8() + '\t');
+        hash.addData("\n");
+        ++*rows;
+    });
+    if (!ok)
+        bench::fail(dataset.lastError().text());
+    return hash.result();
+}
+
+// Every sort the window offers (its own, and each column either way) orders
+// the snapshot with the window's keys as the tail exactly as with every
+// column as the tail (the order before the keys were declared): the same
+// rows (so no row more or less either way) in the same sequence.
+void checkKeyOrder(QSqlDatabase db, const char *name, const server::ReportKind &kind, const QString &statement)
+{
+    const server::ReportQuery &q = kind.summary;
+    if (q.keys.isEmpty())
+        return;
+    std::unique_ptr<platform::Dataset> before(platform::Dataset::query(db, statement));
+    std::unique_ptr<platform::Dataset> keyed(platform::Dataset::query(db, statement));
+    before->setSnapshot(true);
+    keyed->setSnapshot(true);
+    keyed->setKeyFields(q.keys);
+    QList<QList<platform::SortKey>> sorts{q.sort};
+    for (const platform::GridColumn &column : q.columns)
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+            sorts.append({{column.field, order}});
+    double beforeTime = 0, keyedTime = 0;
+    int rows = 0;
+    for (const QList<platform::SortKey> &sort : sorts) {
+        before->setSort(sort);
+        keyed->setSort(sort);
+        // The first sort takes the snapshot, the others sort it again, as the window does.
+        beforeTime += bench::seconds([&] {
+            if (!(before->isActive() ? before->requery() : before->open()))
+                bench::fail(before->lastError().text());
+        });
+        keyedTime += bench::seconds([&] {
+            if (!(keyed->isActive() ? keyed->requery() : keyed->open()))
+                bench::fail(keyed->lastError().text());
+        });
+        int keyedRows = 0;
+        if (orderedRows(*before, &rows) != orderedRows(*keyed, &keyedRows) || rows != keyedRows)
+            bench::fail(
+                QStringLiteral("%1: the rows differ in the order by %2").arg(QLatin1String(name), sort.first().field));
+    }
+    std::printf(
+        "%-10s %8d rows  %d sorts equal with the keys (%s) and with every column; "
+        "snapshot and sorts %.2f s keyed against %.2f s\n",
+        name, rows, int(sorts.size()), qPrintable(q.keys.join(u", ")), keyedTime, beforeTime);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -66,6 +150,7 @@ int main(int argc, char **argv)
         qputenv("SHOPSYS_SETTINGS_DIR", settings.path().toUtf8());
         bench::Cluster cluster;
         bench::restoreLargeSet(cluster, QStringLiteral("bench"));
+        addCodeVariants(cluster, QStringLiteral("bench"));
         // The context closes and removes the connection when it goes: made first, it goes last.
         AppContext context;
         QSqlDatabase db = cluster.open(QStringLiteral("bench"), AppContext::connectionName());
@@ -93,6 +178,8 @@ int main(int argc, char **argv)
             {"Tsdxscx", [](AppContext &c) { return new server::ReportFrame(Tsdxscx::daysKind(), c); },
              Tsdxscx::daysKind()},
         };
+        for (const Case &c : cases)
+            checkKeyOrder(db, c.name, c.kind, bareStatement(c.kind));
         double worst = 0;
         for (const Case &c : cases) {
             std::unique_ptr<server::ReportFrame> frame(c.make(context));

@@ -368,6 +368,7 @@ bool ReportFrame::reopen(DataGrid *grid, const ReportQuery &query, const QString
     dataset->setSort(query.sort);
     dataset->setSummary(footerItems(query.columns));
     dataset->setSnapshot(query.snapshot);
+    dataset->setKeyFields(query.keys);
     // A large result shows its first page at once; its count and footers follow.
     dataset->setCountInBackground(true);
     if (!dataset->open()) {

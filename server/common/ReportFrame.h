@@ -64,6 +64,10 @@ struct ReportQuery
     // The rows are read once per 查询 and kept for paging, sorting and the
     // footers (for statements that group: reading them again costs as much).
     bool snapshot = false;
+    // Columns that tell the rows apart (none: every column). The rows are
+    // ordered by the sort and then by these alone, a far cheaper sort of a
+    // large snapshot; name only columns that give the same order as all.
+    QStringList keys;
 };
 
 // Where a grouping source takes the period (see ReportQuery::from).

@@ -74,6 +74,7 @@ QList<ReportKind> buildKinds()
                              .arg(tillLinesPerCode(), goodsOfKey(QStringLiteral("a.k")), lineGoodsKey());
         k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
+        k.summary.keys = {QStringLiteral("spcode")};  // one row per goods
         k.summary.columns = {
             col("spcode", "商品编码", 100),    col("name", "商品名称", 160),  col("lb", "类别"),
             col("jldw", "单位", 50),           col("barcode", "条形码", 110), num("sl", "数量"),
@@ -117,6 +118,8 @@ QList<ReportKind> buildKinds()
                      goodsOfKey(QStringLiteral("a.k")), lineGoodsKey());
         k.summary.snapshot = true;
         k.summary.sort = by({"name", "spcode", "jhj"});
+        // One row per goods, cost and price; the goods' other columns follow its code.
+        k.summary.keys = {QStringLiteral("spcode"), QStringLiteral("jhj"), QStringLiteral("dj")};
         k.summary.columns = {col("spcode", "商品编码", 100),
                              col("name", "商品名称", 160),
                              num("sl", "数量", true),

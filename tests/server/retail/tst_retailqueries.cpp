@@ -5,12 +5,14 @@
 // a till line's goods code typed in another letter case, and every row
 // opening from its menu command.
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
+#include <memory>
 
 #include "WindowFixture.h"
 #include "platform/DataGrid.h"
@@ -76,6 +78,19 @@ QStringList headers(platform::DataGrid *grid)
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         if (!grid->isColumnHidden(c))
             out << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+// Every row of a dataset, in its order, every field.
+QStringList allRows(platform::Dataset *d)
+{
+    QStringList out;
+    for (int r = 0; r < d->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < d->fields().count(); ++c)
+            cells << d->valueAt(r, c).toString();
+        out << cells.join(u'|');
+    }
     return out;
 }
 
@@ -291,6 +306,67 @@ private slots:
         w->SELECTLB(1);  // the categories below 饮料 (other windows have no tree)
         w->Button1Click();
         QCOMPARE(rows(w->summaryGrid(), fields), expected);
+    }
+
+    // Protects: a window that orders its rows by declared key columns shows
+    // each header sort, either way, in the order the sort and then every
+    // column give: names and codes that differ in letter case only, a code
+    // beyond ASCII, one goods sold at one cost for two prices.
+    void keyedOrder_everyHeaderSort_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Tspxshz") << "N99";
+        QTest::newRow("Tspxsml") << "N100";
+    }
+    void keyedOrder_everyHeaderSort()
+    {
+        QFETCH(QString, item);
+        WindowFixture f;
+        addSales(f.set());
+        f.set().exec(QStringLiteral(
+            "INSERT INTO spda (code, name, lb, jldw, barcode, mainghs, lsj, jhj) VALUES "
+            "('ab01', 'Cola', '碳酸', '瓶', '', 'G01', 2, 1), ('AB02', 'cola', '碳酸', '瓶', '', NULL, 2, 1), "
+            "('饮料01', '可乐', '饮料', '瓶', '690009', 'G01', 2, 1);"
+            "INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zkje, xsrq, jhj) VALUES "
+            "('S2', 'a001', 3.5, 1, 3.5, 0, '2026-03-01', 2), ('S2', 'A001', 4, 2, 8, 0, '2026-03-01', 2), "
+            "('S2', 'AB01', 2, 1, 2, 0, '2026-03-01', 1), ('S2', 'ab02', 2, 1, 2, 0, '2026-03-01', 1), "
+            "('S2', '饮料01', 2, 3, 6, 0, '2026-03-01', 1)"));
+        auto *w = f.open<ReportFrame>(item);
+        QVERIFY(w);
+        w->resize(800, 400);
+        w->show();
+        wholePeriod(w);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+        platform::DataGrid *grid = w->summaryGrid();
+        QVERIFY(grid->dataset()->rowCount() >= 6);
+        // The same rows ordered by every column after the sort.
+        std::unique_ptr<platform::Dataset> everyColumn(
+            platform::Dataset::query(f.set().db(), w->lastStatement(), w->lastValues()));
+        everyColumn->setSnapshot(true);
+        auto sameOrder = [&] {
+            const QList<platform::SortKey> sort = grid->dataset()->sort();
+            everyColumn->setSort(sort);
+            if (!(everyColumn->isActive() ? everyColumn->requery() : everyColumn->open()))
+                return QStringLiteral("error: ") + everyColumn->lastError().text();
+            const QString name = sort.first().field
+                                 + (sort.first().order == Qt::DescendingOrder ? QStringLiteral(" desc")
+                                                                              : QStringLiteral(" asc"));
+            return allRows(grid->dataset()) == allRows(everyColumn.get()) ? QString() : name;
+        };
+        QCOMPARE(sameOrder(), QString());  // the window's own sort
+        QHeaderView *header = grid->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            for (int turn = 0; turn < 2; ++turn) {
+                grid->scrollTo(grid->model()->index(0, c));
+                QTest::mouseClick(
+                    header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+                QCOMPARE(grid->dataset()->sort().size(), 1);
+                QCOMPARE(sameOrder(), QString());
+            }
+        }
     }
 
     // Protects: the sale list's detail is keyed by the sale number, not the first column.
