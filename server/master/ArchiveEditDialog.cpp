@@ -354,17 +354,22 @@ void ArchiveEditDialog::wwDBNavigator1InsertClick()
         return;
     }
     if (m_kind.codeOnInsert) {
-        // The new row shows its code at once, and the defaults of a new goods item.
-        for (auto it = m_kind.insertDefaults.cbegin(); it != m_kind.insertDefaults.cend(); ++it)
-            m_table->setValue(it.key(), it.value());
-        assignCode();
-        showValues();
-        focusField(QStringLiteral("name"));
+        fillNewRow();
     } else {
         // The new row is typed from its code on; the focus leaves 增加, which is disabled now.
         focusField(QStringLiteral("code"));
     }
     updateOwnButtons();
+}
+
+void ArchiveEditDialog::fillNewRow()
+{
+    // The new row shows its code at once, and the defaults of a new goods item.
+    for (auto it = m_kind.insertDefaults.cbegin(); it != m_kind.insertDefaults.cend(); ++it)
+        m_table->setValue(it.key(), it.value());
+    assignCode();
+    showValues();
+    focusField(QStringLiteral("name"));
 }
 
 std::optional<QString> ArchiveEditDialog::NewCode(const QSqlDatabase &db, const QString &table, int base, qint64 limit,

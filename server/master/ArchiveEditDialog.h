@@ -60,6 +60,8 @@ private:
     void showValues();
     void focusField(const QString &field);
     bool assignCode();
+    // A new row of a kind that numbers on insert: its defaults and code, the name next.
+    void fillNewRow();
     // The goods' other price (untaxed from taxed, or the reverse) to four places; none when it has none.
     std::optional<Decimal> otherPrice(bool fromTaxed) const;
     // Every required field filled; a message and the field's editor when one is not.
