@@ -86,8 +86,7 @@ server::stock::CountPosting Tpdgx::postWithProgress()
     return server::stock::postCount(m_context.db(), m_toZero->isChecked(), [this](int done, int total) {
         m_progress->setMaximum(total);
         m_progress->setValue(done);
-        // The posting holds the user-interface thread:
-        // paint the bar now.
+        // The posting holds the user-interface thread: paint the bar now.
         m_progress->repaint();
     });
 }
