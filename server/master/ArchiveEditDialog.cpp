@@ -521,21 +521,28 @@ bool ArchiveEditDialog::barcodeTaken()
 
 void ArchiveEditDialog::SpeedButton1Click()
 {
+    if (!mayOpenRecipe())
+        return;
+    Tzhspda recipe(m_db, m_table->text(QStringLiteral("code")), this);
+    runModal(recipe);
+}
+
+bool ArchiveEditDialog::mayOpenRecipe()
+{
     if (m_table->isEmpty()) {
         MessageBox::warning(this, QStringLiteral("没有选择货品."));
-        return;
+        return false;
     }
     const QVariant combined = m_table->value(QStringLiteral("zhsp"));
     if (combined.isNull() || combined.toInt() == 0) {
         MessageBox::warning(this, QStringLiteral("此货品不是组合货品."));
-        return;
+        return false;
     }
     if (m_table->isEditing()) {
         MessageBox::warning(this, QStringLiteral("请先保存输入的数据."));
-        return;
+        return false;
     }
-    Tzhspda recipe(m_db, m_table->text(QStringLiteral("code")), this);
-    runModal(recipe);
+    return true;
 }
 
 void ArchiveEditDialog::wwDBNavigator1ButtonClick()

@@ -62,6 +62,8 @@ private:
     bool assignCode();
     // A new row of a kind that numbers on insert: its defaults and code, the name next.
     void fillNewRow();
+    // A stored combined goods item is shown; a message when not.
+    bool mayOpenRecipe();
     // The goods' other price (untaxed from taxed, or the reverse) to four places; none when it has none.
     std::optional<Decimal> otherPrice(bool fromTaxed) const;
     // Every required field filled; a message and the field's editor when one is not.
