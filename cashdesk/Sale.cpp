@@ -75,7 +75,7 @@ const QString kInsertPromotionSaleLine = QStringLiteral(
 const QString kInsertPayment = QStringLiteral(
     "insert into syfk (mdid,posid,xsrq,xsid,fkfsid,fkje) "
     "values (:mdid,:posid,:xsrq,:xsid,:fkfsid,:fkje)");
-const QString kInsertRefund = QStringLiteral("insert into sybjb(skyid,fkfsid,fkjee) values (:skyid,:fkfsid,:fkje)");
+const QString kInsertRefund = QStringLiteral("insert into sybjb(skyid,fkfsid,fkje) values (:skyid,:fkfsid,:fkje)");
 const QString kAdvanceSaleNumber = QStringLiteral("update xsid set xsid=:xsid");
 const QString kFooter = QStringLiteral("select * from posprntx order by rowid");
 const QString kShiftTakings = QStringLiteral("select * from sybjb_v where skyid=:skyid");
