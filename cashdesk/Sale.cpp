@@ -20,6 +20,67 @@ const QString kYes = QStringLiteral("是");
 // Attempts at a free sale number before the checkout gives up.
 constexpr int kSaleNumberAttempts = 100;
 
+// The statements of a sale against the till file, written once here and listed
+// by Sale::statements().
+const QString kLines = QStringLiteral("select * from spxs_t order by id");
+const QString kHasLines = QStringLiteral("select 1 from spxs_t limit 1");
+const QString kGoodsByCode = QStringLiteral("select rowid, * from spda where code=:code order by rowid limit 1");
+const QString kGoodsByBarcode = QStringLiteral(
+    "select rowid, * from spda where barcode=:barcode order by rowid limit 1");
+const QString kTimedPromotion = QStringLiteral(
+    "select * from spxscx where (code=:code or barcode=:barcode) and time_s<=:time_s "
+    "and time_e>=:time_e and rq_s<=:rq_s and rq_e>=:rq_e");
+const QString kInsertPromotionLine = QStringLiteral(
+    "insert into spxs_t (spcode,spname,unit,dj,sl,je,zk,zkje,sfcx) "
+    "values (:spcode,:spname,:unit,:dj,:sl,:je,0,0,:sfcx)");
+const QString kInsertLine = QStringLiteral(
+    "insert into spxs_t (spcode,spname,unit,dj,sl,je,zk,zkje) "
+    "values (:spcode,:spname,:unit,:dj,:sl,:je,0,0)");
+const QString kLine = QStringLiteral("select * from spxs_t where id=:id");
+const QString kGoodsOfLine = QStringLiteral("select * from spda where code=:code order by rowid limit 1");
+const QString kDeleteLine = QStringLiteral("delete from spxs_t where id=:id");
+const QString kEmptyLines = QStringLiteral("delete from spxs_t");
+const QString kDiscountLine = QStringLiteral("update spxs_t set zkje=:zkje,je=:je where id=:id");
+const QString kAllLines = QStringLiteral("select * from spxs_t");
+const QString kCancelDiscount = QStringLiteral("update spxs_t set je=:je,zkje=0 where id=:id");
+const QString kPassCode = QStringLiteral("select * from qx001");
+const QString kLastHeld = QStringLiteral("select max(gdh) from spxs_g");
+const QString kHoldLine = QStringLiteral(
+    "insert into spxs_g (spcode,spname,unit,dj,sl,je,zk,zkje,gdh,sj) "
+    "values (:spcode,:spname,:unit,:dj,:sl,:je,:zk,:zkje,:gdh,:sj)");
+const QString kHeldNumbers = QStringLiteral("select distinct(gdh) from spxs_g order by gdh");
+const QString kHeldLines = QStringLiteral("select rowid as id, * from spxs_g where gdh=:gdh order by rowid");
+const QString kRecallLine = QStringLiteral(
+    "insert into spxs_t (spcode,spname,unit,dj,sl,je,zk,zkje) "
+    "values (:spcode,:spname,:unit,:dj,:sl,:je,:zk,:zkje)");
+const QString kDropHeld = QStringLiteral("delete from spxs_g where gdh=:gdh");
+const QString kSaleNumber = QStringLiteral("select xsid from xsid");
+const QString kEmptyTenders = QStringLiteral("delete from syfk_t");
+const QString kFillTenders = QStringLiteral(
+    "insert into syfk_t(fkfsid,fkfsname,yn_ce) "
+    "select code,name,yn_ce from fkfs order by rowid");
+const QString kTenders = QStringLiteral("select rowid, * from syfk_t order by rowid");
+const QString kSetTender = QStringLiteral("update syfk_t set fkje=:fkje where rowid=:id");
+const QString kInsertHead = QStringLiteral(
+    "insert into spxs_m (mdid,posid,xsid,xsrq,skyid,xsje,zkje,xssd) "
+    "values (:mdid,:posid,:xsid,:xsrq,:skyid,:xsje,:zkje,:xssd)");
+const QString kNumberTaken = QStringLiteral("select 1 from spxs_m where xsid=:xsid");
+const QString kInsertMemberPurchase = QStringLiteral("insert into HYXF (hyid,xsid) values (:hyid,:xsid)");
+const QString kInsertSaleLine = QStringLiteral(
+    "insert into spxs_s (xsid,spcode,dj,sl,je,zk,zkje,xsrq) "
+    "values (:xsid,:spcode,:dj,:sl,:je,:zk,:zkje,:xsrq)");
+const QString kInsertPromotionSaleLine = QStringLiteral(
+    "insert into spxs_s (xsid,spcode,dj,sl,je,zk,zkje,xsrq,sfcx) "
+    "values (:xsid,:spcode,:dj,:sl,:je,:zk,:zkje,:xsrq,:sfcx)");
+const QString kInsertPayment = QStringLiteral(
+    "insert into syfk (mdid,posid,xsrq,xsid,fkfsid,fkje) "
+    "values (:mdid,:posid,:xsrq,:xsid,:fkfsid,:fkje)");
+const QString kInsertRefund = QStringLiteral("insert into sybjb(skyid,fkfsid,fkje) values (:skyid,:fkfsid,:fkje)");
+const QString kAdvanceSaleNumber = QStringLiteral("update xsid set xsid=:xsid");
+const QString kFooter = QStringLiteral("select * from posprntx order by rowid");
+const QString kShiftTakings = QStringLiteral("select * from sybjb_v where skyid=:skyid");
+const QString kClearTakings = QStringLiteral("delete from sybjb where skyid=:skyid");
+
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
 
@@ -65,6 +126,47 @@ Sale::Sale(const QSqlDatabase &db, ReceiptPrinter *printer, QWidget *messagePare
     : QObject(parent), m_db(db), m_printer(printer), m_parent(messageParent)
 {}
 
+QStringList Sale::statements()
+{
+    return {kLines,
+            kHasLines,
+            kGoodsByCode,
+            kGoodsByBarcode,
+            kTimedPromotion,
+            kInsertPromotionLine,
+            kInsertLine,
+            kLine,
+            kGoodsOfLine,
+            kDeleteLine,
+            kEmptyLines,
+            kDiscountLine,
+            kAllLines,
+            kCancelDiscount,
+            kPassCode,
+            kLastHeld,
+            kHoldLine,
+            kHeldNumbers,
+            kHeldLines,
+            kRecallLine,
+            kDropHeld,
+            kSaleNumber,
+            kEmptyTenders,
+            kFillTenders,
+            kTenders,
+            kSetTender,
+            kInsertHead,
+            kNumberTaken,
+            kInsertMemberPurchase,
+            kInsertSaleLine,
+            kInsertPromotionSaleLine,
+            kInsertPayment,
+            kInsertRefund,
+            kAdvanceSaleNumber,
+            kFooter,
+            kShiftTakings,
+            kClearTakings};
+}
+
 void Sale::start(const SaleScreenStart &session)
 {
     m_session = session;
@@ -86,7 +188,7 @@ void Sale::dbError(const QSqlError &error) const { MessageBox::databaseError(m_p
 QList<SaleLine> Sale::lines(bool *ok) const
 {
     QList<SaleLine> result;
-    Query q(m_db, QStringLiteral("select * from spxs_t order by id"));
+    Query q(m_db, kLines);
     const bool done = q.exec();
     while (done && q.next()) {
         SaleLine line = readLine(q);
@@ -100,7 +202,7 @@ QList<SaleLine> Sale::lines(bool *ok) const
 
 bool Sale::hasLines() const
 {
-    Query q(m_db, QStringLiteral("select 1 from spxs_t limit 1"));
+    Query q(m_db, kHasLines);
     return q.exec() && q.next();
 }
 
@@ -108,8 +210,8 @@ std::optional<SaleGoods> Sale::findGoods(const QString &code, const QString &bar
 {
     // The first row in table order with the code or the barcode wins: each index
     // gives its first row in table order, and the earlier of the two is taken.
-    Query byCode(m_db, QStringLiteral("select rowid, * from spda where code=:code order by rowid limit 1"));
-    Query byBarcode(m_db, QStringLiteral("select rowid, * from spda where barcode=:barcode order by rowid limit 1"));
+    Query byCode(m_db, kGoodsByCode);
+    Query byBarcode(m_db, kGoodsByBarcode);
     // Read forward only: a scrollable result caches rows in blocks sized for a
     // hundred rows of spda's width, allocated and freed at every look-up.
     byCode.raw().setForwardOnly(true);
@@ -148,8 +250,7 @@ std::optional<SaleGoods> Sale::findGoods(const QString &code, const QString &bar
         const QDateTime now = QDateTime::currentDateTime();
         const QString date = now.toString(QStringLiteral("yyyy-MM-dd"));
         const QString time = now.toString(QStringLiteral("HH:mm:ss"));
-        Query p(m_db, QStringLiteral("select * from spxscx where (code=:code or barcode=:barcode) and time_s<=:time_s "
-                                     "and time_e>=:time_e and rq_s<=:rq_s and rq_e>=:rq_e"));
+        Query p(m_db, kTimedPromotion);
         p.raw().setForwardOnly(true);
         p.bind(QStringLiteral("code"), goods.code).bind(QStringLiteral("barcode"), goods.code);
         p.bind(QStringLiteral("time_s"), time).bind(QStringLiteral("time_e"), time);
@@ -201,10 +302,7 @@ Sale::LookUpResult Sale::lookUp(const QString &text, bool roundWeighed, SaleGood
 bool Sale::insertLine(const SaleGoods &goods, const Decimal &price, const Decimal &quantity, const Decimal &amount,
                       bool promotion)
 {
-    Query q(m_db, promotion ? QStringLiteral("insert into spxs_t (spcode,spname,unit,dj,sl,je,zk,zkje,sfcx) "
-                                             "values (:spcode,:spname,:unit,:dj,:sl,:je,0,0,:sfcx)")
-                            : QStringLiteral("insert into spxs_t (spcode,spname,unit,dj,sl,je,zk,zkje) "
-                                             "values (:spcode,:spname,:unit,:dj,:sl,:je,0,0)"));
+    Query q(m_db, promotion ? kInsertPromotionLine : kInsertLine);
     q.bind(QStringLiteral("spcode"), goods.code).bind(QStringLiteral("spname"), goods.name);
     q.bind(QStringLiteral("unit"), goods.unit).bind(QStringLiteral("dj"), price);
     q.bind(QStringLiteral("sl"), quantity).bind(QStringLiteral("je"), amount);
@@ -254,7 +352,7 @@ bool Sale::addReturnLine(const SaleGoods &goods, const QString &priceText, const
 
 bool Sale::deleteLine(qint64 id)
 {
-    Query read(m_db, QStringLiteral("select * from spxs_t where id=:id"));
+    Query read(m_db, kLine);
     read.bind(QStringLiteral("id"), QVariant(id));
     if (!read.exec()) {
         dbError(read.error());
@@ -265,7 +363,7 @@ bool Sale::deleteLine(qint64 id)
     const SaleLine line = readLine(read);
     Decimal saving;
     if (m_mode == Mode::Member) {
-        Query goods(m_db, QStringLiteral("select * from spda where code=:code order by rowid limit 1"));
+        Query goods(m_db, kGoodsOfLine);
         goods.raw().setForwardOnly(true);
         goods.bind(QStringLiteral("code"), line.spcode);
         if (!goods.exec()) {
@@ -275,7 +373,7 @@ bool Sale::deleteLine(qint64 id)
         if (goods.next() && goods.decimal(QStringLiteral("hyj")) > Decimal())
             saving = goods.decimal(QStringLiteral("lsj")) - goods.decimal(QStringLiteral("hyj"));
     }
-    Query remove(m_db, QStringLiteral("delete from spxs_t where id=:id"));
+    Query remove(m_db, kDeleteLine);
     remove.bind(QStringLiteral("id"), QVariant(id));
     if (!remove.exec()) {
         dbError(remove.error());
@@ -290,7 +388,7 @@ bool Sale::deleteLine(qint64 id)
 
 void Sale::cancelSale()
 {
-    Query q(m_db, QStringLiteral("delete from spxs_t"));
+    Query q(m_db, kEmptyLines);
     if (!q.exec()) {
         dbError(q.error());
         return;
@@ -305,7 +403,7 @@ void Sale::cancelSale()
 
 void Sale::dropForShiftChange()
 {
-    Query q(m_db, QStringLiteral("delete from spxs_t"));
+    Query q(m_db, kEmptyLines);
     if (!q.exec()) {
         dbError(q.error());
         return;
@@ -326,7 +424,7 @@ bool Sale::discount(std::optional<qint64> id, DiscountKind kind, const Decimal &
         // A percentage is the share still to pay; an amount is taken off each line.
         const Decimal je = kind == DiscountKind::Percentage ? line.je * value / Decimal(100) : line.je - value;
         const Decimal zkje = line.zkje + (line.je - je);
-        Query write(m_db, QStringLiteral("update spxs_t set zkje=:zkje,je=:je where id=:id"));
+        Query write(m_db, kDiscountLine);
         write.bind(QStringLiteral("zkje"), zkje).bind(QStringLiteral("je"), je);
         write.bind(QStringLiteral("id"), QVariant(line.id));
         if (!write.exec()) {
@@ -345,7 +443,7 @@ bool Sale::discount(std::optional<qint64> id, DiscountKind kind, const Decimal &
 // The lines a discount acts on: the one line `id`, or every line of the sale.
 bool Sale::readLines(std::optional<qint64> id, QList<SaleLine> *lines)
 {
-    Query read(m_db, id ? QStringLiteral("select * from spxs_t where id=:id") : QStringLiteral("select * from spxs_t"));
+    Query read(m_db, id ? kLine : kAllLines);
     if (id)
         read.bind(QStringLiteral("id"), QVariant(*id));
     if (!read.exec()) {
@@ -365,7 +463,7 @@ bool Sale::cancelDiscount(std::optional<qint64> id)
     if (!readLines(id, &affected))
         return false;
     for (const SaleLine &line : std::as_const(affected)) {
-        Query write(m_db, QStringLiteral("update spxs_t set je=:je,zkje=0 where id=:id"));
+        Query write(m_db, kCancelDiscount);
         write.bind(QStringLiteral("je"), line.je + line.zkje).bind(QStringLiteral("id"), QVariant(line.id));
         if (!write.exec()) {
             dbError(write.error());
@@ -409,7 +507,7 @@ void Sale::resetMode()
 
 bool Sale::checkPassCode(const QString &typed) const
 {
-    Query q(m_db, QStringLiteral("select * from qx001"));
+    Query q(m_db, kPassCode);
     if (!q.exec()) {
         dbError(q.error());
         return false;
@@ -420,7 +518,7 @@ bool Sale::checkPassCode(const QString &typed) const
 
 bool Sale::mayChangePrice() const
 {
-    Query q(m_db, QStringLiteral("select * from qx001"));
+    Query q(m_db, kPassCode);
     return q.exec() && q.next() && q.text(QStringLiteral("gj")).trimmed().compare(u"True", Qt::CaseInsensitive) == 0;
 }
 
@@ -430,7 +528,7 @@ bool Sale::hold()
     if (current.isEmpty())
         return false;
     Transaction transaction(m_db);
-    Query max(m_db, QStringLiteral("select max(gdh) from spxs_g"));
+    Query max(m_db, kLastHeld);
     if (!max.exec() || !max.next()) {
         dbError(max.error());
         return false;
@@ -438,8 +536,7 @@ bool Sale::hold()
     const int gdh = max.value(0).isNull() ? 1 : max.value(0).toInt() + 1;
     const QString now = nowText();
     for (const SaleLine &line : current) {
-        Query q(m_db, QStringLiteral("insert into spxs_g (spcode,spname,unit,dj,sl,je,zk,zkje,gdh,sj) "
-                                     "values (:spcode,:spname,:unit,:dj,:sl,:je,:zk,:zkje,:gdh,:sj)"));
+        Query q(m_db, kHoldLine);
         q.bind(QStringLiteral("spcode"), line.spcode).bind(QStringLiteral("spname"), line.spname);
         q.bind(QStringLiteral("unit"), line.unit).bind(QStringLiteral("dj"), line.dj);
         q.bind(QStringLiteral("sl"), line.sl).bind(QStringLiteral("je"), line.je);
@@ -450,7 +547,7 @@ bool Sale::hold()
             return false;
         }
     }
-    Query empty(m_db, QStringLiteral("delete from spxs_t"));
+    Query empty(m_db, kEmptyLines);
     if (!empty.exec()) {
         dbError(empty.error());
         return false;
@@ -470,7 +567,7 @@ bool Sale::hold()
 QList<int> Sale::heldNumbers() const
 {
     QList<int> numbers;
-    Query q(m_db, QStringLiteral("select distinct(gdh) from spxs_g order by gdh"));
+    Query q(m_db, kHeldNumbers);
     if (!q.exec()) {
         dbError(q.error());
         return numbers;
@@ -483,7 +580,7 @@ QList<int> Sale::heldNumbers() const
 QList<SaleLine> Sale::heldLines(int gdh) const
 {
     QList<SaleLine> result;
-    Query q(m_db, QStringLiteral("select rowid as id, * from spxs_g where gdh=:gdh order by rowid"));
+    Query q(m_db, kHeldLines);
     q.bind(QStringLiteral("gdh"), gdh);
     if (!q.exec()) {
         dbError(q.error());
@@ -501,8 +598,7 @@ bool Sale::recall(int gdh)
         return false;
     Transaction transaction(m_db);
     for (const SaleLine &line : held) {
-        Query q(m_db, QStringLiteral("insert into spxs_t (spcode,spname,unit,dj,sl,je,zk,zkje) "
-                                     "values (:spcode,:spname,:unit,:dj,:sl,:je,:zk,:zkje)"));
+        Query q(m_db, kRecallLine);
         q.bind(QStringLiteral("spcode"), line.spcode).bind(QStringLiteral("spname"), line.spname);
         q.bind(QStringLiteral("unit"), line.unit).bind(QStringLiteral("dj"), line.dj);
         q.bind(QStringLiteral("sl"), line.sl).bind(QStringLiteral("je"), line.je);
@@ -512,7 +608,7 @@ bool Sale::recall(int gdh)
             return false;
         }
     }
-    Query remove(m_db, QStringLiteral("delete from spxs_g where gdh=:gdh"));
+    Query remove(m_db, kDropHeld);
     remove.bind(QStringLiteral("gdh"), gdh);
     if (!remove.exec()) {
         dbError(remove.error());
@@ -533,7 +629,7 @@ bool Sale::recall(int gdh)
 
 bool Sale::readSaleNumber(QString *number)
 {
-    Query q(m_db, QStringLiteral("select xsid from xsid"));
+    Query q(m_db, kSaleNumber);
     if (!q.exec()) {
         dbError(q.error());
         return false;
@@ -583,9 +679,8 @@ bool Sale::printText(const QString &text) { return m_printer && m_printer->print
 bool Sale::prepareCheckout(Totals *totals)
 {
     Transaction transaction(m_db);
-    Query empty(m_db, QStringLiteral("delete from syfk_t"));
-    Query fill(m_db, QStringLiteral(
-                         "insert into syfk_t(fkfsid,fkfsname,yn_ce) select code,name,yn_ce from fkfs order by rowid"));
+    Query empty(m_db, kEmptyTenders);
+    Query fill(m_db, kFillTenders);
     if (!empty.exec() || !fill.exec()) {
         dbError(empty.error().isValid() ? empty.error() : fill.error());
         return false;
@@ -613,7 +708,7 @@ bool Sale::prepareCheckout(Totals *totals)
 QList<Tender> Sale::tenders() const
 {
     QList<Tender> result;
-    Query q(m_db, QStringLiteral("select rowid, * from syfk_t order by rowid"));
+    Query q(m_db, kTenders);
     if (!q.exec()) {
         dbError(q.error());
         return result;
@@ -651,7 +746,7 @@ bool Sale::setTender(qint64 rowid, const Decimal &amount, Totals *totals)
         value = row.fkje;
         accepted = false;
     }
-    Query write(m_db, QStringLiteral("update syfk_t set fkje=:fkje where rowid=:id"));
+    Query write(m_db, kSetTender);
     write.bind(QStringLiteral("fkje"), value).bind(QStringLiteral("id"), QVariant(rowid));
     if (!write.exec()) {
         dbError(write.error());
@@ -690,8 +785,7 @@ bool Sale::writeSale(const Totals &totals, QString *writtenNumber, QString *fail
     QString number = m_saleNumber;
     bool written = false;
     for (int attempt = 0; attempt < kSaleNumberAttempts && !written; ++attempt) {
-        Query head(m_db, QStringLiteral("insert into spxs_m (mdid,posid,xsid,xsrq,skyid,xsje,zkje,xssd) "
-                                        "values (:mdid,:posid,:xsid,:xsrq,:skyid,:xsje,:zkje,:xssd)"));
+        Query head(m_db, kInsertHead);
         head.bind(QStringLiteral("mdid"), m_session.storeCode).bind(QStringLiteral("posid"), m_session.tillId);
         head.bind(QStringLiteral("xsid"), number).bind(QStringLiteral("xsrq"), date);
         head.bind(QStringLiteral("skyid"), m_session.cashierId).bind(QStringLiteral("xsje"), totals.due);
@@ -701,7 +795,7 @@ bool Sale::writeSale(const Totals &totals, QString *writtenNumber, QString *fail
             break;
         }
         // Only a number already taken moves on to the next one.
-        Query taken(m_db, QStringLiteral("select 1 from spxs_m where xsid=:xsid"));
+        Query taken(m_db, kNumberTaken);
         taken.bind(QStringLiteral("xsid"), number);
         if (!taken.exec() || !taken.next())
             return fail(head.error());
@@ -716,7 +810,7 @@ bool Sale::writeSale(const Totals &totals, QString *writtenNumber, QString *fail
     }
 
     if (m_mode == Mode::Member) {
-        Query member(m_db, QStringLiteral("insert into HYXF (hyid,xsid) values (:hyid,:xsid)"));
+        Query member(m_db, kInsertMemberPurchase);
         member.bind(QStringLiteral("hyid"), m_memberCard).bind(QStringLiteral("xsid"), number);
         if (!member.exec())
             return fail(member.error());
@@ -727,11 +821,7 @@ bool Sale::writeSale(const Totals &totals, QString *writtenNumber, QString *fail
     if (!linesOk)
         return fail(m_db.lastError());
     for (const SaleLine &line : saleLines) {
-        Query q(m_db, line.sfcx.isEmpty()
-                          ? QStringLiteral("insert into spxs_s (xsid,spcode,dj,sl,je,zk,zkje,xsrq) "
-                                           "values (:xsid,:spcode,:dj,:sl,:je,:zk,:zkje,:xsrq)")
-                          : QStringLiteral("insert into spxs_s (xsid,spcode,dj,sl,je,zk,zkje,xsrq,sfcx) "
-                                           "values (:xsid,:spcode,:dj,:sl,:je,:zk,:zkje,:xsrq,:sfcx)"));
+        Query q(m_db, line.sfcx.isEmpty() ? kInsertSaleLine : kInsertPromotionSaleLine);
         q.bind(QStringLiteral("xsid"), number).bind(QStringLiteral("spcode"), line.spcode);
         q.bind(QStringLiteral("dj"), line.dj).bind(QStringLiteral("sl"), line.sl);
         q.bind(QStringLiteral("je"), line.je).bind(QStringLiteral("zk"), line.zk);
@@ -744,8 +834,7 @@ bool Sale::writeSale(const Totals &totals, QString *writtenNumber, QString *fail
 
     const QList<Tender> rows = tenders();
     auto insertPayment = [&](const QString &method, const Decimal &amount) {
-        Query q(m_db, QStringLiteral("insert into syfk (mdid,posid,xsrq,xsid,fkfsid,fkje) "
-                                     "values (:mdid,:posid,:xsrq,:xsid,:fkfsid,:fkje)"));
+        Query q(m_db, kInsertPayment);
         q.bind(QStringLiteral("mdid"), m_session.storeCode).bind(QStringLiteral("posid"), m_session.tillId);
         q.bind(QStringLiteral("xsrq"), date).bind(QStringLiteral("xsid"), number);
         q.bind(QStringLiteral("fkfsid"), method).bind(QStringLiteral("fkje"), amount);
@@ -755,7 +844,7 @@ bool Sale::writeSale(const Totals &totals, QString *writtenNumber, QString *fail
     };
     if (totals.due < Decimal() && !rows.isEmpty()) {
         // A refund: the shift trigger counts only amounts above 0, so the refund is written directly.
-        Query refund(m_db, QStringLiteral("insert into sybjb(skyid,fkfsid,fkje) values (:skyid,:fkfsid,:fkje)"));
+        Query refund(m_db, kInsertRefund);
         refund.bind(QStringLiteral("skyid"), m_session.cashierId).bind(QStringLiteral("fkfsid"), rows.first().fkfsid);
         refund.bind(QStringLiteral("fkje"), totals.due);
         if (!refund.exec())
@@ -780,11 +869,11 @@ bool Sale::writeSale(const Totals &totals, QString *writtenNumber, QString *fail
             return false;
     }
 
-    Query empty(m_db, QStringLiteral("delete from spxs_t"));
+    Query empty(m_db, kEmptyLines);
     if (!empty.exec())
         return fail(empty.error());
     const std::optional<QString> next = SaleNumber::next(number);
-    Query advance(m_db, QStringLiteral("update xsid set xsid=:xsid"));
+    Query advance(m_db, kAdvanceSaleNumber);
     advance.bind(QStringLiteral("xsid"), next.value_or(number));
     if (!next || !advance.exec())
         return fail(advance.error());
@@ -832,7 +921,7 @@ Sale::Settled Sale::settle(const std::function<void(const Decimal &change)> &bef
             ok = printText(QStringLiteral("会员卡号:") + card + QStringLiteral(" ") + QStringLiteral("会员优惠:")
                            + SaleText::amount(saving));
         if (ok) {
-            Query footer(m_db, QStringLiteral("select * from posprntx order by rowid"));
+            Query footer(m_db, kFooter);
             if (footer.exec())
                 while (ok && footer.next())
                     ok = printText(footer.text(QStringLiteral("text")));
@@ -848,7 +937,7 @@ Sale::Settled Sale::settle(const std::function<void(const Decimal &change)> &bef
 bool Sale::shiftReport()
 {
     bool ok = printText(QStringLiteral("    收银班结表"));
-    Query q(m_db, QStringLiteral("select * from sybjb_v where skyid=:skyid"));
+    Query q(m_db, kShiftTakings);
     q.bind(QStringLiteral("skyid"), m_session.cashierId);
     if (!q.exec()) {
         dbError(q.error());
@@ -884,7 +973,7 @@ bool Sale::shiftReport()
     // Takings are cleared only once their report is on paper.
     if (!ok || rows.isEmpty())
         return ok;
-    Query remove(m_db, QStringLiteral("delete from sybjb where skyid=:skyid"));
+    Query remove(m_db, kClearTakings);
     remove.bind(QStringLiteral("skyid"), m_session.cashierId);
     if (!remove.exec()) {
         dbError(remove.error());

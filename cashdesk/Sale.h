@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -112,6 +113,8 @@ public:
     // Discounts of one line (`id`) or, with no id, of every line; false when
     // nothing changed (a value refused by discountValueValid, a database error).
     static bool discountValueValid(DiscountKind kind, const Decimal &value);
+    // Every statement the sale sends to the till file (a test prepares each one).
+    static QStringList statements();
     bool discount(std::optional<qint64> id, DiscountKind kind, const Decimal &value);
     bool cancelDiscount(std::optional<qint64> id);
 

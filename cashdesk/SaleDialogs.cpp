@@ -22,6 +22,9 @@
 using platform::MessageBox;
 
 namespace {
+// The member card look-up (listed by Thyk::statements()).
+const QString kMemberCard = QStringLiteral("select * from hyda where code=:code");
+
 QLineEdit *passwordEdit(QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
@@ -213,30 +216,38 @@ void Thyk::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+QStringList Thyk::statements() { return {kMemberCard}; }
+
 void Thyk::Edit1KeyPress()
 {
-    const QString caption = QStringLiteral("提示");
-    auto refuse = [&](const QString &text) {
-        MessageBox::warning(this, text, caption);
-        Edit2->clear();
-        Edit1->selectAll();
-        Edit1->setFocus();
-    };
     const QString code = Edit1->text().trimmed();
     if (code.isEmpty())
-        return refuse(QStringLiteral("请输入会员卡号."));
-    platform::sql::Query q(m_db, QStringLiteral("select * from hyda where code=:code"));
+        return refuseCard(QStringLiteral("请输入会员卡号."));
+    checkCard(code);
+}
+
+void Thyk::refuseCard(const QString &text)
+{
+    MessageBox::warning(this, text, QStringLiteral("提示"));
+    Edit2->clear();
+    Edit1->selectAll();
+    Edit1->setFocus();
+}
+
+void Thyk::checkCard(const QString &code)
+{
+    platform::sql::Query q(m_db, kMemberCard);
     q.bind(QStringLiteral("code"), code);
     if (!q.exec()) {
         MessageBox::databaseError(this, q.error());
         return;
     }
     if (!q.next())
-        return refuse(QStringLiteral("请输入正确的会员卡号."));
+        return refuseCard(QStringLiteral("请输入正确的会员卡号."));
     // A card without an expiry date counts as expired.
     const QDateTime expiry = readDateTime(q.value(QStringLiteral("yxq")));
     if (!expiry.isValid() || QDateTime::currentDateTime() >= expiry)
-        return refuse(QStringLiteral("此会员的有效期已到."));
+        return refuseCard(QStringLiteral("此会员的有效期已到."));
     m_card = q.text(QStringLiteral("code")).trimmed();
     Edit2->setText(q.text(QStringLiteral("name")).trimmed());
     BitBtn1->setFocus();

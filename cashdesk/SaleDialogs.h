@@ -97,10 +97,18 @@ public:
     void Edit1KeyPress();
     void BitBtn1Click();
 
+    // Every statement the dialog sends to the till file (a test prepares each one).
+    static QStringList statements();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Shows why the card is refused and sets the card field up for another try.
+    void refuseCard(const QString &text);
+    // Takes the card when a member holds it and it has not expired.
+    void checkCard(const QString &code);
+
     QSqlDatabase m_db;
     QString m_card;
 };

@@ -254,21 +254,9 @@ bool TMain::eventFilter(QObject *watched, QEvent *event)
 void TMain::Edit1KeyDown(int key)
 {
     switch (key) {
-    case Qt::Key_F4:
-        switch (qxzk->exec()) {
-        case 1: N18Click(); break;
-        case 2: N20Click(); break;
-        default: break;
-        }
-        break;
+    case Qt::Key_F4: chooseDiscountCancel(); break;
     case Qt::Key_F3:
-    case Qt::Key_F5:
-        switch (zklx->exec()) {
-        case 1: N16Click(); break;
-        case 2: N17Click(); break;
-        default: break;
-        }
-        break;
+    case Qt::Key_F5: chooseDiscount(); break;
     case Qt::Key_F6: N21Click(); break;
     case Qt::Key_F7: N10Click(); break;
     case Qt::Key_F1: N8Click(); break;
@@ -285,6 +273,24 @@ void TMain::Edit1KeyDown(int key)
         if (!Edit1->text().isEmpty())
             lookUp();
         break;
+    default: break;
+    }
+}
+
+void TMain::chooseDiscountCancel()
+{
+    switch (qxzk->exec()) {
+    case 1: N18Click(); break;
+    case 2: N20Click(); break;
+    default: break;
+    }
+}
+
+void TMain::chooseDiscount()
+{
+    switch (zklx->exec()) {
+    case 1: N16Click(); break;
+    case 2: N17Click(); break;
     default: break;
     }
 }

@@ -77,6 +77,9 @@ public:
     void N15Click();  // 结款交易
 
     void Edit1KeyDown(int key);
+    // The choice of a line's or the whole sale's discount to cancel (F4), or to give (F3, F5).
+    void chooseDiscountCancel();
+    void chooseDiscount();
     void RxCalcEdit1KeyDown(int key);
     void pringbt();  // the receipt header
 

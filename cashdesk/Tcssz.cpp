@@ -125,6 +125,17 @@ void Tcssz::showEvent(QShowEvent *event)
 bool Tcssz::FormActivate()
 {
     m_connected = false;
+    QString refusal;  // an account set of another schema version
+    if (!openTables(&refusal)) {
+        MessageBox::error(this, refusal.isEmpty() ? TillText::kConnectionFailed : refusal, TillText::kErrorCaption);
+        return false;
+    }
+    m_connected = true;
+    return true;
+}
+
+bool Tcssz::openTables(QString *refusal)
+{
     TAliasEditor aliases(m_folder);
     const LinkSettings::Connection server = LinkSettings::readServer(m_folder);
     bool ok = aliases.AliasExists(QStringLiteral("posserver"))
@@ -133,56 +144,60 @@ bool Tcssz::FormActivate()
                                       QStringLiteral("SERVER NAME=") + server.serverName,
                                       QStringLiteral("USER NAME=") + server.userName, QStringLiteral("PASSWORD=")});
     QSqlError error;
-    QString refusal;  // an account set of another schema version
-    ok = ok && LinkSettings::openAccountSet(m_folder, TillDatabase::kAccountSetConnection, &error, &refusal);
-    ok = ok && m_posid->open() && m_xsid->open() && m_mdda->open();
-    if (!ok) {
-        MessageBox::error(this, refusal.isEmpty() ? TillText::kConnectionFailed : refusal, TillText::kErrorCaption);
-        return false;
-    }
-    m_connected = true;
-    return true;
+    ok = ok && LinkSettings::openAccountSet(m_folder, TillDatabase::kAccountSetConnection, &error, refusal);
+    return ok && m_posid->open() && m_xsid->open() && m_mdda->open();
+}
+
+bool Tcssz::checkConnected()
+{
+    if (!m_connected)
+        MessageBox::error(this, TillText::kConnectionFailed, TillText::kErrorCaption);
+    return m_connected;
 }
 
 void Tcssz::BitBtn1Click()
 {
-    if (!m_connected) {
-        MessageBox::error(this, TillText::kConnectionFailed, TillText::kErrorCaption);
+    if (!checkConnected())
         return;
-    }
     // The number belongs to the till id as saved.
     if (m_posid->isEditing() && !m_posid->post()) {
         MessageBox::databaseError(this, m_posid->lastError());
         return;
     }
+    const std::optional<QString> next = nextSaleNumber();
+    if (next && writeSaleNumber(*next))
+        m_changed = true;
+}
+
+std::optional<QString> Tcssz::nextSaleNumber()
+{
     const TillSetup::SaleNumberFound found = TillSetup::nextSaleNumber(
         QSqlDatabase::database(TillDatabase::kAccountSetConnection, false),
         m_posid->text(QStringLiteral("posid")).trimmed());
     if (!found.notANumber.isEmpty()) {
         MessageBox::error(this, QStringLiteral("销售单号不是数字：") + found.notANumber, TillText::kErrorCaption);
-        return;
+        return std::nullopt;
     }
-    if (!found.number) {
+    if (!found.number)
         MessageBox::databaseError(this, found.error);
-        return;
-    }
-    const QString next = *found.number;
+    return found.number;
+}
+
+bool Tcssz::writeSaleNumber(const QString &next)
+{
     const bool ok = (m_xsid->isEmpty() ? m_xsid->insert() : m_xsid->edit())
                     && m_xsid->setValue(QStringLiteral("xsid"), next) && m_xsid->post();
     if (!ok) {
         MessageBox::databaseError(this, m_xsid->lastError());
         m_xsid->cancel();
-        return;
     }
-    m_changed = true;
+    return ok;
 }
 
 void Tcssz::BitBtn2Click()
 {
-    if (!m_connected) {
-        MessageBox::error(this, TillText::kConnectionFailed, TillText::kErrorCaption);
+    if (!checkConnected())
         return;
-    }
     m_mdda->close();
     QSqlError error;
     const bool ok = TillSetup::takeStore(QSqlDatabase::database(TillDatabase::kAccountSetConnection, false),

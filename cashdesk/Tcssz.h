@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The account-set alias (made when missing), the account set and the till tables opened.
+    bool openTables(QString *refusal);
+    // Whether the account set was reached; the connection message when not.
+    bool checkConnected();
+    // The number after the till's last sale in the account set; a message and none when it cannot be had.
+    std::optional<QString> nextSaleNumber();
+    // The till's next sale number written; a message when it cannot be.
+    bool writeSaleNumber(const QString &next);
     QString m_folder;
     platform::Dataset *m_posid = nullptr;
     platform::Dataset *m_xsid = nullptr;

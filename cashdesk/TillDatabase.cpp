@@ -16,6 +16,15 @@
 namespace TillDatabase {
 
 namespace {
+// The till file's own statements outside the upgrade steps (listed by statements()).
+const QString kGoodsCodeIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS spda_code ON spda (code)");
+const QString kGoodsBarcodeIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS spda_barcode ON spda (barcode)");
+const QString kPassCodes = QStringLiteral("SELECT rowid, passw FROM qx001");
+const QString kWritePassCode = QStringLiteral("UPDATE qx001 SET passw = :passw WHERE rowid = :id");
+const QString kIsTillDatabase = QStringLiteral(
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'posid'");
+const QString kIdentity = QStringLiteral("SELECT id FROM till_identity");
+
 QString quoted(const QString &name)
 {
     QString n = name;
@@ -72,9 +81,8 @@ QString columnType(const QSqlField &field)
 // The goods are looked up by code or barcode at every scan.
 bool createGoodsIndexes(const QSqlDatabase &db, QSqlError *error)
 {
-    for (const char *statement : {"CREATE INDEX IF NOT EXISTS spda_code ON spda (code)",
-                                  "CREATE INDEX IF NOT EXISTS spda_barcode ON spda (barcode)"}) {
-        platform::sql::Query q(db, QString::fromUtf8(statement));
+    for (const QString &statement : {kGoodsCodeIndex, kGoodsBarcodeIndex}) {
+        platform::sql::Query q(db, statement);
         if (!q.exec()) {
             *error = q.error();
             return false;
@@ -87,7 +95,7 @@ bool createGoodsIndexes(const QSqlDatabase &db, QSqlError *error)
 // made before, or a copy that brought one) is replaced by its hash.
 bool hashPassCodes(const QSqlDatabase &db, QSqlError *error)
 {
-    platform::sql::Query read(db, QStringLiteral("SELECT rowid, passw FROM qx001"));
+    platform::sql::Query read(db, kPassCodes);
     if (!read.exec()) {
         *error = read.error();
         return false;
@@ -99,7 +107,7 @@ bool hashPassCodes(const QSqlDatabase &db, QSqlError *error)
             clear.append({read.value(0).toLongLong(), code});
     }
     for (const auto &[rowid, code] : std::as_const(clear)) {
-        platform::sql::Query write(db, QStringLiteral("UPDATE qx001 SET passw = :passw WHERE rowid = :id"));
+        platform::sql::Query write(db, kWritePassCode);
         write.bind(QStringLiteral("passw"), PasswordHash::make(code)).bind(QStringLiteral("id"), QVariant(rowid));
         if (!write.exec()) {
             *error = write.error();
@@ -208,6 +216,21 @@ QVariant tillValue(const QVariant &value)
     }
 }
 }  // namespace
+
+QStringList statements()
+{
+    return {kGoodsCodeIndex, kGoodsBarcodeIndex, kPassCodes, kWritePassCode, kIsTillDatabase, kIdentity};
+}
+
+QString sourceSelect(const QString &sourceTable, const SourceRows &rows)
+{
+    QString select = QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower());
+    if (!rows.condition.isEmpty())
+        select += QStringLiteral(" WHERE ") + rows.condition;
+    if (!rows.order.isEmpty())
+        select += QStringLiteral(" ORDER BY ") + rows.order;
+    return select;
+}
 
 QString path(const QString &folder) { return QDir(folder).filePath(QStringLiteral("POS.db")); }
 
@@ -360,8 +383,7 @@ bool open(const QString &folder, QSqlError *error)
         return false;
     QSqlDatabase db = QSqlDatabase::database(kConnection, false);
     {
-        platform::sql::Query q(
-            db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'posid'"));
+        platform::sql::Query q(db, kIsTillDatabase);
         if (!q.exec() || !q.next() || q.value(0).toInt() != 1) {
             if (error)
                 *error = q.error().isValid() ? q.error() : plainError(QStringLiteral("not a till database"));
@@ -382,7 +404,7 @@ bool open(const QString &folder, QSqlError *error)
 
 QString identity(const QSqlDatabase &db)
 {
-    platform::sql::Query q(db, QStringLiteral("SELECT id FROM till_identity"));
+    platform::sql::Query q(db, kIdentity);
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 
@@ -440,11 +462,7 @@ bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const 
     const QSqlRecord structure = source.record(sourceTable.toLower());
     if (structure.isEmpty())
         return fail(QSqlError(QStringLiteral("no table ") + sourceTable, QString(), QSqlError::StatementError));
-    QString select = QStringLiteral("SELECT * FROM ") + quoted(sourceTable.toLower());
-    if (!rows.condition.isEmpty())
-        select += QStringLiteral(" WHERE ") + rows.condition;
-    if (!rows.order.isEmpty())
-        select += QStringLiteral(" ORDER BY ") + rows.order;
+    const QString select = sourceSelect(sourceTable, rows);
     QStringList columns, names, placeholders;
     for (int i = 0; i < structure.count(); ++i) {
         const QSqlField field = structure.field(i);

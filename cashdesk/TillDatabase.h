@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 // The till's own database: an SQLite file beside the program, so the till sells
 // with no database server and no network. A till without one gets a new file
@@ -50,5 +51,19 @@ struct SourceRows
 // indexes and a clear supervisor pass code is stored as its hash.
 bool replaceTable(const QSqlDatabase &source, const QString &sourceTable, const QSqlDatabase &till,
                   const QString &tillTable, QSqlError *error, const SourceRows &rows = {});
+// The statement replaceTable() reads the source's rows with.
+QString sourceSelect(const QString &sourceTable, const SourceRows &rows = {});
+
+// A table of the account set copied into the till file.
+struct TableCopy
+{
+    QString source;
+    QString target;
+    SourceRows rows;
+};
+
+// The statements this file sends to the till file outside the upgrade steps
+// (a test prepares each one).
+QStringList statements();
 
 }  // namespace TillDatabase

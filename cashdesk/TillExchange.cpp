@@ -59,6 +59,16 @@ const Copy kPromotions{"正在接收商品促销数据...", "xscx_t", "xscx"};
 const Copy kFooterLines{"正在接收打印方式数据...", "posprntx", "posprntx", nullptr, "id"};
 const Copy kPassCode{"正在接收权限密码数据...", "till_qx001", "qx001", nullptr, nullptr, true};
 const Copy kMembers{nullptr, "HYDA", "HYDA"};
+const Copy *const kCopies[] = {&kPaymentMethods, &kGoods,    &kCashiers, &kPromotions,
+                               &kFooterLines,    &kPassCode, &kMembers};
+
+TillDatabase::TableCopy tableCopy(const Copy &c)
+{
+    return {
+        QString::fromUtf8(c.source),
+        QString::fromUtf8(c.target),
+        {c.condition ? QString::fromUtf8(c.condition) : QString(), c.order ? QString::fromUtf8(c.order) : QString()}};
+}
 
 // The rows of one till table a sale is made of, and how the account set takes
 // them. Values bind by column name; amounts as exact decimals, dates without the time.
@@ -120,6 +130,13 @@ QString writeStatement(const SaleTable &u)
                "INSERT INTO %2 (%3) SELECT %4 FROM r JOIN m ON m.till_id = r.tid ORDER BY r.n")
         .arg(types.join(QStringLiteral(", ")), table, columns.join(QStringLiteral(", ")),
              QStringLiteral("r.") + columns.join(QStringLiteral(", r.")));
+}
+
+// The removal of uploaded rows from the till table, by their ids given as one JSON array.
+QString deleteStatement(const SaleTable &u)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE id IN (SELECT value FROM json_each(:ids))")
+        .arg(QString::fromUtf8(u.table));
 }
 
 QString jsonText(const QJsonArray &array)
@@ -240,6 +257,32 @@ bool writeSales(const QSqlDatabase &server, const QString &identity, const QList
 }
 }  // namespace
 
+QList<TillDatabase::TableCopy> copies()
+{
+    QList<TillDatabase::TableCopy> result;
+    for (const Copy *c : kCopies)
+        result.append(tableCopy(*c));
+    return result;
+}
+
+QStringList tillStatements()
+{
+    QStringList statements;
+    for (const SaleTable *u : kSaleTables)
+        statements << QString::fromUtf8(u->read) << deleteStatement(*u);
+    return statements;
+}
+
+QStringList accountSetStatements()
+{
+    QStringList statements;
+    for (const TillDatabase::TableCopy &c : copies())
+        statements << TillDatabase::sourceSelect(c.source, c.rows);
+    for (const SaleTable *u : kSaleTables)
+        statements << writeStatement(*u);
+    return statements;
+}
+
 Worker::Worker(const QString &folder, std::shared_ptr<std::atomic_bool> windowShowing)
     : m_folder(folder), m_windowShowing(std::move(windowShowing))
 {}
@@ -292,10 +335,8 @@ void Worker::run()
         if (wanted) {
             reach(QStringLiteral("copy ") + QString::fromUtf8(c.target));
             QSqlError copyError;
-            const TillDatabase::SourceRows rows{c.condition ? QString::fromUtf8(c.condition) : QString(),
-                                                c.order ? QString::fromUtf8(c.order) : QString()};
-            if (!TillDatabase::replaceTable(server, QString::fromUtf8(c.source), till, QString::fromUtf8(c.target),
-                                            &copyError, rows)) {
+            const TillDatabase::TableCopy t = tableCopy(c);
+            if (!TillDatabase::replaceTable(server, t.source, till, t.target, &copyError, t.rows)) {
                 if (c.keptWhenRefused && copyError.nativeErrorCode() == kInsufficientPrivilege) {
                     emit line(kCopyKept);
                     return true;
@@ -404,8 +445,7 @@ void Worker::uploadSales(const QSqlDatabase &server, const QSqlDatabase &till, c
                 for (const TillRow &row : sale->rows[t])
                     ids.append(row.id);
             if (!ids.isEmpty()) {
-                Query remove(till, QStringLiteral("DELETE FROM %1 WHERE id IN (SELECT value FROM json_each(:ids))")
-                                       .arg(QString::fromUtf8(kSaleTables[t]->table)));
+                Query remove(till, deleteStatement(*kSaleTables[t]));
                 removed = remove.bind(QStringLiteral("ids"), jsonText(ids)).exec();
             }
             if (t == 0)

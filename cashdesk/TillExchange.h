@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "TillDatabase.h"
+
 class QSqlDatabase;
 class QThread;
 
@@ -31,6 +33,14 @@ inline const QString kInsufficientPrivilege = QStringLiteral("42501");
 // Sales uploaded in one account-set transaction (after a refusal, each sale in a
 // savepoint of its own).
 inline constexpr int kBatchSales = 100;
+
+// The master-data copies of an exchange, in order.
+QList<TillDatabase::TableCopy> copies();
+// Every statement an exchange sends: the sales read and removed in the till
+// file; the copies read and the sales written in the account set (a test
+// prepares each one).
+QStringList tillStatements();
+QStringList accountSetStatements();
 
 // The worker: runs every step once, in order, then ends. Lives on the worker
 // thread; it never touches a window.

@@ -17,12 +17,27 @@ namespace {
 // The sample store of a till file as it is made.
 const QString kSampleStoreCode = QStringLiteral("1001");
 const QString kSampleStoreName = QStringLiteral("示例超市");
+
+// The statements of the initial settings (listed by tillStatements() and
+// accountSetStatements()).
+const QString kLastSaleNumber = QStringLiteral("select max(xsid) from spxs_m where posid=:posid");
+const QString kStoreAsMade = QStringLiteral("select count(*), max(code), max(name) from mdda");
+const QString kTillId = QStringLiteral("select posid from posid");
+const QString kWriteSaleNumber = QStringLiteral("update xsid set xsid=:xsid");
+// The store record: the account set's QYDA replaces the till's mdda.
+const TillDatabase::TableCopy kStore{QStringLiteral("QYDA"), QStringLiteral("mdda"), {}};
 }  // namespace
+
+QStringList tillStatements() { return {kStoreAsMade, kTillId, kWriteSaleNumber}; }
+
+QStringList accountSetStatements() { return {kLastSaleNumber, TillDatabase::sourceSelect(kStore.source, kStore.rows)}; }
+
+TillDatabase::TableCopy storeCopy() { return kStore; }
 
 SaleNumberFound nextSaleNumber(const QSqlDatabase &accountSet, const QString &tillId)
 {
     SaleNumberFound found;
-    Query q(accountSet, QStringLiteral("select max(xsid) from spxs_m where posid=:posid"));
+    Query q(accountSet, kLastSaleNumber);
     q.bind(QStringLiteral("posid"), tillId);
     if (!q.exec() || !q.next()) {
         found.error = q.error();
@@ -41,12 +56,12 @@ SaleNumberFound nextSaleNumber(const QSqlDatabase &accountSet, const QString &ti
 
 bool takeStore(const QSqlDatabase &accountSet, const QSqlDatabase &till, QSqlError *error)
 {
-    return TillDatabase::replaceTable(accountSet, QStringLiteral("QYDA"), till, QStringLiteral("mdda"), error);
+    return TillDatabase::replaceTable(accountSet, kStore.source, till, kStore.target, error, kStore.rows);
 }
 
 bool isAsMade(const QSqlDatabase &till)
 {
-    Query q(till, QStringLiteral("select count(*), max(code), max(name) from mdda"));
+    Query q(till, kStoreAsMade);
     return q.exec() && q.next() && q.value(0).toInt() == 1 && q.value(1).toString().trimmed() == kSampleStoreCode
            && q.value(2).toString().trimmed() == kSampleStoreName;
 }
@@ -68,7 +83,7 @@ bool initialSettings(const QString &folder, const std::function<void(const QStri
     const QSqlDatabase accountSet = QSqlDatabase::database(TillDatabase::kAccountSetConnection, false);
     QString tillId;
     {
-        Query id(till, QStringLiteral("select posid from posid"));
+        Query id(till, kTillId);
         if (id.exec() && id.next())
             tillId = id.value(0).toString().trimmed();
     }
@@ -87,8 +102,7 @@ bool initialSettings(const QString &folder, const std::function<void(const QStri
         out(QStringLiteral("The store record cannot be taken: ") + platform::sql::firstLine(error));
         return false;
     }
-    if (!platform::sql::exec(till, QStringLiteral("update xsid set xsid=:xsid"),
-                             {{QStringLiteral("xsid"), *number.number}}, &error)) {
+    if (!platform::sql::exec(till, kWriteSaleNumber, {{QStringLiteral("xsid"), *number.number}}, &error)) {
         out(QStringLiteral("The sale number cannot be written: ") + platform::sql::firstLine(error));
         return false;
     }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "TillDatabase.h"
+
 // What the initial settings do to a till, and the preparation of a till made
 // just now for the account set of its Link.ini (the demonstration's till).
 namespace TillSetup {
@@ -33,5 +35,11 @@ bool isAsMade(const QSqlDatabase &till);
 // A till that is not as made (set up by hand, or prepared before) is left as it
 // is. Progress lines go to `out`; 0 when the till is ready, 1 otherwise.
 int prepareNewTill(const QString &folder, const std::function<void(const QString &line)> &out);
+
+// Every statement of the initial settings, against the till file and against
+// the account set (a test prepares each one), and the store's copy.
+QStringList tillStatements();
+QStringList accountSetStatements();
+TillDatabase::TableCopy storeCopy();
 
 }  // namespace TillSetup

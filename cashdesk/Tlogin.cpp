@@ -21,6 +21,13 @@
 
 using platform::MessageBox;
 
+namespace {
+// The statements of the log-in against the till file (listed by Tlogin::statements()).
+const QString kStore = QStringLiteral("select * from mdda");
+const QString kTillId = QStringLiteral("select * from posid");
+const QString kCashier = QStringLiteral("select * from skyda where skyid=:skyid");
+}  // namespace
+
 Tlogin::Tlogin(const QString &folder, QWidget *parent) : QWidget(parent), m_folder(folder)
 {
     setObjectName(QStringLiteral("login"));
@@ -87,37 +94,52 @@ void Tlogin::setPanel(int index, const QString &text) { m_panels.at(index)->setT
 
 bool Tlogin::FormCreate()
 {
-    const QString &folder = m_folder;
-    LinkSettings::ensure(folder);
-    const LinkSettings::Connection pos = LinkSettings::readPos(folder);
+    LinkSettings::ensure(m_folder);
+    if (!openTillDatabase() || !checkStore() || !checkTillId())
+        return connectionFailed();
+    return true;
+}
 
-    auto connectionFailed = [this] {
-        MessageBox::error(this, TillText::kConnectionFailed, TillText::kErrorCaption);
-        return false;
-    };
+QStringList Tlogin::statements() { return {kStore, kTillId, kCashier}; }
+
+bool Tlogin::connectionFailed()
+{
+    MessageBox::error(this, TillText::kConnectionFailed, TillText::kErrorCaption);
+    return false;
+}
+
+bool Tlogin::openTillDatabase()
+{
+    const QString &folder = m_folder;
+    const LinkSettings::Connection pos = LinkSettings::readPos(folder);
     TAliasEditor aliases(folder);
     if (!aliases.AliasExists(QStringLiteral("pos"))
         && !aliases.CreateAlias(QStringLiteral("pos"), QStringLiteral("QSQLITE"),
                                 {QStringLiteral("DATABASE NAME=pos"), QStringLiteral("SERVER NAME=."),
                                  QStringLiteral("USER NAME=sa"), QStringLiteral("PASSWORD=")}))
-        return connectionFailed();
+        return false;
     Q_UNUSED(pos);  // the till database is a local file: server, user and password do not apply
 
     QSqlError error;
-    if (!TillDatabase::open(folder, &error))
-        return connectionFailed();
-    const QSqlDatabase db = QSqlDatabase::database(TillDatabase::kConnection);
+    return TillDatabase::open(folder, &error);
+}
 
-    platform::sql::Query store(db, QStringLiteral("select * from mdda"));
+bool Tlogin::checkStore()
+{
+    platform::sql::Query store(QSqlDatabase::database(TillDatabase::kConnection), kStore);
     if (!store.exec())
-        return connectionFailed();
+        return false;
     if (!readStore())
         MessageBox::warning(this, QStringLiteral("没有本地的门店档案，进入后请先进行初始设置！"),
                             TillText::kErrorCaption);
+    return true;
+}
 
-    platform::sql::Query till(db, QStringLiteral("select * from posid"));
+bool Tlogin::checkTillId()
+{
+    platform::sql::Query till(QSqlDatabase::database(TillDatabase::kConnection), kTillId);
     if (!till.exec())
-        return connectionFailed();
+        return false;
     if (till.next()) {
         Edit3->clear();
         Edit4->clear();
@@ -131,8 +153,7 @@ bool Tlogin::FormCreate()
 
 bool Tlogin::readStore()
 {
-    platform::sql::Query store(QSqlDatabase::database(TillDatabase::kConnection, false),
-                               QStringLiteral("select * from mdda"));
+    platform::sql::Query store(QSqlDatabase::database(TillDatabase::kConnection, false), kStore);
     QString code, name;
     const bool found = store.exec() && store.next();
     if (found) {
@@ -155,19 +176,26 @@ void Tlogin::forgetCashier()
 void Tlogin::Edit3KeyPress()
 {
     forgetCashier();
-    platform::sql::Query q(QSqlDatabase::database(TillDatabase::kConnection),
-                           QStringLiteral("select * from skyda where skyid=:skyid"));
+    platform::sql::Query q(QSqlDatabase::database(TillDatabase::kConnection), kCashier);
     q.bind(QStringLiteral("skyid"), Edit3->text().trimmed());
     if (!q.exec()) {
         MessageBox::databaseError(this, q.error());
         return;
     }
-    if (!q.next()) {
-        MessageBox::error(this, QStringLiteral("没有此收银员的档案！"), TillText::kErrorCaption);
-        Edit3->setFocus();
-        Edit3->selectAll();
-        return;
-    }
+    if (!q.next())
+        return refuseCashier();
+    takeCashier(q);
+}
+
+void Tlogin::refuseCashier()
+{
+    MessageBox::error(this, QStringLiteral("没有此收银员的档案！"), TillText::kErrorCaption);
+    Edit3->setFocus();
+    Edit3->selectAll();
+}
+
+void Tlogin::takeCashier(const platform::sql::Query &q)
+{
     m_cashierFound = true;
     m_cashierId = q.text(QStringLiteral("skyid"));
     m_cashierPassword = q.text(QStringLiteral("skypass"));
@@ -194,7 +222,7 @@ void Tlogin::Edit4KeyPress()
 
 void Tlogin::logIn()
 {
-    platform::sql::Query q(QSqlDatabase::database(TillDatabase::kConnection), QStringLiteral("select * from posid"));
+    platform::sql::Query q(QSqlDatabase::database(TillDatabase::kConnection), kTillId);
     if (!q.exec()) {
         MessageBox::databaseError(this, q.error());
         return;

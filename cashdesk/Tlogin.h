@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "Sale.h"
+#include "platform/Sql.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,6 +23,9 @@ public:
     // Start-up; false (after the message) when the till database cannot be used
     // and the program must end.
     bool FormCreate();
+
+    // Every statement the log-in sends to the till file (a test prepares each one).
+    static QStringList statements();
 
     QLineEdit *Edit3 = nullptr;  // cashier code
     QLineEdit *Edit4 = nullptr;  // password
@@ -47,6 +52,19 @@ private:
     void setPanel(int index, const QString &text);
     void forgetCashier();
     void logIn();
+
+    // Start-up: shows the connection failure; false.
+    bool connectionFailed();
+    // Start-up: the till database alias, then the till database opened (made when missing).
+    bool openTillDatabase();
+    // Start-up: the store record read into the status bar; a warning when there is none.
+    bool checkStore();
+    // Start-up: the fields cleared when the till has its id, a message when it has none.
+    bool checkTillId();
+    // The code typed names no cashier: the message, and the code field for another try.
+    void refuseCashier();
+    // The cashier found: kept for the password check, named, and the password field next.
+    void takeCashier(const platform::sql::Query &q);
 
     bool readStore();
 

@@ -135,7 +135,11 @@ void Tsyjk::Table1AfterPost()
         return;
     }
     Sale::Totals totals;
-    const bool accepted = m_sale->setTender(m_tenders.at(row).rowid, *amount, &totals);
+    showTenderTaken(m_sale->setTender(m_tenders.at(row).rowid, *amount, &totals));
+}
+
+void Tsyjk::showTenderTaken(bool accepted)
+{
     showTotals(m_sale->totals());
     showTenders();
     BitBtn1->setEnabled(true);

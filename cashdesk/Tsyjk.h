@@ -41,6 +41,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The amounts and the tenders after an entry; the focus on 结账 when it was accepted.
+    void showTenderTaken(bool accepted);
     void showTotals(const Sale::Totals &totals);
     void showTenders();
 

@@ -46,6 +46,11 @@ void ChangeNumberDialog::BitBtn1Click()
         MessageBox::error(this, QStringLiteral("单号不能为空."));
         return;
     }
+    renumber(code);
+}
+
+void ChangeNumberDialog::renumber(const QString &code)
+{
     const WriteResult r = m_document.renumberDocument(code);
     switch (r.status) {
     case WriteResult::Ok: accept(); return;

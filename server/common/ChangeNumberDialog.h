@@ -19,6 +19,9 @@ public:
     void BitBtn1Click();  // 确定
 
 private:
+    // The document renumbered and the dialog closed; a message when refused.
+    void renumber(const QString &code);
+
     DocumentAccess &m_document;
     QLineEdit *m_edit;
 };

@@ -917,15 +917,23 @@ void DocumentForm::Bit8Click()
 
 void DocumentForm::BitBtn6Click()
 {
-    if (!hasDocument())
+    if (!hasDocument() || !mayPrint())
         return;
+    printDocument();
+}
+
+bool DocumentForm::mayPrint()
+{
     if (m_kind.printOnlyApproved && m_headers->text(QStringLiteral("zt")) == u"未审核") {
         MessageBox::error(this, QStringLiteral("单据未审核,不能打印."));
-        return;
+        return false;
     }
-    if (m_headers->text(QStringLiteral("zt")) == u"未审核"
-        && !MessageBox::question(this, QStringLiteral("单据未审核,是否继续打印?")))
-        return;
+    return m_headers->text(QStringLiteral("zt")) != u"未审核"
+           || MessageBox::question(this, QStringLiteral("单据未审核,是否继续打印?"));
+}
+
+void DocumentForm::printDocument()
+{
     ReportTemplateForm form(QLatin1String(m_kind.printKind), {m_store.context().db, m_store.context().operatorCode},
                             this);
     const QString code = currentCode();
@@ -971,31 +979,40 @@ void DocumentForm::N3Click()
             approveDocument();
         return;
     }
+    if (readyForApproveDialog())
+        runDialog(m_kind.approveDialog);
+}
+
+bool DocumentForm::readyForApproveDialog()
+{
     if (!checkRequirements(m_kind.approveRequirements, true))
-        return;
+        return false;
     if (currentLineValue(QStringLiteral("spname")).toString().isEmpty()) {
         MessageBox::warning(this, QStringLiteral("请录入货品明细."));
-        return;
+        return false;
     }
     // A pending line edit is stored (and checked) first.
     if (m_lines->isEditing() && !postLine())
-        return;
-    if (m_kind.approveCheckStatement) {
-        QVariantMap header;
-        for (const HeaderValue &p : m_kind.approveCheckParameters)
-            header.insert(QLatin1String(p.field), headerValue(QLatin1String(p.field)));
-        QSqlError error;
-        const QString name = m_store.approveCheck(currentCode(), header, &error);
-        if (error.isValid()) {
-            MessageBox::databaseError(this, error);
-            return;
-        }
-        if (!name.isEmpty()) {
-            MessageBox::warning(this, QString::fromUtf8(m_kind.approveCheckMessage) + name);
-            return;
-        }
+        return false;
+    return !m_kind.approveCheckStatement || passesApproveCheck();
+}
+
+bool DocumentForm::passesApproveCheck()
+{
+    QVariantMap header;
+    for (const HeaderValue &p : m_kind.approveCheckParameters)
+        header.insert(QLatin1String(p.field), headerValue(QLatin1String(p.field)));
+    QSqlError error;
+    const QString name = m_store.approveCheck(currentCode(), header, &error);
+    if (error.isValid()) {
+        MessageBox::databaseError(this, error);
+        return false;
     }
-    runDialog(m_kind.approveDialog);
+    if (!name.isEmpty()) {
+        MessageBox::warning(this, QString::fromUtf8(m_kind.approveCheckMessage) + name);
+        return false;
+    }
+    return true;
 }
 
 void DocumentForm::approveDocument()

@@ -142,6 +142,16 @@ private:
     bool lineIsNew() const;
     void reportWrite(const WriteResult &result);
     void runDialog(const char *className);
+    // Approval through the kind's dialog: requirements, lines, a pending line edit
+    // stored, and the kind's approve check; a message when something is missing.
+    bool readyForApproveDialog();
+    // The kind's approve check on the current document; a message naming the offending goods.
+    bool passesApproveCheck();
+    // Printing refused for an unapproved document where only approved ones print,
+    // and asked for where they may.
+    bool mayPrint();
+    // The document through its print template.
+    void printDocument();
     // The approve command of the kinds that approve without a dialog.
     void approveDocument();
     // Whether the shown document has reached its kind's final state (no more

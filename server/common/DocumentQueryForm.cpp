@@ -208,30 +208,8 @@ bool DocumentQueryForm::reopen(DataGrid *grid, const QString &statement, const Q
 
 void DocumentQueryForm::Button1Click()
 {
-    // An empty editor matches every row, NULLs included, so it adds no condition;
-    // the goods condition stays (a document needs a line to be listed).
-    QStringList where;
     QVariantMap values;
-    const auto match = [&](const QString &column, const QString &name, QLineEdit *edit) {
-        if (!edit || edit->text().isEmpty())
-            return;
-        where << like(QStringLiteral("h.") + column).arg(name);
-        values.insert(name, edit->text());
-    };
-    match(QStringLiteral("code"), QStringLiteral("code"), m_edit1);
-    match(m_kind.partyColumn, QStringLiteral("party"), m_edit2);
-    if (!m_kind.party2Column.isEmpty())
-        match(m_kind.party2Column, QStringLiteral("party2"), m_edit3);
-    if (m_kind.goodsFilter) {
-        where << QStringLiteral("EXISTS (SELECT 1 FROM %1 l WHERE l.code = h.code AND %2)")
-                     .arg(m_kind.lineView, like(QStringLiteral("l.spcode")).arg(QStringLiteral("goods")));
-        values.insert(QStringLiteral("goods"), m_goods->text() + u'%');
-    }
-    // Whole days: from the first day's start up to the day after the last.
-    where << QStringLiteral("h.kdrq >= :d1") << QStringLiteral("h.kdrq < :d2");
-    values.insert(QStringLiteral("d1"), QDateTime(m_date1->date(), QTime(0, 0)));
-    values.insert(QStringLiteral("d2"), QDateTime(m_date2->date().addDays(1), QTime(0, 0)));
-
+    const QStringList where = headConditions(&values);
     const QString statement =
         QStringLiteral("SELECT h.* FROM %1 h WHERE %2").arg(m_kind.headView, where.join(QStringLiteral(" AND ")));
     // With the goods condition every read of the documents searches their lines:
@@ -240,6 +218,33 @@ void DocumentQueryForm::Button1Click()
     if (!reopen(m_grid1, statement, values, {{QStringLiteral("kdrq")}, {QStringLiteral("code")}}, &error,
                 m_kind.goodsFilter))
         MessageBox::databaseError(this, error);
+}
+
+QStringList DocumentQueryForm::headConditions(QVariantMap *values) const
+{
+    // An empty editor matches every row, NULLs included, so it adds no condition;
+    // the goods condition stays (a document needs a line to be listed).
+    QStringList where;
+    const auto match = [&](const QString &column, const QString &name, QLineEdit *edit) {
+        if (!edit || edit->text().isEmpty())
+            return;
+        where << like(QStringLiteral("h.") + column).arg(name);
+        values->insert(name, edit->text());
+    };
+    match(QStringLiteral("code"), QStringLiteral("code"), m_edit1);
+    match(m_kind.partyColumn, QStringLiteral("party"), m_edit2);
+    if (!m_kind.party2Column.isEmpty())
+        match(m_kind.party2Column, QStringLiteral("party2"), m_edit3);
+    if (m_kind.goodsFilter) {
+        where << QStringLiteral("EXISTS (SELECT 1 FROM %1 l WHERE l.code = h.code AND %2)")
+                     .arg(m_kind.lineView, like(QStringLiteral("l.spcode")).arg(QStringLiteral("goods")));
+        values->insert(QStringLiteral("goods"), m_goods->text() + u'%');
+    }
+    // Whole days: from the first day's start up to the day after the last.
+    where << QStringLiteral("h.kdrq >= :d1") << QStringLiteral("h.kdrq < :d2");
+    values->insert(QStringLiteral("d1"), QDateTime(m_date1->date(), QTime(0, 0)));
+    values->insert(QStringLiteral("d2"), QDateTime(m_date2->date().addDays(1), QTime(0, 0)));
+    return where;
 }
 
 QString DocumentQueryForm::focusedCode() const
@@ -256,13 +261,23 @@ void DocumentQueryForm::PageControl1Change()
         return;
     const QString code = focusedCode();
     if (code.isEmpty() && !m_kind.detailWithoutTest) {
-        if (m_pages->currentIndex() != 0) {
-            m_switching = true;
-            m_pages->setCurrentIndex(0);
-            m_switching = false;
-        }
+        backToHeads();
         return;
     }
+    showDetail(code);
+}
+
+void DocumentQueryForm::backToHeads()
+{
+    if (m_pages->currentIndex() != 0) {
+        m_switching = true;
+        m_pages->setCurrentIndex(0);
+        m_switching = false;
+    }
+}
+
+void DocumentQueryForm::showDetail(const QString &code)
+{
     QSqlError error;
     bool ok = reopen(m_grid2, QStringLiteral("SELECT * FROM %1 WHERE code = :code").arg(m_kind.lineView),
                      {{QStringLiteral("code"), code}}, {{QStringLiteral("id")}}, &error);

@@ -90,6 +90,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The conditions of the heads' query from the filters, their values into `values`.
+    QStringList headConditions(QVariantMap *values) const;
+    // Without a chosen document the detail tabs give way to the first tab.
+    void backToHeads();
+    // The lines (and the settlements, where the kind has them) of document `code`.
+    void showDetail(const QString &code);
     QString focusedCode() const;
     bool reopen(platform::DataGrid *grid, const QString &statement, const QVariantMap &values,
                 const QList<platform::SortKey> &sort, QSqlError *error, bool snapshot = false);

@@ -282,22 +282,31 @@ void ReportFrame::FormCreate()
     if (m_date1) {
         setPeriod(m_context.workDateFrom(), m_context.workDateTo());
     }
-    if (m_tree) {
-        QSqlError error;
-        if (!m_treeModel->load(m_context.db(), &error))
-            MessageBox::databaseError(this, error);
-        m_tree->expandAll();
-        // The first node shown at the top level is chosen.
-        const QModelIndex first = m_treeModel->index(0, 0);
-        if (first.isValid()) {
-            m_tree->setCurrentIndex(first);
-            dxDBTreeList1Click(first);
-        }
-    }
+    if (m_tree)
+        loadTree();
     if (m_kind.openAtOnce) {
         Button1Click();
         return;
     }
+    showEmptyGrids();
+}
+
+void ReportFrame::loadTree()
+{
+    QSqlError error;
+    if (!m_treeModel->load(m_context.db(), &error))
+        MessageBox::databaseError(this, error);
+    m_tree->expandAll();
+    // The first node shown at the top level is chosen.
+    const QModelIndex first = m_treeModel->index(0, 0);
+    if (first.isValid()) {
+        m_tree->setCurrentIndex(first);
+        dxDBTreeList1Click(first);
+    }
+}
+
+void ReportFrame::showEmptyGrids()
+{
     // Before the first query the grids show their column headers over no rows
     // (no query has run: the last statement stays empty).
     QSqlError error;
@@ -403,22 +412,28 @@ bool ReportFrame::runSummary(const QStringList &conditions, const QVariantMap &v
 
 void ReportFrame::Button1Click()
 {
-    QStringList where;
     QVariantMap values;
+    const QStringList where = queryConditions(&values);
+    runSummary(where, values);
+}
+
+QStringList ReportFrame::queryConditions(QVariantMap *values) const
+{
+    QStringList where;
     for (int i = 0; i < m_kind.filters.size(); ++i)
-        addFilter(m_kind.filters.at(i), i, where, values);
+        addFilter(m_kind.filters.at(i), i, where, *values);
     if (m_date1) {
         where << periodCondition();
-        values.insert(QStringLiteral("d1"), periodFrom());
-        values.insert(QStringLiteral("d2"), periodTo());
+        values->insert(QStringLiteral("d1"), periodFrom());
+        values->insert(QStringLiteral("d2"), periodTo());
     }
     if (m_tree && m_treeKey >= 0) {
         const SubtreeFilter subtree(m_kind.tree == ReportTree::Category ? SubtreeFilter::Tree::Category
                                                                         : SubtreeFilter::Tree::Region);
         where << subtree.condition(m_kind.treeColumn);
-        values.insert(subtree.values(m_treeKey));
+        values->insert(subtree.values(m_treeKey));
     }
-    runSummary(where, values);
+    return where;
 }
 
 void ReportFrame::runStatementButton(int index)

@@ -202,6 +202,12 @@ protected:
     void exportShown(platform::GridPrintExport::Format format, bool announce);
 
 private:
+    // The tree read and opened whole, its first top-level node chosen.
+    void loadTree();
+    // Before the first query the grids show their column headers over no rows.
+    void showEmptyGrids();
+    // The conditions of 查询: the filled-in filters, the period, the chosen tree node.
+    QStringList queryConditions(QVariantMap *values) const;
     void build();
     QString focusedKey() const;
     QString periodCondition() const;

@@ -124,6 +124,12 @@ void ReportTemplateForm::FormCreate()
     m_system = m_context.operatorCode == kSystem;
     m_new->setEnabled(m_system);
     m_design->setEnabled(m_system);
+    setUpGrid();
+    reloadTemplates();
+}
+
+void ReportTemplateForm::setUpGrid()
+{
     GridColumn type(QStringLiteral("rplx"), QStringLiteral("报表类型"), 140);
     GridColumn name(QStringLiteral("rpname"), QStringLiteral("报表名称"), 200);
     if (!m_system) {
@@ -134,7 +140,6 @@ void ReportTemplateForm::FormCreate()
     m_grid->setEditTriggers(m_system ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                            | QAbstractItemView::AnyKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
-    reloadTemplates();
 }
 
 void ReportTemplateForm::reloadTemplates(int selectId)

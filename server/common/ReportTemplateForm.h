@@ -79,6 +79,8 @@ public:
     void BitBtn5Click();  // 退出
 
 private:
+    // The template list's columns, editable in place by the built-in operator only.
+    void setUpGrid();
     platform::report::PreparedReport prepare(const platform::report::ReportTemplate &report);
     bool runQuery(const QString &statement, const QString &code, const QHash<QString, QString> &labels,
                   platform::report::DataTable *out);

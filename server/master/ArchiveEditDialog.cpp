@@ -49,6 +49,31 @@ const ArchiveEditKind &kindOf(const QString &className)
     SHOP_ASSERT(kind);
     return *kind;
 }
+
+// The number of rows of `table` (a quoted name); none after a database error.
+std::optional<qint64> rowCount(const QSqlDatabase &db, const QString &table, QSqlError *error)
+{
+    platform::sql::Query count(db, QStringLiteral("SELECT count(*) FROM %1").arg(table));
+    if (!count.exec() || !count.next()) {
+        if (error)
+            *error = count.error();
+        return std::nullopt;
+    }
+    return count.value(0).toLongLong();
+}
+
+// Whether a row of `table` (a quoted name) has the code; none after a database error.
+std::optional<bool> codeUsed(const QSqlDatabase &db, const QString &table, const QString &code, QSqlError *error)
+{
+    platform::sql::Query used(db, QStringLiteral("SELECT count(*) FROM %1 WHERE code = :code").arg(table));
+    used.bind(QStringLiteral("code"), code);
+    if (!used.exec() || !used.next()) {
+        if (error)
+            *error = used.error();
+        return std::nullopt;
+    }
+    return used.value(0).toLongLong() != 0;
+}
 }  // namespace
 
 ArchiveEditDialog::ArchiveEditDialog(const QString &className, platform::Dataset *table, const QSqlDatabase &db,
@@ -261,23 +286,28 @@ void ArchiveEditDialog::taxChanged(const QString &field)
     const bool fromTaxed = field == QLatin1String("jhj") || field == QLatin1String("suilu");
     if ((!fromTaxed && field != QLatin1String("wsjj")) || !m_table->isEditing())
         return;
-    const Decimal rate = Decimal::fromVariant(m_table->value(QStringLiteral("suilu")));
-    const Decimal factor = Decimal(100) + rate;
-    if (factor.isZero())
-        return;  // a rate of -100: nothing follows
-    const QString from = fromTaxed ? QStringLiteral("jhj") : QStringLiteral("wsjj");
-    ExactProduct p(Decimal::fromVariant(m_table->value(from)));
-    if (fromTaxed)
-        p.times(Decimal(100)).dividedBy(factor);
-    else
-        p.times(factor).dividedBy(Decimal(100));
-    const std::optional<Decimal> four = p.rounded(4);
+    const std::optional<Decimal> four = otherPrice(fromTaxed);
     if (!four)
         return;
     const QString to = fromTaxed ? QStringLiteral("wsjj") : QStringLiteral("jhj");
     m_table->setValue(to, four->rounded(2).toVariant());
     if (auto *e = qobject_cast<platform::DbDecimalEdit *>(m_editors.value(to)))
         e->link().refresh();
+}
+
+std::optional<Decimal> ArchiveEditDialog::otherPrice(bool fromTaxed) const
+{
+    const Decimal rate = Decimal::fromVariant(m_table->value(QStringLiteral("suilu")));
+    const Decimal factor = Decimal(100) + rate;
+    if (factor.isZero())
+        return std::nullopt;  // a rate of -100: nothing follows
+    const QString from = fromTaxed ? QStringLiteral("jhj") : QStringLiteral("wsjj");
+    ExactProduct p(Decimal::fromVariant(m_table->value(from)));
+    if (fromTaxed)
+        p.times(Decimal(100)).dividedBy(factor);
+    else
+        p.times(factor).dividedBy(Decimal(100));
+    return p.rounded(4);
 }
 
 void ArchiveEditDialog::updateOwnButtons()
@@ -324,17 +354,22 @@ void ArchiveEditDialog::wwDBNavigator1InsertClick()
         return;
     }
     if (m_kind.codeOnInsert) {
-        // The new row shows its code at once, and the defaults of a new goods item.
-        for (auto it = m_kind.insertDefaults.cbegin(); it != m_kind.insertDefaults.cend(); ++it)
-            m_table->setValue(it.key(), it.value());
-        assignCode();
-        showValues();
-        focusField(QStringLiteral("name"));
+        fillNewRow();
     } else {
         // The new row is typed from its code on; the focus leaves 增加, which is disabled now.
         focusField(QStringLiteral("code"));
     }
     updateOwnButtons();
+}
+
+void ArchiveEditDialog::fillNewRow()
+{
+    // The new row shows its code at once, and the defaults of a new goods item.
+    for (auto it = m_kind.insertDefaults.cbegin(); it != m_kind.insertDefaults.cend(); ++it)
+        m_table->setValue(it.key(), it.value());
+    assignCode();
+    showValues();
+    focusField(QStringLiteral("name"));
 }
 
 std::optional<QString> ArchiveEditDialog::NewCode(const QSqlDatabase &db, const QString &table, int base, qint64 limit,
@@ -345,27 +380,20 @@ std::optional<QString> ArchiveEditDialog::NewCode(const QSqlDatabase &db, const 
         *exhausted = false;
     for (qint64 step = 0;; ++step) {
         // Counted afresh for every candidate: others may add rows meanwhile.
-        platform::sql::Query count(db, QStringLiteral("SELECT count(*) FROM %1").arg(name));
-        if (!count.exec() || !count.next()) {
-            if (error)
-                *error = count.error();
+        const std::optional<qint64> count = rowCount(db, name, error);
+        if (!count)
             return std::nullopt;
-        }
-        const qint64 candidate = count.value(0).toLongLong() + base + step;
+        const qint64 candidate = *count + base + step;
         if (limit > 0 && candidate > limit) {
             if (exhausted)
                 *exhausted = true;
             return std::nullopt;
         }
         const QString code = QString::number(candidate);
-        platform::sql::Query used(db, QStringLiteral("SELECT count(*) FROM %1 WHERE code = :code").arg(name));
-        used.bind(QStringLiteral("code"), code);
-        if (!used.exec() || !used.next()) {
-            if (error)
-                *error = used.error();
+        const std::optional<bool> used = codeUsed(db, name, code, error);
+        if (!used)
             return std::nullopt;
-        }
-        if (used.value(0).toLongLong() == 0)
+        if (!*used)
             return code;
     }
 }
@@ -393,48 +421,61 @@ bool ArchiveEditDialog::assignCode()
 
 void ArchiveEditDialog::wwDBNavigator1PostClick()
 {
-    if (!platform::commitEditors(this))
+    if (!platform::commitEditors(this) || !requiredFilled())
         return;
+    if (!m_kind.uniqueBarcodeMessage.isEmpty() && barcodeTaken())
+        return;
+    if (!prepareCode())
+        return;
+    if (!m_table->post())
+        reportRefusedPost();
+    updateOwnButtons();
+}
+
+bool ArchiveEditDialog::requiredFilled()
+{
     for (const RequiredField &r : m_kind.required)
         if (m_table->text(r.field).trimmed().isEmpty()) {
             MessageBox::warning(this, r.message);
             focusField(r.field);
-            return;
+            return false;
         }
-    if (!m_kind.uniqueBarcodeMessage.isEmpty() && barcodeTaken())
-        return;
+    return true;
+}
+
+bool ArchiveEditDialog::prepareCode()
+{
     const bool codeEmpty = m_table->text(QStringLiteral("code")).trimmed().isEmpty();
     if (codeEmpty && m_kind.code == CodeRule::Generated && !assignCode())
-        return;
+        return false;
     if (!m_table->isEditing() && !m_table->edit()) {
         MessageBox::databaseError(this, m_table->lastError());
-        return;
+        return false;
     }
     // A blank code is no code: the key refuses it.
     if (m_table->text(QStringLiteral("code")).trimmed().isEmpty())
         m_table->setValue(QStringLiteral("code"), QVariant(QMetaType::fromType<QString>()));
-    if (!m_table->post()) {
-        const platform::sql::ErrorKind kind = platform::sql::classify(m_table->lastError());
-        if (kind == platform::sql::ErrorKind::Duplicate || kind == platform::sql::ErrorKind::NotNull)
-            MessageBox::warning(this, m_kind.duplicateMessage);
-        else if (!m_kind.refusedMessage.isEmpty()
-                 && (kind == platform::sql::ErrorKind::InUse || kind == platform::sql::ErrorKind::TooLong))
-            MessageBox::warning(this, m_kind.refusedMessage);
-        else
-            MessageBox::databaseError(this, m_table->lastError());
-        focusField(QStringLiteral("code"));
-    }
-    updateOwnButtons();
+    return true;
+}
+
+void ArchiveEditDialog::reportRefusedPost()
+{
+    const platform::sql::ErrorKind kind = platform::sql::classify(m_table->lastError());
+    if (kind == platform::sql::ErrorKind::Duplicate || kind == platform::sql::ErrorKind::NotNull)
+        MessageBox::warning(this, m_kind.duplicateMessage);
+    else if (!m_kind.refusedMessage.isEmpty()
+             && (kind == platform::sql::ErrorKind::InUse || kind == platform::sql::ErrorKind::TooLong))
+        MessageBox::warning(this, m_kind.refusedMessage);
+    else
+        MessageBox::databaseError(this, m_table->lastError());
+    focusField(QStringLiteral("code"));
 }
 
 void ArchiveEditDialog::wwDBNavigator1Button1Click()
 {
     if (!m_table->isActive() || m_table->isEditing())
         return;
-    QVariantMap values;
-    if (!m_table->isEmpty())
-        for (const QString &field : m_kind.copyFields)
-            values.insert(field, m_table->value(field));
+    const QVariantMap values = copiedValues();
     if (!m_table->insert()) {
         MessageBox::databaseError(this, m_table->lastError());
         return;
@@ -445,6 +486,15 @@ void ArchiveEditDialog::wwDBNavigator1Button1Click()
         keepPinyin();
     showValues();
     focusField(QStringLiteral("code"));
+}
+
+QVariantMap ArchiveEditDialog::copiedValues() const
+{
+    QVariantMap values;
+    if (!m_table->isEmpty())
+        for (const QString &field : m_kind.copyFields)
+            values.insert(field, m_table->value(field));
+    return values;
 }
 
 // The barcode, when given, must be no other row's: "条码重复,请重新输入.".
@@ -471,21 +521,28 @@ bool ArchiveEditDialog::barcodeTaken()
 
 void ArchiveEditDialog::SpeedButton1Click()
 {
+    if (!mayOpenRecipe())
+        return;
+    Tzhspda recipe(m_db, m_table->text(QStringLiteral("code")), this);
+    runModal(recipe);
+}
+
+bool ArchiveEditDialog::mayOpenRecipe()
+{
     if (m_table->isEmpty()) {
         MessageBox::warning(this, QStringLiteral("没有选择货品."));
-        return;
+        return false;
     }
     const QVariant combined = m_table->value(QStringLiteral("zhsp"));
     if (combined.isNull() || combined.toInt() == 0) {
         MessageBox::warning(this, QStringLiteral("此货品不是组合货品."));
-        return;
+        return false;
     }
     if (m_table->isEditing()) {
         MessageBox::warning(this, QStringLiteral("请先保存输入的数据."));
-        return;
+        return false;
     }
-    Tzhspda recipe(m_db, m_table->text(QStringLiteral("code")), this);
-    runModal(recipe);
+    return true;
 }
 
 void ArchiveEditDialog::wwDBNavigator1ButtonClick()

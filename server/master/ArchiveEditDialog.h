@@ -8,6 +8,7 @@
 
 #include "ArchiveKinds.h"
 #include "platform/Dataset.h"
+#include "platform/Decimal.h"
 #include "platform/NavigatorBar.h"
 
 class QLabel;
@@ -59,6 +60,20 @@ private:
     void showValues();
     void focusField(const QString &field);
     bool assignCode();
+    // A new row of a kind that numbers on insert: its defaults and code, the name next.
+    void fillNewRow();
+    // A stored combined goods item is shown; a message when not.
+    bool mayOpenRecipe();
+    // The goods' other price (untaxed from taxed, or the reverse) to four places; none when it has none.
+    std::optional<Decimal> otherPrice(bool fromTaxed) const;
+    // Every required field filled; a message and the field's editor when one is not.
+    bool requiredFilled();
+    // The row in edit with its code: a generated one when blank, else a blank code stored as none.
+    bool prepareCode();
+    // Why the row was not saved, and the code field to correct it.
+    void reportRefusedPost();
+    // The copied fields of the current row, for 复制 (none from an empty table).
+    QVariantMap copiedValues() const;
     bool barcodeTaken();
     void keepPinyin();
     void userChanged(const QString &field);

@@ -254,8 +254,14 @@ void ArchiveQueryForm::chooseNode(int key)
 
 void ArchiveQueryForm::Button1Click()
 {
-    QStringList conditions;
     QVariantMap values;
+    const QString statement = queryStatement(&values);
+    showResult(statement, values);
+}
+
+QStringList ArchiveQueryForm::filterConditions(QVariantMap *values) const
+{
+    QStringList conditions;
     int n = 0;
     for (const master::QueryFilter &f : m_kind.filters) {
         QString text = m_filters.value(f.editor)->text();
@@ -266,21 +272,29 @@ void ArchiveQueryForm::Button1Click()
             continue;
         const QString name = QStringLiteral("p%1").arg(n++);
         conditions << f.column + QStringLiteral(" LIKE :") + name + QStringLiteral(" ESCAPE ''");
-        values.insert(name, f.anywhere ? u'%' + text + u'%' : text);
+        values->insert(name, f.anywhere ? u'%' + text + u'%' : text);
     }
     if (m_kind.tree && m_node) {
         const SubtreeFilter subtree(*m_kind.tree);
         conditions << subtree.condition(m_kind.treeColumn);
-        values.insert(subtree.values(*m_node));
+        values->insert(subtree.values(*m_node));
     }
+    return conditions;
+}
+
+QString ArchiveQueryForm::queryStatement(QVariantMap *values) const
+{
+    const QStringList conditions = filterConditions(values);
     QStringList fields;
     for (const GridColumn &c : m_kind.columns)
         fields << c.field;
-    const QString statement = QStringLiteral("SELECT %1 FROM %2%3")
-                                  .arg(fields.join(QStringLiteral(", ")), m_kind.source,
-                                       conditions.isEmpty()
-                                           ? QString()
-                                           : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")));
+    return QStringLiteral("SELECT %1 FROM %2%3")
+        .arg(fields.join(QStringLiteral(", ")), m_kind.source,
+             conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")));
+}
+
+void ArchiveQueryForm::showResult(const QString &statement, const QVariantMap &values)
+{
     platform::Dataset *result = platform::Dataset::query(m_context.db(), statement, values, this);
     result->setObjectName(QStringLiteral("ADOQuery1"));
     result->setSort(m_grid->sortKeys().isEmpty() ? QList<platform::SortKey>{{QStringLiteral("code")}}

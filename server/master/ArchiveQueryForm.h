@@ -82,6 +82,12 @@ protected:
 
 private:
     void dxDBTreeList1Click(const QModelIndex &index);
+    // The conditions of the filled-in filters and the chosen tree node, their values into `values`.
+    QStringList filterConditions(QVariantMap *values) const;
+    // The query of the kind's columns under those conditions.
+    QString queryStatement(QVariantMap *values) const;
+    // Opens the query in the grid's sort order and shows it; the grid keeps its former result on a failure.
+    void showResult(const QString &statement, const QVariantMap &values);
 
     AppContext &m_context;
     master::ArchiveQueryKind m_kind;

@@ -116,16 +116,38 @@ void Thbspda::Edit2KeyDown()
 
 void Thbspda::BitBtn1Click()
 {
+    if (!checkCodes())
+        return;
+    if (!MessageBox::question(this, QStringLiteral("合并后将不能恢复，是否继续？")))
+        return;
+    mergeGoods();
+}
+
+bool Thbspda::checkCodes()
+{
     if (m_name1->text().isEmpty()) {
         MessageBox::warning(this, QStringLiteral("请输入商品编码。"));
         m_code1->setFocus();
-        return;
+        return false;
     }
     if (m_name2->text().isEmpty()) {
         MessageBox::warning(this, QStringLiteral("请输入商品编码。"));
         m_code2->setFocus();
-        return;
+        return false;
     }
+    const std::optional<bool> same = codesAreSame();
+    if (!same)
+        return false;
+    if (*same) {
+        MessageBox::warning(this, QStringLiteral("两个商品编码不能相同。"));
+        m_code1->setFocus();
+        return false;
+    }
+    return true;
+}
+
+std::optional<bool> Thbspda::codesAreSame()
+{
     // Compared as the database compares codes: case and trailing blanks aside.
     platform::sql::Query same(m_context.db(), QStringLiteral("SELECT CAST(rtrim(:a, ' ') AS citext) = "
                                                              "CAST(rtrim(:b, ' ') AS citext)"));
@@ -133,15 +155,13 @@ void Thbspda::BitBtn1Click()
     same.bind(QStringLiteral("b"), m_code2->text());
     if (!same.exec() || !same.next()) {
         MessageBox::databaseError(this, same.error());
-        return;
+        return std::nullopt;
     }
-    if (same.value(0).toBool()) {
-        MessageBox::warning(this, QStringLiteral("两个商品编码不能相同。"));
-        m_code1->setFocus();
-        return;
-    }
-    if (!MessageBox::question(this, QStringLiteral("合并后将不能恢复，是否继续？")))
-        return;
+    return same.value(0).toBool();
+}
+
+void Thbspda::mergeGoods()
+{
     platform::sql::Query q(m_context.db(), QStringLiteral("SELECT hbspda(:code1, :code2, :czy)"));
     q.bind(QStringLiteral("code1"), m_code1->text());
     q.bind(QStringLiteral("code2"), m_code2->text());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class AppContext;
 class QLineEdit;
@@ -31,6 +32,12 @@ public:
 
 private:
     bool lookUp(QLineEdit *code, QLineEdit *name);
+    // Both codes name goods and differ; a message and the field to correct when not.
+    bool checkCodes();
+    // Whether the two codes are the same code to the database; none after a database error.
+    std::optional<bool> codesAreSame();
+    // Merges the first goods into the second; the fields cleared when done.
+    void mergeGoods();
 
     AppContext &m_context;
     QTabWidget *m_pages;

@@ -226,46 +226,58 @@ void TreeArchiveForm::nameChanged(QStandardItem *item)
 {
     if (m_writing)
         return;
-    const auto &t = m_kind.table;
     const QString name = item->text().trimmed();
-    const bool fresh = item->data(ParentKeyTreeModel::NewRole).toBool();
-    QVariant key;
-    if (fresh) {
-        if (name.isEmpty())
-            return;  // dropped when its editor closes
-        // The key is the greatest key plus one, taken as the row is stored.
-        platform::sql::Query insert(
-            m_context.db(),
-            QStringLiteral("INSERT INTO %1 (%2, %3, %4) SELECT coalesce(max(%2), 0) + 1, :name, :parent "
-                           "FROM %1 RETURNING %2")
-                .arg(quoteIdentifier(t.table), quoteIdentifier(t.keyField), quoteIdentifier(t.nameField),
-                     quoteIdentifier(t.parentField)));
-        insert.bind(QStringLiteral("name"), name);
-        const QVariant parent = item->data(ParentKeyTreeModel::ParentRole);
-        insert.bind(QStringLiteral("parent"), parent.isValid() ? parent : QVariant(QMetaType::fromType<int>()));
-        if (!insert.exec() || !insert.next()) {
-            MessageBox::databaseError(this, insert.error());
-            reopenEditor(item);
-            return;
-        }
-        key = insert.value(0);
-    } else {
-        key = item->data(ParentKeyTreeModel::KeyRole);
-        if (name.isEmpty()) {
-            reload(key);  // a name cannot be emptied
-            return;
-        }
-        // The new name reaches the goods, customers and suppliers (update rule).
-        platform::sql::Query update(m_context.db(), QStringLiteral("UPDATE %1 SET %2 = :name WHERE %3 = :key")
-                                                        .arg(quoteIdentifier(t.table), quoteIdentifier(t.nameField),
-                                                             quoteIdentifier(t.keyField)));
-        update.bind(QStringLiteral("name"), name).bind(QStringLiteral("key"), key);
-        if (!update.exec()) {
-            MessageBox::databaseError(this, update.error());
-            reopenEditor(item);
-            return;
-        }
+    if (item->data(ParentKeyTreeModel::NewRole).toBool())
+        storeNewNode(item, name);
+    else
+        renameNode(item, name);
+}
+
+void TreeArchiveForm::storeNewNode(QStandardItem *item, const QString &name)
+{
+    if (name.isEmpty())
+        return;  // dropped when its editor closes
+    const auto &t = m_kind.table;
+    // The key is the greatest key plus one, taken as the row is stored.
+    platform::sql::Query insert(
+        m_context.db(), QStringLiteral("INSERT INTO %1 (%2, %3, %4) SELECT coalesce(max(%2), 0) + 1, :name, :parent "
+                                       "FROM %1 RETURNING %2")
+                            .arg(quoteIdentifier(t.table), quoteIdentifier(t.keyField), quoteIdentifier(t.nameField),
+                                 quoteIdentifier(t.parentField)));
+    insert.bind(QStringLiteral("name"), name);
+    const QVariant parent = item->data(ParentKeyTreeModel::ParentRole);
+    insert.bind(QStringLiteral("parent"), parent.isValid() ? parent : QVariant(QMetaType::fromType<int>()));
+    if (!insert.exec() || !insert.next()) {
+        MessageBox::databaseError(this, insert.error());
+        reopenEditor(item);
+        return;
     }
+    reloadLater(insert.value(0));
+}
+
+void TreeArchiveForm::renameNode(QStandardItem *item, const QString &name)
+{
+    const auto &t = m_kind.table;
+    const QVariant key = item->data(ParentKeyTreeModel::KeyRole);
+    if (name.isEmpty()) {
+        reload(key);  // a name cannot be emptied
+        return;
+    }
+    // The new name reaches the goods, customers and suppliers (update rule).
+    platform::sql::Query update(
+        m_context.db(), QStringLiteral("UPDATE %1 SET %2 = :name WHERE %3 = :key")
+                            .arg(quoteIdentifier(t.table), quoteIdentifier(t.nameField), quoteIdentifier(t.keyField)));
+    update.bind(QStringLiteral("name"), name).bind(QStringLiteral("key"), key);
+    if (!update.exec()) {
+        MessageBox::databaseError(this, update.error());
+        reopenEditor(item);
+        return;
+    }
+    reloadLater(key);
+}
+
+void TreeArchiveForm::reloadLater(const QVariant &key)
+{
     QMetaObject::invokeMethod(
         this, [this, key] { reload(key); }, Qt::QueuedConnection);
 }
@@ -295,6 +307,17 @@ void TreeArchiveForm::N2Click()
     // Roots (and in the categories the node with key 1) stay.
     if (!ParentKeyTreeModel::parentKeyOf(current).isValid() || (m_kind.protectKeyOne && key == 1))
         return;
+    if (!checkNoChildren(key))
+        return;
+    const QString name = ParentKeyTreeModel::nameOf(current);
+    if (!MessageBox::question(this, m_kind.question + name + QStringLiteral(" ?")))
+        return;
+    if (deleteNode(key))
+        reload(ParentKeyTreeModel::parentKeyOf(current));
+}
+
+bool TreeArchiveForm::checkNoChildren(int key)
+{
     const auto &t = m_kind.table;
     // A node with children stays (deleting it would leave them without a parent),
     // and is refused before the question.
@@ -303,15 +326,18 @@ void TreeArchiveForm::N2Click()
     children.bind(QStringLiteral("key"), key);
     if (!children.exec() || !children.next()) {
         MessageBox::databaseError(this, children.error());
-        return;
+        return false;
     }
     if (children.value(0).toInt() > 0) {
         MessageBox::warning(this, m_kind.hasChildren);
-        return;
+        return false;
     }
-    const QString name = ParentKeyTreeModel::nameOf(current);
-    if (!MessageBox::question(this, m_kind.question + name + QStringLiteral(" ?")))
-        return;
+    return true;
+}
+
+bool TreeArchiveForm::deleteNode(int key)
+{
+    const auto &t = m_kind.table;
     platform::sql::Query remove(
         m_context.db(),
         QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(quoteIdentifier(t.table), quoteIdentifier(t.keyField)));
@@ -321,9 +347,9 @@ void TreeArchiveForm::N2Click()
             MessageBox::warning(this, QStringLiteral("某些档案正在使用中,不能删除."));
         else
             MessageBox::databaseError(this, remove.error());
-        return;
+        return false;
     }
-    reload(ParentKeyTreeModel::parentKeyOf(current));
+    return true;
 }
 
 bool TreeArchiveForm::moveNode(const QModelIndex &node, const QModelIndex &target)

@@ -86,6 +86,16 @@ protected:
 private:
     void addNode(const QVariant &parentKey);
     void nameChanged(QStandardItem *item);
+    // A new node stored under its name with the next key (an empty name drops it).
+    void storeNewNode(QStandardItem *item, const QString &name);
+    // A node's new name stored (an empty name puts the stored one back).
+    void renameNode(QStandardItem *item, const QString &name);
+    // The tree read again after the editor has closed, the node `key` chosen.
+    void reloadLater(const QVariant &key);
+    // Whether the node has no children; a message when it has (or they cannot be counted).
+    bool checkNoChildren(int key);
+    // Deletes the node; a message when it is in use or cannot be deleted.
+    bool deleteNode(int key);
     void reopenEditor(QStandardItem *item);
 
     AppContext &m_context;

@@ -90,17 +90,27 @@ Tspjqdy::Tspjqdy(AppContext &context, QWidget *parent) : QWidget(parent), m_cont
 
 void Tspjqdy::Edit1KeyDown()
 {
+    QSqlError error;
+    if (!readGoods(m_code->text(), &error)) {
+        m_name->clear();
+        MessageBox::databaseError(this, error);
+        return;
+    }
+    m_name->setText(m_found.isEmpty() ? QString() : m_found.first().value(QStringLiteral("name")).toString());
+    m_add->setFocus();
+}
+
+bool Tspjqdy::readGoods(const QString &text, QSqlError *error)
+{
     // The goods whose code is the text, and the goods whose (non-empty) barcode is.
     platform::sql::Query q(m_context.db(), QStringLiteral("SELECT * FROM spda WHERE code = :code "
                                                           "OR (barcode = :barcode AND barcode <> '') ORDER BY code"));
-    const QString text = m_code->text();
     q.bind(QStringLiteral("code"), text);
     q.bind(QStringLiteral("barcode"), text);
     m_found.clear();
     if (!q.exec()) {
-        m_name->clear();
-        MessageBox::databaseError(this, q.error());
-        return;
+        *error = q.error();
+        return false;
     }
     const QSqlRecord fields = q.raw().record();
     while (q.next()) {
@@ -109,8 +119,7 @@ void Tspjqdy::Edit1KeyDown()
             goods.insert(fields.fieldName(i), q.value(i));
         m_found.append(goods);
     }
-    m_name->setText(m_found.isEmpty() ? QString() : m_found.first().value(QStringLiteral("name")).toString());
-    m_add->setFocus();
+    return true;
 }
 
 bool Tspjqdy::appendGoods(const QList<QVariantMap> &goods)
@@ -167,6 +176,13 @@ void Tspjqdy::Button2Click()
         MessageBox::databaseError(this, m_table->lastError());
         return;
     }
+    ReportTemplateForm form(QStringLiteral("Tdycxspda"), PrintContext{m_context.db(), m_context.operatorCode()}, this);
+    form.setMasterTable(tagRows());
+    master::runModal(form);
+}
+
+platform::report::DataTable Tspjqdy::tagRows() const
+{
     // The tags as the grid lists them, by the table's column names.
     platform::report::DataTable rows;
     const QSqlRecord fields = m_table->fields();
@@ -178,9 +194,7 @@ void Tspjqdy::Button2Click()
             values.append(m_table->valueAt(row, i));
         rows.rows.append(values);
     }
-    ReportTemplateForm form(QStringLiteral("Tdycxspda"), PrintContext{m_context.db(), m_context.operatorCode()}, this);
-    form.setMasterTable(rows);
-    master::runModal(form);
+    return rows;
 }
 
 bool Tspjqdy::deleteIds(const QList<qlonglong> &ids)

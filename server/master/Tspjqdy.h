@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QSqlError>
 #include <QVariantMap>
 #include <QWidget>
+
+#include "platform/report/ReportData.h"
 
 class AppContext;
 class QLabel;
@@ -37,6 +40,10 @@ public:
 
 private:
     void reopen();
+    // The goods whose code or barcode is `text` into the found list.
+    bool readGoods(const QString &text, QSqlError *error);
+    // The tag rows as the grid lists them, for the print template.
+    platform::report::DataTable tagRows() const;
     bool deleteIds(const QList<qlonglong> &ids);
 
     AppContext &m_context;

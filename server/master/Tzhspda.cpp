@@ -128,6 +128,12 @@ void Tzhspda::BitBtn2Click()
 {
     if (!m_table || m_table->isEmpty())
         return;
+    if (deleteParts(chosenIds()))
+        reopen();
+}
+
+QList<qlonglong> Tzhspda::chosenIds() const
+{
     // The selected lines, or the focused one when none is selected.
     QList<int> rows = m_grid->selectedRows();
     if (rows.isEmpty())
@@ -136,10 +142,15 @@ void Tzhspda::BitBtn2Click()
     QList<qlonglong> ids;
     for (int row : rows)
         ids.append(m_table->valueAt(row, id).toLongLong());
+    return ids;
+}
+
+bool Tzhspda::deleteParts(const QList<qlonglong> &ids)
+{
     platform::sql::Transaction transaction(m_db);
     if (!transaction.isActive()) {
         MessageBox::databaseError(this, transaction.error());
-        return;
+        return false;
     }
     for (qlonglong i : ids) {
         platform::sql::Query q(m_db, QStringLiteral("DELETE FROM zhspda WHERE id = :id"));
@@ -147,38 +158,52 @@ void Tzhspda::BitBtn2Click()
         if (!q.exec()) {
             transaction.rollback();
             MessageBox::databaseError(this, q.error());
-            return;
+            return false;
         }
     }
     if (!transaction.commit()) {
         MessageBox::databaseError(this, transaction.error());
-        return;
+        return false;
     }
-    reopen();
+    return true;
 }
 
 void Tzhspda::dxDBEdit1Exit()
 {
     if (!m_table || m_table->isEmpty() || m_quantity->text() == m_shown)
         return;
-    // A quantity above zero (three places): none or less would make an
-    // assembly add stock instead of taking it.
-    const std::optional<Decimal> typed = Decimal::parse(m_quantity->text().trimmed());
-    const std::optional<Decimal> sl = typed ? std::optional<Decimal>(typed->rounded(3)) : std::nullopt;
-    if (!sl || *sl <= Decimal()) {
+    const std::optional<Decimal> sl = typedQuantity();
+    if (!sl) {
         m_quantity->setText(m_shown);
         MessageBox::warning(this, QStringLiteral("数量必须是大于零的数字."));
         return;
     }
+    if (storeQuantity(*sl))
+        reopen();
+}
+
+std::optional<Decimal> Tzhspda::typedQuantity() const
+{
+    // A quantity above zero (three places): none or less would make an
+    // assembly add stock instead of taking it.
+    const std::optional<Decimal> typed = Decimal::parse(m_quantity->text().trimmed());
+    const std::optional<Decimal> sl = typed ? std::optional<Decimal>(typed->rounded(3)) : std::nullopt;
+    if (!sl || *sl <= Decimal())
+        return std::nullopt;
+    return sl;
+}
+
+bool Tzhspda::storeQuantity(const Decimal &sl)
+{
     platform::sql::Query q(m_db, QStringLiteral("UPDATE zhspda SET sl = :sl WHERE id = :id"));
-    q.bind(QStringLiteral("sl"), sl->toVariant());
+    q.bind(QStringLiteral("sl"), sl.toVariant());
     q.bind(QStringLiteral("id"), m_table->value(QStringLiteral("id")));
     if (!q.exec()) {
         m_quantity->setText(m_shown);
         MessageBox::databaseError(this, q.error());
-        return;
+        return false;
     }
-    reopen();
+    return true;
 }
 
 bool Tzhspda::eventFilter(QObject *watched, QEvent *event)

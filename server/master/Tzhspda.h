@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QSqlDatabase>
+#include <optional>
+
+#include "platform/Decimal.h"
 
 class QLineEdit;
 class QPushButton;
@@ -37,6 +40,14 @@ protected:
 
 private:
     void showQuantity();
+    // The ids of the selected lines, or of the focused one when none is selected.
+    QList<qlonglong> chosenIds() const;
+    // Deletes the lines in one transaction; a message when refused.
+    bool deleteParts(const QList<qlonglong> &ids);
+    // The quantity typed, to three places; none unless above zero.
+    std::optional<Decimal> typedQuantity() const;
+    // Stores the focused line's quantity; the shown one back and a message when refused.
+    bool storeQuantity(const Decimal &sl);
 
     QSqlDatabase m_db;
     QString m_code;

@@ -70,9 +70,12 @@ void GoodsCheckForm::dxDBGrid1DblClick()
     const QString code = rows->text(QStringLiteral("code"));
     m_context.runCommand(kGoodsArchiveCommand);
     // Refused by the rights test (or not available): nothing more.
-    QWidget *archive = AppContext::findForm(kGoodsArchiveForm);
-    if (!archive)
-        return;
+    if (QWidget *archive = AppContext::findForm(kGoodsArchiveForm))
+        editGoodsIn(archive, code);
+}
+
+void GoodsCheckForm::editGoodsIn(QWidget *archive, const QString &code)
+{
     // The goods may have been deleted meanwhile: that is no error here.
     if (auto *list = qobject_cast<ArchiveListForm *>(archive)) {
         const auto quiet = platform::MessageBox::setAnswerer(

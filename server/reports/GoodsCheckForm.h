@@ -22,6 +22,9 @@ public:
     void dxDBGrid1DblClick();
 
 private:
+    // The goods archive window opens the editor of the goods `code`, when it still has them.
+    void editGoodsIn(QWidget *archive, const QString &code);
+
     AppContext &m_context;
 };
 

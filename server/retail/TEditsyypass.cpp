@@ -106,18 +106,31 @@ void TEditsyypass::Edit2KeyDown()
     const QString code = Edit1->text();
     if (!readCashier(code, &found))
         return;
+    const std::optional<bool> matches = oldPasswordMatches(code);
+    if (!matches)
+        return;
+    if (!found || !*matches) {
+        refuseOld();
+        return;
+    }
+    takeOld(code);
+}
+
+std::optional<bool> TEditsyypass::oldPasswordMatches(const QString &code)
+{
     // The set checks the password against its hash (an empty stored password
     // matches only an empty entry); the login never reads the hash.
     platform::sql::Query check(m_context.db(), u"SELECT cashier_password_ok(:skyid, :pass)"_s);
     check.bind(u"skyid"_s, code).bind(u"pass"_s, Edit2->text());
     if (!check.exec()) {
         MessageBox::databaseError(this, check.error());
-        return;
+        return std::nullopt;
     }
-    if (!found || !check.next() || !check.value(0).toBool()) {
-        refuseOld();
-        return;
-    }
+    return check.next() && check.value(0).toBool();
+}
+
+void TEditsyypass::takeOld(const QString &code)
+{
     m_checkedCode = code;
     m_checkedOld = Edit2->text();
     BitBtn1->setEnabled(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class AppContext;
 class QLabel;
@@ -31,6 +32,10 @@ public:
 private:
     bool readCashier(const QString &code, bool *found);
     bool changePassword();
+    // Whether the old password typed is the cashier's; none after a database error.
+    std::optional<bool> oldPasswordMatches(const QString &code);
+    // The old password accepted: 确定 enabled, the new password next.
+    void takeOld(const QString &code);
     void refuseOld();
 
     AppContext &m_context;

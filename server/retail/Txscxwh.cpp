@@ -205,6 +205,15 @@ void Txscxwh::Button1Click()
     // A code typed over the found one is looked up before it is stored.
     if (Edit1->text().trimmed() != m_foundCode && !findGoods())
         return;
+    if (!storePromotion())
+        return;
+    if (reopen())
+        m_list->last();
+    clearGoods();
+}
+
+bool Txscxwh::storePromotion()
+{
     sql::Query q(m_context.db(),
                  u"INSERT INTO xscx_t (spcode, cxj, rq_s, rq_e, time_s, time_e) "
                  "VALUES (:spcode, :cxj, :rq_s, :rq_e, :time_s, :time_e)"_s);
@@ -216,11 +225,9 @@ void Txscxwh::Button1Click()
         .bind(u"time_e"_s, DateTimePicker4->time().toString(u"HH:mm:ss"_s));
     if (!q.exec()) {
         MessageBox::databaseError(this, q.error());
-        return;
+        return false;
     }
-    if (reopen())
-        m_list->last();
-    clearGoods();
+    return true;
 }
 
 void Txscxwh::clearGoods()

@@ -43,6 +43,8 @@ protected:
 
 private:
     bool findGoods();
+    // The found goods' promotion price and period stored; a message when refused.
+    bool storePromotion();
     void clearGoods();
     bool reopen();
 

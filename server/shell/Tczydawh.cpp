@@ -394,6 +394,17 @@ void Tczydawh::N1Click()
 
 void Tczydawh::FilterClick()
 {
+    const std::optional<QString> typed = askFilterText();
+    if (!typed)
+        return;
+    if (m_table->isEditing() && !postRow())
+        return;
+    m_filterText = typed->trimmed();
+    applyFilter();
+}
+
+std::optional<QString> Tczydawh::askFilterText()
+{
     QDialog dialog(this);
     dialog.setObjectName(u"FilterDialog"_s);
     dialog.setWindowTitle(u"查询"_s);
@@ -407,11 +418,8 @@ void Tczydawh::FilterClick()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (m_table->isEditing() && !postRow())
-        return;
-    m_filterText = text->text().trimmed();
-    applyFilter();
+        return std::nullopt;
+    return text->text();
 }
 
 void Tczydawh::applyFilter()

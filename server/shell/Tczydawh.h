@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 #include "platform/NavigatorBar.h"
 
@@ -53,6 +54,8 @@ protected:
 
 private:
     static bool isSystemCode(const QString &code);
+    // The 查询 dialog: the text the codes or names must hold; none when cancelled.
+    std::optional<QString> askFilterText();
     // The window's own checks of a row before it is stored (Table1BeforePost).
     bool checkRow();
     bool onNavigator(platform::NavigatorBar::Button button);

@@ -70,25 +70,37 @@ QString Tlogin::operatorCode() const { return ui->ComboBox1->text().left(6).trim
 bool Tlogin::FormActivate()
 {
     ui->BitBtn2->setEnabled(true);
+    if (!reachAccountSet()) {
+        ui->BitBtn2->setEnabled(false);
+        return false;
+    }
+    prepareEntry();
+    return true;
+}
+
+bool Tlogin::reachAccountSet()
+{
     if (!enterAccountSet()) {
         MessageBox::show(this, {u"连接数据服务器失败,请检查服务器名是否正确或服务器是否已启动."_s, u"错误"_s,
                                 platform::MsgIcon::Error, QMessageBox::Ok});
-        ui->BitBtn2->setEnabled(false);
         return false;
     }
     // A set of another version is refused before anyone logs in to it.
     if (const QString refusal = schema::checkAccountSet(m_context.db(), m_dbname); !refusal.isEmpty()) {
         MessageBox::show(this, {refusal, u"错误"_s, platform::MsgIcon::Error, QMessageBox::Ok});
-        ui->BitBtn2->setEnabled(false);
         return false;
     }
+    return true;
+}
+
+void Tlogin::prepareEntry()
+{
     ui->Edit2->clear();
     ui->Edit2->setFocus();
     ui->ComboBox1->clear();
     platform::Registry registry(platform::Registry::Root::LocalMachine);
     if (registry.openKey(connection::ServerName.keyPath(), false))
         ui->ComboBox1->setText(registry.readString(connection::LastOperator.valueName()));
-    return true;
 }
 
 // Enters the set under the cursor of the account-set list: the main connection

@@ -43,6 +43,10 @@ signals:
     void loggedIn(const QString &bz);
 
 private:
+    // The chosen account set entered and of this program's version; a message when not.
+    bool reachAccountSet();
+    // The password cleared and focused, the last operator's code proposed.
+    void prepareEntry();
     bool enterAccountSet();
     bool checkOperator(const QString &code, const QString &password);
 

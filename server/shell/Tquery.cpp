@@ -34,6 +34,19 @@ const QString RolledBackText =
     u"执行结束时还有未结束的事务（BEGIN 之后没有 COMMIT 或 ROLLBACK），已将它回滚：其中的修改没有保存，锁也已释放。"_s;
 
 namespace {
+// A script file's text: UTF-8, else the local code page; Windows line ends read
+// as lines too, and the end of the last line adds none.
+QString scriptText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLocal8Bit(bytes);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
 
 struct ResultDeleter
 {
@@ -272,16 +285,7 @@ void Tquery::BitBtn3Click()
         MessageBox::defaultError(this, u"无法打开文件 %1：%2"_s.arg(path, file.errorString()));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLocal8Bit(bytes);
-    // The file's lines: Windows line ends read as lines too, and the end of the last line adds none.
-    text.replace(u"\r\n"_s, u"\n"_s);
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    dxMemo1->setPlainText(text);
+    dxMemo1->setPlainText(scriptText(file.readAll()));
 }
 
 void Tquery::BitBtn4Click()

@@ -77,15 +77,22 @@ void Tpdgx::BitBtn1Click()
 {
     if (!MessageBox::question(this, QStringLiteral("现在就进行盘点更新吗？")))
         return;
+    showPosted(postWithProgress());
+}
+
+server::stock::CountPosting Tpdgx::postWithProgress()
+{
     m_progress->setValue(0);
-    const server::stock::CountPosting r = server::stock::postCount(m_context.db(), m_toZero->isChecked(),
-                                                                   [this](int done, int total) {
-                                                                       m_progress->setMaximum(total);
-                                                                       m_progress->setValue(done);
-                                                                       // The posting holds the user-interface thread:
-                                                                       // paint the bar now.
-                                                                       m_progress->repaint();
-                                                                   });
+    return server::stock::postCount(m_context.db(), m_toZero->isChecked(), [this](int done, int total) {
+        m_progress->setMaximum(total);
+        m_progress->setValue(done);
+        // The posting holds the user-interface thread: paint the bar now.
+        m_progress->repaint();
+    });
+}
+
+void Tpdgx::showPosted(const server::stock::CountPosting &r)
+{
     switch (r.status) {
     case server::stock::CountPosting::Done:
         MessageBox::information(this, QStringLiteral("盘点更新成功"));

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "StockCount.h"
+
 class AppContext;
 class QProgressBar;
 class QRadioButton;
@@ -21,6 +23,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Posts the count list, the bar following the goods posted.
+    server::stock::CountPosting postWithProgress();
+    // The posting's outcome: the window closes when done, a message says why not.
+    void showPosted(const server::stock::CountPosting &r);
+
     AppContext &m_context;
     QRadioButton *m_toZero = nullptr;
     QRadioButton *m_keep = nullptr;

@@ -138,6 +138,14 @@ void ApprovePostDialog::buildWindow()
 void ApprovePostDialog::FormCreate()
 {
     const QSqlDatabase db = m_document.documentStore().context().db;
+    readMethods(db);
+    readTotal(db);
+    m_amount->setValue(m_total);
+    m_amount->setFocus();
+}
+
+void ApprovePostDialog::readMethods(const QSqlDatabase &db)
+{
     // The methods in the order the table returns them; the first is chosen.
     platform::sql::Query methods(db, QStringLiteral("select * from fkfs"));
     if (!methods.exec())
@@ -145,15 +153,16 @@ void ApprovePostDialog::FormCreate()
     while (methods.next())
         m_methods->addItem(methods.value(0).toString());
     m_methods->setCurrentIndex(m_methods->count() > 0 ? 0 : -1);
+}
 
+void ApprovePostDialog::readTotal(const QSqlDatabase &db)
+{
     platform::sql::Query total(db, QString::fromUtf8(m_kind.totalStatement));
     total.bind(QStringLiteral("code"), m_document.headerValue(QStringLiteral("code")).toString());
     if (!total.exec())
         MessageBox::databaseError(this, total.error());
     else if (total.next())
         m_total = total.decimal(0);
-    m_amount->setValue(m_total);
-    m_amount->setFocus();
 }
 
 void ApprovePostDialog::BitBtn1Click()
@@ -165,30 +174,38 @@ void ApprovePostDialog::BitBtn1Click()
         m_amount->setFocus();
         return;
     }
-    if (m_kind.bounded && m_total < *amount) {
-        MessageBox::error(this, QStringLiteral("结算金额大于单据金额."), QStringLiteral("提示"));
-        return;
-    }
     const QString method = m_methods->currentText();
-    if (method.size() > kMethodLength) {
-        MessageBox::warning(this, QStringLiteral("付款方式不能超过%1个字符.").arg(kMethodLength));
+    if (!checkEntry(*amount, method) || (*amount > Decimal(0) && !maySettle()))
         return;
-    }
-    if (*amount > Decimal(0)) {
-        QSqlError error;
-        const bool allowed = m_context && m_context->hasMenuRight(QString::fromUtf8(m_kind.settlementRight), &error);
-        if (error.isValid()) {
-            MessageBox::databaseError(this, error);
-            return;
-        }
-        if (!allowed) {
-            MessageBox::warning(this, QStringLiteral("您无权执行该功能。"), QStringLiteral("提示"));
-            return;
-        }
-    }
     if (!MessageBox::question(this, QStringLiteral("审核入账后将不能修改单据,是否继续?"), QStringLiteral("提示")))
         return;
     approve(*amount, method);
+}
+
+bool ApprovePostDialog::checkEntry(const Decimal &amount, const QString &method)
+{
+    if (m_kind.bounded && m_total < amount) {
+        MessageBox::error(this, QStringLiteral("结算金额大于单据金额."), QStringLiteral("提示"));
+        return false;
+    }
+    if (method.size() > kMethodLength) {
+        MessageBox::warning(this, QStringLiteral("付款方式不能超过%1个字符.").arg(kMethodLength));
+        return false;
+    }
+    return true;
+}
+
+bool ApprovePostDialog::maySettle()
+{
+    QSqlError error;
+    const bool allowed = m_context && m_context->hasMenuRight(QString::fromUtf8(m_kind.settlementRight), &error);
+    if (error.isValid()) {
+        MessageBox::databaseError(this, error);
+        return false;
+    }
+    if (!allowed)
+        MessageBox::warning(this, QStringLiteral("您无权执行该功能。"), QStringLiteral("提示"));
+    return allowed;
 }
 
 bool ApprovePostDialog::approve(const Decimal &amount, const QString &method)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <optional>
 
@@ -62,6 +63,14 @@ public:
 
 private:
     void buildWindow();
+    // The payment methods, the first chosen.
+    void readMethods(const QSqlDatabase &db);
+    // The document's total, the default amount.
+    void readTotal(const QSqlDatabase &db);
+    // The amount within the document's total where it must be, the method's length; a message when not.
+    bool checkEntry(const Decimal &amount, const QString &method);
+    // Whether the user may make the settlement an amount above 0 needs; a message when not.
+    bool maySettle();
     bool approve(const Decimal &amount, const QString &method);
 
     const ApprovePostKind &m_kind;

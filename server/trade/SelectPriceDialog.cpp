@@ -71,6 +71,19 @@ void SelectPriceDialog::BitBtn1Click()
     }
     // An empty list price counts as 0.
     const Decimal price = Decimal::fromVariant(row.value(QStringLiteral("lsj")));
+    const std::optional<Decimal> amount = lineAmount(price);
+    if (!amount) {
+        MessageBox::defaultError(this, QStringLiteral("金额超出范围."));
+        return;
+    }
+    writePrice(price, *amount);
+    if (auto *form = qobject_cast<DocumentForm *>(m_document.documentWindow()))
+        form->reloadCurrent();
+    accept();
+}
+
+std::optional<Decimal> SelectPriceDialog::lineAmount(const Decimal &price) const
+{
     auto line = [this](const char *field) {
         return Decimal::fromVariant(m_document.currentLineValue(QLatin1String(field)));
     };
@@ -81,21 +94,19 @@ void SelectPriceDialog::BitBtn1Click()
     const std::optional<Decimal> amount = money ? std::optional<Decimal>(
                                               money->rounded(amountColumn ? amountColumn->scale : 2))
                                                 : std::nullopt;
-    if (!amount) {
-        MessageBox::defaultError(this, QStringLiteral("金额超出范围."));
-        return;
-    }
+    return amount;
+}
+
+void SelectPriceDialog::writePrice(const Decimal &price, const Decimal &amount)
+{
     const QString code = m_document.headerValue(QStringLiteral("code")).toString();
     const int id = m_document.currentLineValue(QStringLiteral("id")).toInt();
     const WriteResult r = m_document.documentStore().writeLine(
-        code, id, {{QStringLiteral("dj"), price.toVariant()}, {QStringLiteral("je"), amount->toVariant()}});
+        code, id, {{QStringLiteral("dj"), price.toVariant()}, {QStringLiteral("je"), amount.toVariant()}});
     if (r.status == WriteResult::Locked)
         MessageBox::error(this, QStringLiteral("单据已经入账,不能再做修改."));
     else if (!r)
         MessageBox::databaseError(this, r.error);
-    if (auto *form = qobject_cast<DocumentForm *>(m_document.documentWindow()))
-        form->reloadCurrent();
-    accept();
 }
 
 void SelectPriceDialog::registerRunners()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
+
+#include "platform/Decimal.h"
 
 namespace server {
 class DialogGrid;
@@ -25,6 +28,11 @@ public:
     server::DialogGrid *grid() const { return m_grid; }
 
 private:
+    // The current line's amount at `price`, to the amount column's places; none when out of range.
+    std::optional<Decimal> lineAmount(const Decimal &price) const;
+    // The price and amount written into the current line; a message when refused.
+    void writePrice(const Decimal &price, const Decimal &amount);
+
     server::DocumentAccess &m_document;
     server::DialogGrid *m_grid;
 };

@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace testsupport {
@@ -84,6 +85,29 @@ AccountSet::~AccountSet()
 }
 
 QSqlDatabase AccountSet::db() const { return QSqlDatabase::database(m_connection); }
+
+bool runRolledBack(const QSqlDatabase &db, const QString &statement, QString *error, QSqlRecord *record)
+{
+    QSqlDatabase connection = db;
+    if (!connection.transaction()) {
+        *error = connection.lastError().text();
+        return false;
+    }
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(statement);
+    if (ok) {
+        static const QRegularExpression placeholder(QStringLiteral(R"((?<![:\w]):([A-Za-z_]\w*))"));
+        for (auto it = placeholder.globalMatch(statement); it.hasNext();)
+            q.bindValue(u':' + it.next().captured(1), QVariant());
+        ok = q.exec();
+    }
+    *error = q.lastError().text();
+    if (record)
+        *record = q.record();
+    connection.rollback();
+    return ok;
+}
 
 QSqlQuery execOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values, bool *ok)
 {

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -23,6 +24,11 @@ QSqlDatabase openConnection(const QString &database, const QString &connectionNa
 QSqlQuery execOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {}, bool *ok = nullptr);
 // The first column of the first row, or an invalid value when there is none.
 QVariant scalarOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});
+// Runs `statement` on `db` in a transaction that is rolled back, every
+// placeholder (not a "::type" cast) bound to NULL, so that a wrong table or
+// column shows without writing anything. False with the server's message in
+// `error`; the result's columns in `record`.
+bool runRolledBack(const QSqlDatabase &db, const QString &statement, QString *error, QSqlRecord *record = nullptr);
 
 // A fresh account set cloned from the template, owned by one test and dropped
 // (with any connections still open) when the fixture goes.

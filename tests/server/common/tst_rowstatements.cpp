@@ -317,23 +317,9 @@ void TestRowStatements::statement()
 {
     QFETCH(QString, statement);
     QFETCH(QStringList, columns);
-    QSqlDatabase db = m_set->db();
-    QVERIFY(db.transaction());
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(statement);
-    if (ok) {
-        // Every placeholder (not a "::type" cast) bound to NULL.
-        static const QRegularExpression placeholder(QStringLiteral(R"((?<![:\w]):([A-Za-z_]\w*))"));
-        for (auto it = placeholder.globalMatch(statement); it.hasNext();) {
-            const QString name = u':' + it.next().captured(1);
-            q.bindValue(name, QVariant());
-        }
-        ok = q.exec();
-    }
-    const QString error = q.lastError().text();
-    const QSqlRecord record = q.record();
-    db.rollback();
+    QString error;
+    QSqlRecord record;
+    const bool ok = testsupport::runRolledBack(m_set->db(), statement, &error, &record);
     QVERIFY2(ok, qPrintable(error + QStringLiteral("\n") + statement));
     for (const QString &column : columns)
         QVERIFY2(record.indexOf(column.toLower()) >= 0 || record.indexOf(column) >= 0,
