@@ -1,7 +1,7 @@
 // A data grid with a screen reader on: a client that has read every cell of a
 // grid shaped as the goods list (1,500 rows of 22 columns, 33,000 cells)
-// through the accessibility interfaces (Qt keeps one for every cell it was
-// asked for, each holding an index into the model), then a row inserted (增加),
+// through the accessibility interfaces (the grid's table keeps one for every
+// cell it was asked for, following its row), then a row inserted (增加),
 // the new row dropped again (Escape) and the rows read again, beside the same
 // three steps with no reader. Runs in a private cluster.
 //
@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kRows = 1500;
 constexpr int kColumns = 22;
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 // What a reader does: every cell's interface asked for and its text read.
 int readEveryCell(QWidget *grid)
