@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "GridAccessible.h"
 #include "MessageBox.h"
 #include "Registry.h"
 
@@ -254,6 +255,7 @@ private:
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent), m_proxy(new GridProxy(this)), m_footerWidget(new GridFooter(this))
 {
+    GridAccessible::install();
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -1,14 +1,17 @@
 // A data grid with a screen reader on: a client that has read every cell of a
 // grid shaped as the goods list (1,500 rows of 22 columns, 33,000 cells)
-// through the accessibility interfaces (Qt keeps one for every cell it was
-// asked for, each holding an index into the model), then a row inserted (增加),
+// through the accessibility interfaces (the grid's table keeps one for every
+// cell it was asked for, following its row), then a row inserted (增加),
 // the new row dropped again (Escape) and the rows read again, beside the same
 // three steps with no reader. Runs in a private cluster.
 //
-// Offscreen, Qt's accessibility is never active: the read cells' model indexes
-// are measured, not the table's handling of model changes. On a display with
-// an accessibility bus (QT_QPA_PLATFORM=xcb, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
-// Qt's own AT-SPI bridge runs as it does for a screen reader.
+// Offscreen, Qt's accessibility is never active and the view tells the grid's
+// table of no model change: the benchmark then tells it itself, as the view
+// does with a reader on, so the table's handling of each change is measured,
+// and it says so; what it cannot measure there is the bridge's own work. On a
+// display with an accessibility bus (QT_QPA_PLATFORM=xcb,
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1) Qt's AT-SPI bridge runs as it does for a
+// screen reader, and the view tells the table itself.
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
@@ -28,7 +31,7 @@ namespace {
 
 constexpr int kRows = 1500;
 constexpr int kColumns = 22;
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 // What a reader does: every cell's interface asked for and its text read.
 int readEveryCell(QWidget *grid)
@@ -74,6 +77,31 @@ Steps measure(const QSqlDatabase &db, bool reader)
     grid.show();
     settle();
 
+    // With accessibility off the view sends no notices; the table is told of
+    // each change here instead, as the view would tell it.
+    int told = 0;
+    if (reader) {
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(&grid)->tableInterface();
+        auto tell = [table, &grid, &told](QAccessibleTableModelChangeEvent::ModelChangeType type, int first, int last) {
+            if (QAccessible::isActive())
+                return;  // the view tells it
+            ++told;
+            QAccessibleTableModelChangeEvent event(&grid, type);
+            event.setFirstRow(first);
+            event.setLastRow(last);
+            table->modelChange(&event);
+        };
+        const QAbstractItemModel *model = grid.model();
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &grid, [tell](const QModelIndex &, int f, int l) {
+            tell(QAccessibleTableModelChangeEvent::RowsInserted, f, l);
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &grid, [tell](const QModelIndex &, int f, int l) {
+            tell(QAccessibleTableModelChangeEvent::RowsRemoved, f, l);
+        });
+        QObject::connect(model, &QAbstractItemModel::modelReset, &grid,
+                         [tell] { tell(QAccessibleTableModelChangeEvent::ModelReset, -1, -1); });
+    }
+
     std::vector<double> inserts, drops, rereads;
     int cells = 0;
     // A reader outside the process (an AT-SPI client on the bus) reads the
@@ -111,9 +139,15 @@ Steps measure(const QSqlDatabase &db, bool reader)
             settle();
         }));
     }
-    if (reader)
+    if (reader) {
         std::printf("reader read %d cells before each step; accessibility %s on %s\n", cells,
                     QAccessible::isActive() ? "active" : "not active", qPrintable(QGuiApplication::platformName()));
+        if (told)
+            std::printf(
+                "no accessibility bridge: the table was told of %d changes by the benchmark, as the view "
+                "tells it; a bridge's own work is not in these figures\n",
+                told);
+    }
     return {median(inserts), median(drops), median(rereads)};
 }
 

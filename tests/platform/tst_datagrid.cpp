@@ -566,6 +566,152 @@ private slots:
         QCOMPARE(read->tableCellInterface()->rowIndex(), 5);
     }
 
+    // What a reader sees of a grid is laid out as Qt's tables are (the view's
+    // focus and selection events name children by that layout): the corner,
+    // a header row, a (hidden) header column, then the cells; the headers read
+    // their labels, the focus and the selection are the clicked row's.
+    void readerTable_laidOutAsQtTables()
+    {
+        Dataset ds(m_set->db(), "gt");
+        ds.setSort("code");
+        auto grid = makeGrid(&ds);
+        QVERIFY2(ds.open(), qPrintable(ds.lastError().text()));
+        showActive(grid.get());
+        const QAbstractItemModel *model = grid->model();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid.get());
+        QAccessibleTableInterface *table = iface->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(iface->role(), QAccessible::Table);
+        const int rows = model->rowCount(), width = model->columnCount() + 1;
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(iface->childCount(), (rows + 1) * width);
+        QCOMPARE(iface->child(0)->role(), QAccessible::Pane);
+        const int name = grid->columnOf("name"), code = grid->columnOf("code");
+        QCOMPARE(iface->child(1 + name)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(iface->child(1 + name)->text(QAccessible::Name), QStringLiteral("名称"));
+        QCOMPARE(iface->child(3 * width)->role(), QAccessible::RowHeader);
+        QCOMPARE(iface->child(3 * width)->text(QAccessible::Name), QStringLiteral("3"));
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                QAccessibleInterface *cell = table->cellAt(row, column);
+                const int index = (row + 1) * width + column + 1;
+                QCOMPARE(iface->child(index), cell);
+                QCOMPARE(iface->indexOfChild(cell), index);
+                QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+                QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
+                QCOMPARE(cell->text(QAccessible::Name), model->index(row, column).data().toString());
+            }
+        QCOMPARE(table->cellAt(1, name)->tableCellInterface()->columnHeaderCells(), {iface->child(1 + name)});
+        QCOMPARE(table->cellAt(1, code)->text(QAccessible::Name), QStringLiteral("b2"));
+
+        const QRect shown = grid->visualRect(model->index(2, name));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shown.center());
+        QAccessibleInterface *clicked = table->cellAt(2, name);
+        QCOMPARE(iface->focusChild(), clicked);
+        QVERIFY(clicked->state().focused);
+        QCOMPARE(iface->childAt(clicked->rect().center().x(), clicked->rect().center().y()), clicked);
+        QCOMPARE(table->selectedRows(), QList<int>{2});
+        table->cellAt(3, code)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(grid->selectedRows(), (QList<int>{2, 3}));
+    }
+
+    void readGrid_cellsFollowTheirRows_data()
+    {
+        QTest::addColumn<bool>("events");
+        QTest::newRow("told by the view, as with a reader on") << true;
+        QTest::newRow("accessibility off: nothing told") << false;
+    }
+    // A reader holds every cell it read. After a row inserted (Insert) above
+    // them, the row dropped again (Escape) and the rows sorted anew (a header
+    // click), each held cell either shows its own row's value where its row
+    // now is, and is the cell the grid gives for that place, or is gone; never
+    // another row's value. Whether or not the view told the grid's table of
+    // the change (it does only while a reader is on).
+    void readGrid_cellsFollowTheirRows()
+    {
+        QFETCH(bool, events);
+        Dataset ds(m_set->db(), "gt");
+        ds.setSort("code");
+        auto grid = makeGrid(&ds);
+        QVERIFY2(ds.open(), qPrintable(ds.lastError().text()));
+        showActive(grid.get());
+        const QAbstractItemModel *model = grid->model();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid.get());
+        QAccessibleTableInterface *table = iface->tableInterface();
+        if (events) {
+            // The view's own notices, as it sends them while accessibility is active.
+            auto tell = [table, &grid](QAccessibleTableModelChangeEvent::ModelChangeType type, int first, int last) {
+                QAccessibleTableModelChangeEvent event(grid.get(), type);
+                event.setFirstRow(first);
+                event.setLastRow(last);
+                table->modelChange(&event);
+            };
+            connect(model, &QAbstractItemModel::rowsInserted, grid.get(), [tell](const QModelIndex &, int f, int l) {
+                tell(QAccessibleTableModelChangeEvent::RowsInserted, f, l);
+            });
+            connect(model, &QAbstractItemModel::rowsRemoved, grid.get(), [tell](const QModelIndex &, int f, int l) {
+                tell(QAccessibleTableModelChangeEvent::RowsRemoved, f, l);
+            });
+            connect(model, &QAbstractItemModel::modelReset, grid.get(),
+                    [tell] { tell(QAccessibleTableModelChangeEvent::ModelReset, -1, -1); });
+        }
+        const int code = grid->columnOf("code");
+        struct Held
+        {
+            QAccessible::Id id;
+            QString code;  // of the row read
+            QString text;
+        };
+        QList<Held> held;
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                QAccessibleInterface *cell = table->cellAt(row, column);
+                held.append({QAccessible::uniqueId(cell), model->index(row, code).data().toString(),
+                             cell->text(QAccessible::Name)});
+            }
+        // How many held cells are still there; each of them checked.
+        auto followed = [&]() -> int {
+            int alive = 0;
+            for (const Held &h : std::as_const(held)) {
+                QAccessibleInterface *cell = QAccessible::accessibleInterface(h.id);
+                if (!cell || !cell->isValid())
+                    continue;
+                const int row = cell->tableCellInterface()->rowIndex();
+                const int column = cell->tableCellInterface()->columnIndex();
+                if (model->index(row, code).data().toString() != h.code || cell->text(QAccessible::Name) != h.text
+                    || table->cellAt(row, column) != cell)
+                    return -1;
+                ++alive;
+            }
+            return alive;
+        };
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model->index(1, code)).center());
+        key(Qt::Key_Insert);
+        QCOMPARE(codes(*grid), (QStringList{"a1", "", "b2", "c3", "d4"}));
+        QCOMPARE(followed(), held.size());
+        QAccessibleInterface *fresh = table->cellAt(1, code);
+        QCOMPARE(fresh->text(QAccessible::Name), QString());
+        QCOMPARE(table->cellAt(2, code)->text(QAccessible::Name), QStringLiteral("b2"));
+        const QAccessible::Id freshId = QAccessible::uniqueId(fresh);
+
+        key(Qt::Key_Escape);
+        QCOMPARE(model->rowCount(), 4);
+        QCOMPARE(followed(), held.size());
+        QVERIFY(!QAccessible::accessibleInterface(freshId) || !QAccessible::accessibleInterface(freshId)->isValid());
+        QCOMPARE(table->cellAt(1, code)->text(QAccessible::Name), QStringLiteral("b2"));
+
+        // Sorted by name: the rows are read anew, the held cells are gone.
+        const int name = grid->columnOf("name");
+        QHeaderView *header = grid->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(name) + 5, header->height() / 2));
+        QCOMPARE(codes(*grid).last(), QStringLiteral("c3"));
+        QCOMPARE(followed(), 0);
+        QCOMPARE(table->cellAt(3, code)->text(QAccessible::Name), QStringLiteral("c3"));
+        QCOMPARE(iface->child(1 + name)->text(QAccessible::Name), QStringLiteral("名称"));
+    }
+
     void snapshot_readsAsThePagedQuery_data()
     {
         QTest::addColumn<QList<SortKey>>("keys");
