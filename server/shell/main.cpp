@@ -40,9 +40,10 @@ int main(int argc, char *argv[])
     // Goods archive, archive queries, price tags and the goods merge.
     registerGoodsWindows();
 
-    // The trade documents (orders, receipts, deliveries, returns) and their dialogs.
+    // The trade documents (orders, receipts, deliveries, returns), payments and
+    // collections, and their dialogs.
     registerTradeWindows();
-    // Payments, collections and the approve-and-settle dialogs.
+    // The approve-and-settle dialogs.
     registerSettlementWindows();
     // The seventeen document queries, cgddcxmx … kcgzdcx.
     server::DocumentQueryForm::registerAll();
