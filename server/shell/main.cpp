@@ -4,10 +4,7 @@
 #include "platform/Translations.h"
 #include "server/common/DocumentQueryForm.h"
 #include "server/common/MenuCommands.h"
-#include "server/master/ArchiveListForm.h"
-#include "server/master/GoodsWindows.h"
-#include "server/master/Tbmda.h"
-#include "server/master/TreeForms.h"
+#include "server/master/MasterWindows.h"
 #include "server/reports/ReportWindows.h"
 #include "server/retail/RetailWindows.h"
 #include "server/shell/BackOffice.h"
@@ -27,18 +24,9 @@ int main(int argc, char *argv[])
 
     // Each window library gives the menu commands its window kinds here
     // (MenuCommands::setWindowFactory), before the main window is built.
-    // Master data: the archive lists, the trees, departments and the company.
-    MenuCommands::setWindowFactory(QStringLiteral("khdawh"), MenuCommands::windowOf<Tkhdawh>());
-    MenuCommands::setWindowFactory(QStringLiteral("ghsdawh"), MenuCommands::windowOf<Tghsdawh>());
-    MenuCommands::setWindowFactory(QStringLiteral("ckda"), MenuCommands::windowOf<Tckda>());
-    MenuCommands::setWindowFactory(QStringLiteral("ryda"), MenuCommands::windowOf<Tryda>());
-    MenuCommands::setWindowFactory(QStringLiteral("hydawh"), MenuCommands::windowOf<Thydawh>());
-    MenuCommands::setWindowFactory(QStringLiteral("lbda"), MenuCommands::windowOf<Tlbda>());
-    MenuCommands::setWindowFactory(QStringLiteral("dqda"), MenuCommands::windowOf<Tdqda>());
-    MenuCommands::setWindowFactory(QStringLiteral("bmda"), MenuCommands::windowOf<Tbmda>());
-    MenuCommands::setWindowFactory(QStringLiteral("qyda"), MenuCommands::windowOf<Tqyda>());
-    // Goods archive, archive queries, price tags and the goods merge.
-    registerGoodsWindows();
+    // Master data: the archive lists, the trees, the archive queries,
+    // departments, the company, price tags and the goods merge.
+    registerMasterWindows();
 
     // The trade documents (orders, receipts, deliveries, returns), payments and
     // collections, and their dialogs.
