@@ -134,6 +134,8 @@ private slots:
     void initTestCase();
     void kindRows_openFromTheirCommands_data();
     void kindRows_openFromTheirCommands();
+    void headerLabels_redOnSalesReturn_data();
+    void headerLabels_redOnSalesReturn();
     void typedCode_data();
     void typedCode();
     void lastPrice_typedAndPicked();
@@ -212,6 +214,33 @@ void TestTradeDocuments::kindRows_openFromTheirCommands()
         QCOMPARE(n4->text(), pullCaption);
     QCOMPARE(form->findChild<QAction *>(QStringLiteral("N3"))->isVisible(), approve);
     QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestTradeDocuments::headerLabels_redOnSalesReturn_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("sales return") << "Txsthd" << true;
+    QTest::newRow("purchase return") << "Tcgthd" << false;
+    QTest::newRow("receipt") << "Tcgrkd" << false;
+}
+
+// Protects: the sales return's header labels are red (a flag of its row); other
+// kinds keep the window's colour.
+void TestTradeDocuments::headerLabels_redOnSalesReturn()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, red);
+    testsupport::AccountSet set;
+    MessageRecorder messages;
+    auto form = openWindow(className, set);
+    const QList<QLabel *> labels = form->findChild<QWidget *>(QStringLiteral("Panel1"))->findChildren<QLabel *>();
+    QVERIFY(labels.size() > 3);
+    for (QLabel *label : labels) {
+        // The state's red ellipse is every kind's.
+        if (label->objectName() != u"DBText1")
+            QVERIFY2(label->styleSheet().contains(u"red") == red, qPrintable(label->text()));
+    }
 }
 
 void TestTradeDocuments::typedCode_data()
