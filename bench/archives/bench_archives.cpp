@@ -74,14 +74,14 @@ int main(int argc, char **argv)
 
         // A stored layout: one column hidden, sorted by name.
         {
-            Tkhdawh first(context);
+            ArchiveListForm first(QStringLiteral("Tkhdawh"), context);
             first.grid()->setColumnVisible(QStringLiteral("ye"), false);
             first.grid()->setSortKeys({{QStringLiteral("name"), Qt::AscendingOrder}});
             first.close();
         }
-        Tkhdawh *form = nullptr;
+        ArchiveListForm *form = nullptr;
         const double open = bench::seconds([&] {
-            form = new Tkhdawh(context);
+            form = new ArchiveListForm(QStringLiteral("Tkhdawh"), context);
             form->show();
             QCoreApplication::processEvents();
         });

@@ -14,8 +14,8 @@
 #include "bench/support/BenchCluster.h"
 #include "platform/DataGrid.h"
 #include "server/common/DialogGrid.h"
+#include "server/common/DocumentForm.h"
 #include "server/common/SelectGoodsDialog.h"
-#include "server/trade/Tcgrkd.h"
 
 using namespace bench;
 
@@ -76,7 +76,7 @@ void benchmark()
         std::vector<double> open, openBare;
         for (int run = 0; run < kRuns; ++run) {
             open.push_back(milliseconds([&] {
-                Tcgrkd form(context);
+                server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), context);
                 if (form.currentCode() != newest || form.lineCount() != kLines)
                     fail("the window did not open on the newest receipt");
             }));
@@ -91,7 +91,7 @@ void benchmark()
         }
         figures.push_back({"open the window on a 2,000-line receipt", median(open), median(openBare), 1000});
 
-        Tcgrkd form(context);
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), context);
         // A typed code (a barcode, found by the second index) stored as a new line.
         std::vector<double> typed, typedBare;
         for (int run = 0; run < kRuns; ++run) {

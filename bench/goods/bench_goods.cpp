@@ -83,9 +83,9 @@ int main(int argc, char **argv)
             const double bareAll = bare(db, QStringLiteral("SELECT %1 FROM spda ORDER BY code").arg(columns));
             std::printf("%-44s %8.3f s\n", "bare fetch of every goods item", bareAll);
 
-            Tspdawh *list = nullptr;
+            ArchiveListForm *list = nullptr;
             figure("open the goods list", bench::seconds([&] {
-                       list = new Tspdawh(context);
+                       list = new ArchiveListForm(QStringLiteral("Tspdawh"), context);
                        list->show();
                        QCoreApplication::processEvents();
                    }));
@@ -119,7 +119,7 @@ int main(int argc, char **argv)
             leafQuery.next();
             const int leaf = leafQuery.value(0).toInt();
             const QString leafName = leafQuery.value(1).toString();
-            Tcxspda query(context);
+            ArchiveQueryForm query(QStringLiteral("Tcxspda"), context);
             struct Case
             {
                 const char *what;

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "bench/support/BenchCluster.h"
+#include "server/common/DocumentForm.h"
 #include "server/common/Settlement.h"
-#include "server/trade/Tcgfkd.h"
-#include "server/trade/Tcgrkd.h"
 
 using namespace bench;
 
@@ -80,8 +79,8 @@ void benchmark()
                          .replace("{paymentLines}", QString::number(kPaymentLines))
                          .replace("{runs2}", QString::number(2 * kRuns)));
         const server::DocumentContext context{db, QStringLiteral("SYSTEM"), QDate(2026, 3, 1)};
-        const server::DocumentStore receipts(Tcgrkd::kind(), context);
-        const server::SettlementService payments(Tcgfkd::kind(), context);
+        const server::DocumentStore receipts(*server::findDocumentKind(QStringLiteral("Tcgrkd")), context);
+        const server::SettlementService payments(*server::findDocumentKind(QStringLiteral("Tcgfkd")), context);
 
         // A 1,000-line receipt approved with a payment of its total, one transaction.
         std::vector<double> approve, approveBare;

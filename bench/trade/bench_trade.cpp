@@ -11,9 +11,8 @@
 
 #include "bench/support/BenchCluster.h"
 #include "platform/DataGrid.h"
+#include "server/common/DocumentForm.h"
 #include "server/trade/PullSourceDialog.h"
-#include "server/trade/Tcgrkd.h"
-#include "server/trade/Txschd.h"
 
 using namespace bench;
 
@@ -80,7 +79,7 @@ void benchmark()
         const PullSourceKind &pullKind = pullSourceKinds().first();
         std::vector<double> pull, pullBare;
         {
-            Tcgrkd form(context);
+            server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), context);
             for (int run = 0; run < kRuns; ++run) {
                 pull.push_back(milliseconds([&] {
                     if (!form.documentStore().replaceLines(
@@ -108,7 +107,7 @@ void benchmark()
         }
         figures.push_back({"pull a 2,000-line order into a receipt", median(pull), median(pullBare), 2000});
 
-        Txschd form(context);
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Txschd")), context);
         if (form.currentCode() != u"D1")
             fail("the delivery window did not open on D1");
         // The stock test over the delivery's 2,000 lines (one of them beyond the stock).

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -24,11 +25,13 @@
 
 #include "AppContext.h"
 #include "ChangeNumberDialog.h"
+#include "DocumentQueryForm.h"
 #include "FindDocumentDialog.h"
 #include "LineArithmetic.h"
 #include "ReportTemplateForm.h"
 #include "SelectGoodsDialog.h"
 #include "Settlement.h"
+#include "platform/Assert.h"
 #include "platform/BoundEditors.h"
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
@@ -117,10 +120,35 @@ DocumentForm::DocumentForm(const DocumentKind &kind, DocumentContext context, QW
     m_lines = new platform::Dataset(m_store.context().db, QString::fromLatin1(kind.lineTable).toLower(), this);
     m_lines->setObjectName(QStringLiteral("ADOTable2"));
     buildWindow();
+    if (kind.redLabels)
+        markReturn();
     FormCreate();
 }
 
+DocumentForm::DocumentForm(const DocumentKind &kind, AppContext &context, QWidget *parent)
+    : DocumentForm(kind, documentContext(context), parent)
+{
+    m_app = &context;
+}
+
 DocumentForm::~DocumentForm() = default;
+
+void DocumentForm::registerKinds(const QList<DocumentKind> &kinds)
+{
+    for (const DocumentKind &kind : kinds) {
+        const bool known = MenuCommands::setWindowFactory(
+            kind.formName(), [&kind](AppContext &context) -> QWidget * { return new DocumentForm(kind, context); });
+        SHOP_ASSERT_X(known, kind.className);
+    }
+}
+
+void DocumentForm::markReturn()
+{
+    if (QWidget *panel = findChild<QWidget *>(QStringLiteral("Panel1")))
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            if (label->objectName() != u"DBText1")
+                label->setStyleSheet(QStringLiteral("color: red;"));
+}
 
 DocumentContext DocumentForm::documentContext(const AppContext &context)
 {
@@ -432,23 +460,9 @@ void DocumentForm::buildLineGrid()
     QList<GridColumn> columns;
     bool sums = false;
     for (const LineColumn &c : m_kind.lineColumns) {
-        const QString field = QLatin1String(c.field);
-        const bool number = c.type == LineColumn::Type::Number;
-        // Narrow enough that the amount shows in the window's first size, wide
-        // enough for its footer sum.
-        const int width = !number ? qBound(40, c.length * 6, 150) : c.footerSum ? 84 : 68;
-        GridColumn column(field, QString::fromUtf8(c.label), width);
-        if (number)
-            column.withFormat(c.length > 0 ? QStringLiteral("0.") + QString(c.length, u'0') : QStringLiteral("0"));
-        if (!c.editable)
-            column.readOnlyColumn();
-        if (c.editButton)
-            column.withEditButton();
-        if (c.footerSum) {
-            column.withFooter(platform::FooterKind::Sum);
-            sums = true;
-        }
-        columns.append(column);
+        const QString field = c.field();
+        columns.append(c.grid);
+        sums = sums || c.grid.footer == platform::FooterKind::Sum;
         m_lines->setTextHandler(field, [this, field](const QString &text) {
             const bool taken = lineTextTyped(field, text);
             if (!taken)
@@ -480,7 +494,7 @@ void DocumentForm::buildLineGrid()
     // The goods name's edit button: the same tests and dialog as 选择货品.
     connect(m_grid, &platform::DataGrid::editButtonClicked, this, [this](int, const QString &field) {
         const LineColumn *column = m_kind.lineColumn(field);
-        if (column && column->editButton)
+        if (column && column->grid.editButton)
             N9Click();
     });
 }
@@ -647,9 +661,9 @@ void DocumentForm::applyLineRules()
     const bool dirty = isHeaderDirty();
     bool newLines = false;
     for (const LineColumn &c : m_kind.lineColumns) {
-        const bool writable = hasDocument() && !locked && c.editable && !(dirty && c.lockedWhileHeaderDirty);
-        m_grid->setColumnReadOnly(QLatin1String(c.field), !writable);
-        if (QLatin1String(c.field) == u"spcode")
+        const bool writable = hasDocument() && !locked && c.editable() && !(dirty && c.lockedWhileHeaderDirty);
+        m_grid->setColumnReadOnly(c.field(), !writable);
+        if (c.field() == u"spcode")
             newLines = writable;  // a new line starts with its goods code
     }
     if (!newLines && lineIsNew())
@@ -1282,9 +1296,9 @@ bool DocumentForm::settlementLineTyped(const QString &field, const QString &text
     const Decimal open = Decimal::fromVariant(m_lines->value(QStringLiteral("djje")))
                          - Decimal::fromVariant(m_lines->value(QStringLiteral("yfje")));
     QString message;
-    const std::optional<Decimal> amount = platform::checkDecimalText(
-        text, QString::fromUtf8(m_kind.lineColumn(field)->label), 2, Decimal(0), std::max(open, Decimal(0)),
-        QStringLiteral(",0.00"), &message);
+    const std::optional<Decimal> amount = platform::checkDecimalText(text, m_kind.lineColumn(field)->grid.label, 2,
+                                                                     Decimal(0), std::max(open, Decimal(0)),
+                                                                     QStringLiteral(",0.00"), &message);
     if (!amount) {
         MessageBox::warning(this, message);
         return false;
@@ -1292,7 +1306,23 @@ bool DocumentForm::settlementLineTyped(const QString &field, const QString &text
     return m_lines->setValue(field, amount->toVariant()) && postLine();
 }
 
-void DocumentForm::lineGridDoubleClicked() { N9Click(); }
+void DocumentForm::lineGridDoubleClicked()
+{
+    if (!m_kind.lineQuery) {
+        N9Click();
+        return;
+    }
+    if (!m_app || !hasDocument() || refuseIfLocked())
+        return;
+    // Its own instance, shown modally and freed when it closes.
+    auto *query = new DocumentQueryForm(QLatin1String(m_kind.lineQuery), *m_app);
+    query->setAttribute(Qt::WA_DeleteOnClose);
+    query->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(query, &QObject::destroyed, &loop, &QEventLoop::quit);
+    query->show();
+    loop.exec();
+}
 
 // ---- what the dialogs use ---------------------------------------------------------
 

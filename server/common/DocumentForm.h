@@ -28,14 +28,22 @@ namespace server {
 // The document window shared by every document kind, configured by the kind's
 // row: header editors over the header table, the line grid with its footer,
 // the buttons driven by a hidden navigator, the pop-up menu and its shortcuts,
-// and the dialogs of the kind. Each kind's window is a thin class on top.
+// and the dialogs of the kind. Every document kind's window is this class on
+// the kind's row; the row's class name ("Tcgrkd") names its command, and the
+// command's form name is the window's objectName and the path of its layouts.
 class DocumentForm : public QWidget, public DocumentAccess
 {
     Q_OBJECT
 
 public:
     DocumentForm(const DocumentKind &kind, DocumentContext context, QWidget *parent = nullptr);
+    // The window as its command opens it: on the application's document context, in the application.
+    DocumentForm(const DocumentKind &kind, AppContext &context, QWidget *parent = nullptr);
     ~DocumentForm() override;
+
+    // Gives the command of each kind its window (MenuCommands::setWindowFactory).
+    // The kinds must live as long as the program (the kind tables do).
+    static void registerKinds(const QList<DocumentKind> &kinds);
 
     // Dialogs built elsewhere (approve-and-settle, pull from a source document)
     // register how they run for a document window, by class name.
@@ -110,13 +118,15 @@ protected:
     // The lock test of the commands: reads the stored state; true (after the
     // message) when the document is locked.
     bool refuseIfLocked();
-    // A double-click in the line grid: the goods selection, unless the kind's window says otherwise.
-    virtual void lineGridDoubleClicked();
+    // A double-click in the line grid: the goods selection, or the kind's line query.
+    void lineGridDoubleClicked();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildWindow();
+    // Returns: the header labels in red.
+    void markReturn();
     void readLookUps();
     void showHeader();
     void buildLineGrid();

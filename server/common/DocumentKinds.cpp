@@ -18,23 +18,23 @@ using namespace documentrows;
 using platform::GridColumn;
 
 using E = HeaderEditor::Type;
-using L = LineColumn::Type;
+using T = LineColumn::Typing;
 
 QList<LineColumn> goodsLineColumns()
 {
     return {
-        {"spcode", "货品编码", L::Text, 15, 0, true, true},
-        {"spname", "货品名称", L::Text, 100, 0, true},
-        {"jldw", "单位", L::Text, 10},
-        {"bzgg", "包装", L::Number, 0, 4},
-        {"js", "件数", L::Number, 3, 2, true, true, true},
-        {"ss", "散数", L::Number, 3, 2, true, true},
-        {"sl", "数量", L::Number, 3, 2, true, true, true},
-        {"dj", "单价", L::Number, 3, 2, true, true},
-        {"sui", "税率", L::Number, 2, 2, true, true},
-        {"je", "金额", L::Number, 3, 2, false, false, true},
-        {"kcsl", "库存数量", L::Number, 0, 0},
-        {"ddcode", "订单号", L::Text, 20},
+        textLine("spcode", "货品编码", 15, T::WhileHeaderSaved),
+        textLine("spname", "货品名称", 100, T::Yes),
+        textLine("jldw", "单位", 10),
+        numberLine("bzgg", "包装", {.scale = 4}),
+        numberLine("js", "件数", {.places = 3, .typing = T::WhileHeaderSaved, .sum = true}),
+        numberLine("ss", "散数", {.places = 3, .typing = T::WhileHeaderSaved}),
+        numberLine("sl", "数量", {.places = 3, .typing = T::WhileHeaderSaved, .sum = true}),
+        numberLine("dj", "单价", {.places = 3, .typing = T::WhileHeaderSaved}),
+        numberLine("sui", "税率", {.places = 2, .typing = T::WhileHeaderSaved}),
+        numberLine("je", "金额", {.places = 3, .sum = true}),
+        numberLine("kcsl", "库存数量", {.scale = 0}),
+        textLine("ddcode", "订单号", 20),
     };
 }
 
@@ -56,19 +56,22 @@ HeaderEditor invoiceTypeEditor()
 // the goods name may carry a button that selects goods.
 QList<LineColumn> orderLineColumns(const char *servedLabel, bool nameButton)
 {
+    LineColumn name = textLine("spname", "货品名称", 200);
+    if (nameButton)
+        name.grid.withEditButton();
     return {
-        {"spcode", "货品编码", L::Text, 15, 0, true, true},
-        {"spname", "货品名称", L::Text, 200, 2, false, false, false, nameButton},
-        {"jldw", "单位", L::Text, 10},
-        {"bzgg", "包装", L::Number, 0, 0},
-        {"js", "件数", L::Number, 3, 3, true, true, true},
-        {"ss", "散数", L::Number, 3, 3, true, true},
-        {"sl", "数量", L::Number, 3, 3, true, true, true},
-        {"dj", "单价", L::Number, 3, 3, true, true},
-        {"sui", "税率", L::Number, 2, 2, true, true},
-        {"je", "金额", L::Number, 3, 3, false, false, true},
-        {"shsl", servedLabel, L::Number, 0, 0},
-        {"kcsl", "库存数量", L::Number, 0, 0},
+        textLine("spcode", "货品编码", 15, T::WhileHeaderSaved),
+        name,
+        textLine("jldw", "单位", 10),
+        numberLine("bzgg", "包装", {.scale = 0}),
+        numberLine("js", "件数", {.places = 3, .scale = 3, .typing = T::WhileHeaderSaved, .sum = true}),
+        numberLine("ss", "散数", {.places = 3, .scale = 3, .typing = T::WhileHeaderSaved}),
+        numberLine("sl", "数量", {.places = 3, .scale = 3, .typing = T::WhileHeaderSaved, .sum = true}),
+        numberLine("dj", "单价", {.places = 3, .scale = 3, .typing = T::WhileHeaderSaved}),
+        numberLine("sui", "税率", {.places = 2, .typing = T::WhileHeaderSaved}),
+        numberLine("je", "金额", {.places = 3, .scale = 3, .sum = true}),
+        numberLine("shsl", servedLabel, {.scale = 0}),
+        numberLine("kcsl", "库存数量", {.scale = 0}),
     };
 }
 
@@ -78,13 +81,12 @@ QList<LineColumn> tradeLineColumns(bool nameTyped, bool stock, const char *sourc
 {
     QList<LineColumn> columns;
     for (LineColumn c : goodsLineColumns()) {
-        const QLatin1String field(c.field);
-        if (field == QLatin1String("spname"))
-            c.editable = nameTyped;
-        if (field == QLatin1String("kcsl") && !stock)
+        if (c.field() == u"spname")
+            c.grid.readOnly = !nameTyped;
+        if (c.field() == u"kcsl" && !stock)
             continue;
-        if (field == QLatin1String("ddcode"))
-            c.label = sourceLabel;
+        if (c.field() == u"ddcode")
+            c.grid.label = QString::fromUtf8(sourceLabel);
         columns << c;
     }
     return columns;
@@ -126,11 +128,11 @@ const char *const kLastPrice =
 QList<LineColumn> settlementLineColumns(const char *numberLabel)
 {
     return {
-        {"cgdh", numberLabel, L::Text, 20},
-        {"djje", "总金额", L::Number, 2, 2, false, false, true},
-        {"yfje", "已结金额", L::Number, 2, 2, false, false, true},
-        {"fkje", "本次结算", L::Number, 2, 2, true, true, true},
-        {"bz", "备注", L::Text, 200, 0, true, true},
+        textLine("cgdh", numberLabel, 20),
+        numberLine("djje", "总金额", {.places = 2, .sum = true}),
+        numberLine("yfje", "已结金额", {.places = 2, .sum = true}),
+        numberLine("fkje", "本次结算", {.places = 2, .typing = T::WhileHeaderSaved, .sum = true}),
+        textLine("bz", "备注", 200, T::WhileHeaderSaved),
     };
 }
 
@@ -205,7 +207,7 @@ const MenuCommand &DocumentKind::command() const
 const LineColumn *DocumentKind::lineColumn(const QString &field) const
 {
     for (const LineColumn &c : lineColumns)
-        if (field.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
+        if (field.compare(c.field(), Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
@@ -622,6 +624,7 @@ const QList<DocumentKind> &documentKinds()
             .changeNumber = {"Txgxsthdh", "修改销售退货单号"},
             .findDocument = {"Txsthdcx", "查找销售退货单", "select * from xsthcx_v", kSalesFindColumns,
                              "\\Software\\server\\xsthdcx"},
+            .redLabels = true,
             .missingGoods = MissingGoods::Silent,
             .lastPriceStatement = kLastPrice,
             .pullCaption = "调销售单",

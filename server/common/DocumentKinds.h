@@ -68,19 +68,22 @@ struct HeaderEditor
     QStringList pickItems = {};
 };
 
-// A column of the line grid.
+// A column of the line grid: the platform's grid column (label, width, format,
+// read-only, footer sum, the "…" button) with what only the document rules need.
 struct LineColumn
 {
-    enum class Type { Text, Number };
-    const char *field;
-    const char *label;
-    Type type;
-    int length = 0;  // texts: characters; numbers: shown decimals
-    int scale = 2;   // numbers: the table column's scale
-    bool editable = false;
-    bool lockedWhileHeaderDirty = false;  // read-only while the header has unsaved changes
-    bool footerSum = false;
-    bool editButton = false;  // a "…" button in the current cell: the goods selection
+    // How the column takes typing.
+    enum class Typing {
+        No,
+        Yes,
+        WhileHeaderSaved,  // read-only while the header has unsaved changes
+    };
+    platform::GridColumn grid;
+    int scale = 2;  // numbers: the table column's scale, for the line arithmetic
+    bool lockedWhileHeaderDirty = false;
+
+    const QString &field() const { return grid.field; }
+    bool editable() const { return !grid.readOnly; }
 };
 
 // A required header value and the message shown when it is missing.
@@ -208,6 +211,10 @@ struct DocumentKind
     bool printOnlyApproved = false;  // printing an unapproved document is refused
     bool newStaysEnabled = false;    // 新开单 stays enabled while the header is edited (it saves first)
     bool stateInEdit = false;        // the state shows in a read-only edit box, not a red ellipse
+    bool redLabels = false;          // the header labels show in red (returns)
+    // A double-click in the lines opens this document query ("Tkcgzdcx") as
+    // its own modal window, not the goods selection.
+    const char *lineQuery = nullptr;
     SettlementKind settlement = {};
 
     // Where a typed code names no goods.

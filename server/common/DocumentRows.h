@@ -4,23 +4,57 @@
 #include <utility>
 
 #include "DocumentKinds.h"
+#include "GridRows.h"
 
 // Short builders for the rows of the document kinds (trade, settlement and
 // stock): the list columns of their dialogs and look-ups, the editors and
 // goods writes several kinds share.
 namespace server::documentrows {
 
-// A column of a dialog's list or a look-up's drop-down.
-inline platform::GridColumn col(const char *field, const char *label)
-{
-    return platform::GridColumn(QString::fromLatin1(field), QString::fromUtf8(label), 90);
-}
+// A column of a dialog's list or a look-up's drop-down: the shared column,
+// 90 wide.
+inline platform::GridColumn col(const char *field, const char *label) { return gridrows::col(field, label, 90); }
 inline QList<platform::GridColumn> cols(std::initializer_list<std::pair<const char *, const char *>> fields)
 {
     QList<platform::GridColumn> columns;
     for (const auto &[field, label] : fields)
         columns << col(field, label);
     return columns;
+}
+
+// A text column of the lines, `length` characters.
+inline LineColumn textLine(const char *field, const char *label, int length,
+                           LineColumn::Typing typing = LineColumn::Typing::No)
+{
+    LineColumn c{.grid = gridrows::col(field, label, qBound(40, length * 6, 150)),
+                 .lockedWhileHeaderDirty = typing == LineColumn::Typing::WhileHeaderSaved};
+    if (typing == LineColumn::Typing::No)
+        c.grid.readOnlyColumn();
+    return c;
+}
+
+// A number column of the lines: the places it shows, the table column's
+// scale, how it takes typing and whether the footer sums it.
+struct NumberLine
+{
+    int places = 0;
+    int scale = 2;
+    LineColumn::Typing typing = LineColumn::Typing::No;
+    bool sum = false;
+};
+inline LineColumn numberLine(const char *field, const char *label, NumberLine n)
+{
+    // Narrow enough that the amount shows in the window's first size, wide
+    // enough for its footer sum.
+    LineColumn c{.grid = gridrows::col(field, label, n.sum ? 84 : 68),
+                 .scale = n.scale,
+                 .lockedWhileHeaderDirty = n.typing == LineColumn::Typing::WhileHeaderSaved};
+    c.grid.withFormat(n.places > 0 ? QStringLiteral("0.") + QString(n.places, u'0') : QStringLiteral("0"));
+    if (n.typing == LineColumn::Typing::No)
+        c.grid.readOnlyColumn();
+    if (n.sum)
+        c.grid.withFooter(platform::FooterKind::Sum);
+    return c;
 }
 
 // The suppliers' and the customers' drop-down.

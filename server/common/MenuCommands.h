@@ -63,7 +63,7 @@ const MenuCommand *findByClass(const QString &windowClass);
 // opens it (by form name, compared without regard to case). Each window
 // library does this for its kinds at program start (server/shell/main.cpp),
 // before the main window is built:
-//     MenuCommands::setWindowFactory(u"spdawh"_s, MenuCommands::windowOf<Tspdawh>());
+//     MenuCommands::setWindowFactory(u"bmda"_s, MenuCommands::windowOf<Tbmda>());
 // False when no command opens that form name.
 bool setWindowFactory(const QString &formName, WindowFactory factory);
 
@@ -84,6 +84,14 @@ template <class Window>
 WindowFactory windowOf()
 {
     return [](AppContext &context) -> QWidget * { return new Window(context); };
+}
+
+// The factory of a shared frame on one row of its kind table, by the row's
+// window class: the frame's constructor takes the class name and the context.
+template <class Frame>
+WindowFactory frameOf(const QString &windowClass)
+{
+    return [windowClass](AppContext &context) -> QWidget * { return new Frame(windowClass, context); };
 }
 
 }  // namespace MenuCommands

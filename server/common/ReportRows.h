@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridRows.h"
 #include "ReportFrame.h"
 #include "platform/DataGrid.h"
 
@@ -7,21 +8,11 @@
 // keys as the row tables write them.
 namespace server::reportrows {
 
-inline const QString kMoney = QStringLiteral("0.00");
-inline const QString kDay = QStringLiteral("yyyy-MM-dd");
-
-inline platform::GridColumn col(const char *field, const char *label, int width = 80)
-{
-    return platform::GridColumn(QString::fromLatin1(field), QString::fromUtf8(label), width);
-}
-inline platform::GridColumn num(const char *field, const char *label, bool sum = false)
-{
-    platform::GridColumn c = col(field, label, 90).withFormat(kMoney);
-    if (sum)
-        c.withFooter(platform::FooterKind::Sum);
-    return c;
-}
-inline platform::GridColumn day(const char *field, const char *label) { return col(field, label, 90).withFormat(kDay); }
+using gridrows::col;
+using gridrows::day;
+using gridrows::kDay;
+using gridrows::kMoney;
+using gridrows::num;
 
 inline ReportFilter filter(const char *label, const char *column, FilterPattern pattern = FilterPattern::AsTyped)
 {

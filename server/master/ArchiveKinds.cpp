@@ -1,13 +1,15 @@
 #include "ArchiveKinds.h"
 
+#include "server/common/GridRows.h"
+
 namespace master {
 
 namespace {
 
 using platform::GridColumn;
 
-GridColumn money(const char *field, const char *label) { return GridColumn(field, label, 90).withFormat("0.00"); }
-GridColumn date(const char *field, const char *label) { return GridColumn(field, label, 90).withFormat("yyyy-MM-dd"); }
+using server::gridrows::day;
+using server::gridrows::num;
 
 // Toggles named N4, N5, … in the order of the columns.
 QList<ArchiveToggle> togglesOf(const QList<GridColumn> &columns)
@@ -24,8 +26,8 @@ QList<GridColumn> partyColumns(const QStringList &l)
 {
     return {GridColumn("code", l[0], 70),  GridColumn("name", l[1], 180), GridColumn("dq", l[2], 90),
             GridColumn("lxr", l[3], 70),   GridColumn("lxdh", l[4], 100), GridColumn("cz", l[5], 100),
-            GridColumn("lxdz", l[6], 180), money("qc", qPrintable(l[7])), money("ye", qPrintable(l[8])),
-            GridColumn("bz", l[9], 150),   date("rq", qPrintable(l[10]))};
+            GridColumn("lxdz", l[6], 180), num("qc", qPrintable(l[7])),   num("ye", qPrintable(l[8])),
+            GridColumn("bz", l[9], 150),   day("rq", qPrintable(l[10]))};
 }
 
 // The party toggles in the menu's order: code … contact address, then the
@@ -63,14 +65,14 @@ ArchiveListKind goodsListKind()
                   GridColumn("cd", "产地", 80),
                   GridColumn("mainghs", "供货商编码", 70),
                   GridColumn("ghsname", "供货商名称", 150),
-                  money("jhj", "含税进价"),
+                  num("jhj", "含税进价"),
                   GridColumn("suilu", "进价税率", 60).withFormat("0"),
-                  money("wsjj", "无税进价"),
-                  money("lsj", "零售价"),
-                  money("hyj", "会员价"),
-                  money("pfj", "批发价"),
-                  money("jqj", "加权价"),
-                  money("cxj", "促销价"),
+                  num("wsjj", "无税进价"),
+                  num("lsj", "零售价"),
+                  num("hyj", "会员价"),
+                  num("pfj", "批发价"),
+                  num("jqj", "加权价"),
+                  num("cxj", "促销价"),
                   GridColumn("cxbz", "是否促销", 50).asFlag(),
                   GridColumn("sybz", "是否使用", 50).asFlag(),
                   GridColumn("zhsp", "组合货品", 50).asFlag(),
@@ -166,10 +168,10 @@ QList<ArchiveListKind> buildListKinds()
     ry.printTitle = "人员档案表";
     ry.archiveWord = "人员档案";
     ry.columns = readOnly({GridColumn("code", "编号", 60), GridColumn("name", "姓名", 80), GridColumn("bm", "部门", 80),
-                           GridColumn("xb", "性别", 40), date("csrq", "出生日期"), GridColumn("xl", "学历", 50),
+                           GridColumn("xb", "性别", 40), day("csrq", "出生日期"), GridColumn("xl", "学历", 50),
                            GridColumn("dh", "电话", 100), GridColumn("zz", "住址", 150),
-                           GridColumn("sfzhm", "身份证", 140), date("rzrq", "入职日期"), GridColumn("zw", "职务", 50),
-                           money("jbgz", "基本工资"), GridColumn("ywybz", "业务员", 50).asFlag(),
+                           GridColumn("sfzhm", "身份证", 140), day("rzrq", "入职日期"), GridColumn("zw", "职务", 50),
+                           num("jbgz", "基本工资"), GridColumn("ywybz", "业务员", 50).asFlag(),
                            GridColumn("zzbz", "在职", 40).asFlag(), GridColumn("fgzbz", "发工资", 50).asFlag(),
                            GridColumn("bz", "备注", 150)});
     ry.toggles = togglesOf(ry.columns);
@@ -189,8 +191,8 @@ QList<ArchiveListKind> buildListKinds()
                   GridColumn("name", "会员名称", 120),
                   GridColumn("lxdh", "联系电话", 100),
                   GridColumn("lxdz", "联系地址", 180),
-                  date("zcrq", "注册日期"),
-                  date("yxq", "有效期"),
+                  day("zcrq", "注册日期"),
+                  day("yxq", "有效期"),
                   GridColumn("bz", "备注", 150)};
     hy.previewItem = "N2";
     hy.multiSelect = false;

@@ -73,35 +73,3 @@ private:
     QHash<QString, QAction *> m_toggles;
     QPointer<master::ArchiveEditDialog> m_editor;
 };
-
-// The members, each the list window of its archive.
-class Tkhdawh : public ArchiveListForm
-{
-public:
-    explicit Tkhdawh(AppContext &c) : ArchiveListForm(QStringLiteral("Tkhdawh"), c) {}
-};
-class Tghsdawh : public ArchiveListForm
-{
-public:
-    explicit Tghsdawh(AppContext &c) : ArchiveListForm(QStringLiteral("Tghsdawh"), c) {}
-};
-class Tckda : public ArchiveListForm
-{
-public:
-    explicit Tckda(AppContext &c) : ArchiveListForm(QStringLiteral("Tckda"), c) {}
-};
-class Tryda : public ArchiveListForm
-{
-public:
-    explicit Tryda(AppContext &c) : ArchiveListForm(QStringLiteral("Tryda"), c) {}
-};
-class Thydawh : public ArchiveListForm
-{
-public:
-    explicit Thydawh(AppContext &c) : ArchiveListForm(QStringLiteral("Thydawh"), c) {}
-};
-class Tspdawh : public ArchiveListForm
-{
-public:
-    explicit Tspdawh(AppContext &c) : ArchiveListForm(QStringLiteral("Tspdawh"), c) {}
-};

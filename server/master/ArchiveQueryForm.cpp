@@ -17,6 +17,7 @@
 #include "platform/Dataset.h"
 #include "platform/MessageBox.h"
 #include "server/common/AppContext.h"
+#include "server/common/GridRows.h"
 #include "server/common/ParentKeyTreeModel.h"
 
 using platform::GridColumn;
@@ -26,7 +27,8 @@ namespace master {
 
 namespace {
 
-GridColumn money(const char *field, const char *label) { return GridColumn(field, label, 80).withFormat("0.00"); }
+// The amounts of the archive queries, 80 wide.
+GridColumn money(const char *field, const char *label) { return server::gridrows::num(field, label, false, 80); }
 
 QList<GridColumn> partyColumns()
 {

@@ -98,24 +98,3 @@ private:
     platform::DataGrid *m_grid;
     QPointer<platform::Dataset> m_result;
 };
-
-class Tcxspda : public ArchiveQueryForm
-{
-public:
-    explicit Tcxspda(AppContext &c) : ArchiveQueryForm(QStringLiteral("Tcxspda"), c) {}
-};
-class Tghsdacx : public ArchiveQueryForm
-{
-public:
-    explicit Tghsdacx(AppContext &c) : ArchiveQueryForm(QStringLiteral("Tghsdacx"), c) {}
-};
-class Tkhdacx : public ArchiveQueryForm
-{
-public:
-    explicit Tkhdacx(AppContext &c) : ArchiveQueryForm(QStringLiteral("Tkhdacx"), c) {}
-};
-class Thydacx : public ArchiveQueryForm
-{
-public:
-    explicit Thydacx(AppContext &c) : ArchiveQueryForm(QStringLiteral("Thydacx"), c) {}
-};

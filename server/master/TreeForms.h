@@ -106,17 +106,6 @@ private:
     bool m_writing = false;
 };
 
-class Tlbda : public TreeArchiveForm
-{
-public:
-    explicit Tlbda(AppContext &c) : TreeArchiveForm(QStringLiteral("Tlbda"), c) {}
-};
-class Tdqda : public TreeArchiveForm
-{
-public:
-    explicit Tdqda(AppContext &c) : TreeArchiveForm(QStringLiteral("Tdqda"), c) {}
-};
-
 // The modal pickers of one category or region (Txzlb, Txzdq).
 class TreePicker : public QDialog
 {

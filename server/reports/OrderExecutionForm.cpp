@@ -1,26 +1,12 @@
 #include "OrderExecutionForm.h"
 
+#include "server/common/GridRows.h"
+
 namespace server {
 
-using platform::FooterKind;
-using platform::GridColumn;
-
-namespace {
-
-GridColumn col(const QString &field, const QString &label, int width = 80) { return GridColumn(field, label, width); }
-GridColumn money(const QString &field, const QString &label, bool sum = false)
-{
-    GridColumn c = col(field, label, 90).withFormat(QStringLiteral("0.00"));
-    if (sum)
-        c.withFooter(FooterKind::Sum);
-    return c;
-}
-GridColumn day(const QString &field, const QString &label)
-{
-    return col(field, label, 90).withFormat(QStringLiteral("yyyy-MM-dd"));
-}
-
-}  // namespace
+using gridrows::col;
+using gridrows::day;
+using gridrows::num;
 
 ReportKind OrderExecutionForm::kindOf(Side side)
 {
@@ -29,29 +15,27 @@ ReportKind OrderExecutionForm::kindOf(Side side)
     k.className = purchase ? QStringLiteral("Tcgddzxqk") : QStringLiteral("Txsddzxqk");
     k.summary.from = purchase ? QStringLiteral("cgddzzqk_v") : QStringLiteral("xsddzzqk_v");
     k.summary.sort = {{QStringLiteral("kdrq")}, {QStringLiteral("code")}};
-    k.summary.columns = {col(QStringLiteral("code"), QStringLiteral("单号"), 110),
-                         day(QStringLiteral("kdrq"), QStringLiteral("开单日期")),
-                         purchase ? col(QStringLiteral("ghs"), QStringLiteral("供货商编码"))
-                                  : col(QStringLiteral("kh"), QStringLiteral("客户")),
-                         purchase ? col(QStringLiteral("ghsname"), QStringLiteral("供货商名称"), 140)
-                                  : col(QStringLiteral("khname"), QStringLiteral("客户名称"), 140),
-                         day(QStringLiteral("jhrq"), QStringLiteral("交货日期")),
-                         col(QStringLiteral("jhdz"), QStringLiteral("交货地址"), 140),
-                         money(QStringLiteral("zje"), QStringLiteral("总金额")),
-                         col(QStringLiteral("ywy"), QStringLiteral("业务员")),
-                         col(QStringLiteral("kdr"), QStringLiteral("开单人")),
-                         col(QStringLiteral("bz"), QStringLiteral("备注"), 120)};
+    k.summary.columns = {col("code", "单号", 110),
+                         day("kdrq", "开单日期"),
+                         purchase ? col("ghs", "供货商编码") : col("kh", "客户"),
+                         purchase ? col("ghsname", "供货商名称", 140) : col("khname", "客户名称", 140),
+                         day("jhrq", "交货日期"),
+                         col("jhdz", "交货地址", 140),
+                         num("zje", "总金额"),
+                         col("ywy", "业务员"),
+                         col("kdr", "开单人"),
+                         col("bz", "备注", 120)};
     k.summary.layout = purchase ? QStringLiteral("cgddzxqk_m") : QStringLiteral("xsddzxqk_m");
     k.summary.tabCaption = QStringLiteral("概要");
     k.detail.from = purchase ? QStringLiteral("cgdd002") : QStringLiteral("xsdd002");
     k.detail.sort = {{QStringLiteral("id")}};
-    k.detail.columns = {col(QStringLiteral("spcode"), QStringLiteral("货品编码"), 100),
-                        col(QStringLiteral("spname"), QStringLiteral("货品名称"), 160),
-                        money(QStringLiteral("sl"), QStringLiteral("订单量"), true),
-                        money(QStringLiteral("dj"), QStringLiteral("单价")),
-                        money(QStringLiteral("sui"), QStringLiteral("税率")),
-                        money(QStringLiteral("je"), QStringLiteral("金额"), true),
-                        money(QStringLiteral("shsl"), QStringLiteral("收货数量"))};
+    k.detail.columns = {col("spcode", "货品编码", 100),
+                        col("spname", "货品名称", 160),
+                        num("sl", "订单量", true),
+                        num("dj", "单价"),
+                        num("sui", "税率"),
+                        num("je", "金额", true),
+                        num("shsl", "收货数量")};
     k.detail.layout = purchase ? QStringLiteral("cgddzxqk_s") : QStringLiteral("xsddzxqk_s");
     k.detail.tabCaption = QStringLiteral("明细");
     k.detailColumn = QStringLiteral("code");

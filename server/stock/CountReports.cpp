@@ -1,29 +1,12 @@
 #include "CountReports.h"
 
+#include "server/common/ReportRows.h"
+
 namespace server::stock {
 
 namespace {
 
-using platform::FooterKind;
-using platform::GridColumn;
-
-GridColumn col(const char *field, const char *label, int width = 80)
-{
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(label), width);
-}
-
-GridColumn num(const char *field, const char *label, bool sum = true)
-{
-    GridColumn c = col(field, label, 90).withFormat(QStringLiteral("0.00"));
-    if (sum)
-        c.withFooter(FooterKind::Sum);
-    return c;
-}
-
-ReportFilter filter(const char *label, const char *column)
-{
-    return {QString::fromUtf8(label), {QString::fromLatin1(column)}, FilterPattern::AsTyped};
-}
+using namespace reportrows;
 
 QList<ReportKind> buildKinds()
 {
@@ -34,7 +17,7 @@ QList<ReportKind> buildKinds()
     sheet.summary.sort = {{QStringLiteral("ckcode")}, {QStringLiteral("spcode")}};
     sheet.summary.columns = {col("ckcode", "仓库编码"),      col("ckname", "仓库名称", 100),
                              col("spcode", "商品编码", 100), col("spname", "商品名称", 160),
-                             num("zcsl", "账存数量", false), col("spsl", "实盘数量", 90)};
+                             num("zcsl", "账存数量"),        col("spsl", "实盘数量", 90)};
     sheet.summary.printTitle = QStringLiteral("盘点报表");
     sheet.summary.layout = QStringLiteral("pdbb");
     sheet.buttons = ReportButtons::StockList;
@@ -47,9 +30,9 @@ QList<ReportKind> buildKinds()
     gains.summary.sort = {{QStringLiteral("ckcode")}, {QStringLiteral("spcode")}};
     gains.summary.columns = {
         col("ckcode", "仓库编码"),      col("ckname", "仓库名称", 100), col("spcode", "商品编码", 100),
-        col("spname", "商品名称", 160), col("jldw", "单位", 50),        num("jhj", "成本价", false),
-        num("zcsl", "账存数量"),        num("zcje", "账存金额"),        num("spsl", "实盘数量"),
-        num("spje", "实盘金额"),        num("yksl", "盈亏数量"),        num("ykje", "盈亏金额"),
+        col("spname", "商品名称", 160), col("jldw", "单位", 50),        num("jhj", "成本价"),
+        num("zcsl", "账存数量", true),  num("zcje", "账存金额", true),  num("spsl", "实盘数量", true),
+        num("spje", "实盘金额", true),  num("yksl", "盈亏数量", true),  num("ykje", "盈亏金额", true),
         col("barcode", "条形码", 110),  col("bzgg", "包装", 50),        col("lb", "类别")};
     gains.summary.printTitle = QStringLiteral("盘点盈亏表");
     gains.summary.layout = QStringLiteral("pdykcx");

@@ -1,6 +1,5 @@
 #include "StockKinds.h"
 
-#include "server/common/DocumentForm.h"
 #include "server/common/DocumentRows.h"
 
 namespace server::stock {
@@ -11,7 +10,7 @@ using namespace documentrows;
 using platform::GridColumn;
 
 using E = HeaderEditor::Type;
-using L = LineColumn::Type;
+using T = LineColumn::Typing;
 
 const QList<GridColumn> kWarehouseColumns = cols({{"code", "仓库代码"},
                                                   {"name", "仓库名称"},
@@ -35,18 +34,18 @@ HeaderEditor remarkEditor()
 QList<LineColumn> stockLineColumns(bool stockColumn)
 {
     QList<LineColumn> columns = {
-        {"spcode", "货品编码", L::Text, 15, 0, true, true},
-        {"spname", "货品名称", L::Text, 100, 0, true},
-        {"jldw", "单位", L::Text, 10},
-        {"bzgg", "包装", L::Number, 0, 4},
-        {"js", "件数", L::Number, 2, 2, true, true, true},
-        {"ss", "散数", L::Number, 2, 2, true, true},
-        {"sl", "数量", L::Number, 2, 2, true, true, true},
-        {"jhj", "成本价", L::Number, 2, 2, true, true},
-        {"je", "金额", L::Number, 2, 2, false, false, true},
+        textLine("spcode", "货品编码", 15, T::WhileHeaderSaved),
+        textLine("spname", "货品名称", 100, T::Yes),
+        textLine("jldw", "单位", 10),
+        numberLine("bzgg", "包装", {.scale = 4}),
+        numberLine("js", "件数", {.places = 2, .typing = T::WhileHeaderSaved, .sum = true}),
+        numberLine("ss", "散数", {.places = 2, .typing = T::WhileHeaderSaved}),
+        numberLine("sl", "数量", {.places = 2, .typing = T::WhileHeaderSaved, .sum = true}),
+        numberLine("jhj", "成本价", {.places = 2, .typing = T::WhileHeaderSaved}),
+        numberLine("je", "金额", {.places = 2, .sum = true}),
     };
     if (stockColumn)
-        columns.append({"kcsl", "库存数量", L::Number, 0, 0});
+        columns.append(numberLine("kcsl", "库存数量", {.scale = 0}));
     return columns;
 }
 
@@ -357,17 +356,17 @@ QList<DocumentKind> buildKinds()
                      warehouseEditor("Ed3", "盘点仓：", "ck"),
                      remarkEditor()};
     count.lineColumns = {
-        {"spcode", "货品编码", L::Text, 15, 0, true, true},
-        {"spname", "货品名称", L::Text, 100, 0, true},
-        {"jldw", "单位", L::Text, 10},
-        {"bzgg", "包装", L::Number, 0, 4},
+        textLine("spcode", "货品编码", 15, T::WhileHeaderSaved),
+        textLine("spname", "货品名称", 100, T::Yes),
+        textLine("jldw", "单位", 10),
+        numberLine("bzgg", "包装", {.scale = 4}),
         // Packages follow the lock too: typing them would change an approved count.
-        {"js", "件数", L::Number, 2, 2, true, true, true},
-        {"ss", "散数", L::Number, 2, 2, true, true},
-        {"sl", "数量", L::Number, 2, 2, true, true},
-        {"jhj", "单价", L::Number, 2, 2, true, true},
-        {"je", "金额", L::Number, 2, 2},
-        {"barcode", "条型码", L::Text, 20},
+        numberLine("js", "件数", {.places = 2, .typing = T::WhileHeaderSaved, .sum = true}),
+        numberLine("ss", "散数", {.places = 2, .typing = T::WhileHeaderSaved}),
+        numberLine("sl", "数量", {.places = 2, .typing = T::WhileHeaderSaved}),
+        numberLine("jhj", "单价", {.places = 2, .typing = T::WhileHeaderSaved}),
+        numberLine("je", "金额", {.places = 2}),
+        textLine("barcode", "条型码", 20),
     };
     count.typedCodeStatement =
         "select code, name, jldw, bzgg, lsj, barcode from spda "
@@ -411,15 +410,17 @@ QList<DocumentKind> buildKinds()
                           salesmanEditor("业 务 员："),
                           remarkEditor()};
     correction.lineColumns = {
-        {"spcode", "货品编码", L::Text, 15, 0, true, true},
-        {"spname", "货品名称", L::Text, 100},
-        {"jldw", "单位", L::Text, 10},
-        {"bzgg", "包装", L::Number, 0, 4},
-        {"kcsl", "库存数量", L::Number, 2, 2},
-        {"gzsl", "更正数量", L::Number, 2, 2, true, true},
-        {"yksl", "盈亏数量", L::Number, 2, 2, false, false, true},
+        textLine("spcode", "货品编码", 15, T::WhileHeaderSaved),
+        textLine("spname", "货品名称", 100),
+        textLine("jldw", "单位", 10),
+        numberLine("bzgg", "包装", {.scale = 4}),
+        numberLine("kcsl", "库存数量", {.places = 2}),
+        numberLine("gzsl", "更正数量", {.places = 2, .typing = T::WhileHeaderSaved}),
+        numberLine("yksl", "盈亏数量", {.places = 2, .sum = true}),
     };
     correction.arithmetic = Arithmetic::Correction;
+    // A double-click in the lines opens the correction query.
+    correction.lineQuery = "Tkcgzdcx";
     correction.typedCodeStatement =
         "select code, name, jldw, bzgg, kcsl from spda_v "
         "where (code=:code or barcode=:barcode) and ckcode=:ckcode "
@@ -455,7 +456,5 @@ const DocumentKind *findStockKind(const QString &name)
             return &k;
     return nullptr;
 }
-
-DocumentContext documentContext(const AppContext &context) { return DocumentForm::documentContext(context); }
 
 }  // namespace server::stock

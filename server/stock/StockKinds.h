@@ -3,8 +3,6 @@
 #include "server/common/DocumentKinds.h"
 #include "server/common/DocumentStore.h"
 
-class AppContext;
-
 // The rows of the stock documents (transfer, direct receipt, material issue
 // and return, loss and gain, assembly, dismantling), the count document and
 // the stock correction, for the shared document window.
@@ -13,8 +11,5 @@ namespace server::stock {
 const QList<DocumentKind> &stockKinds();
 // By class name ("TCKDD") or form name ("ckdd"), ignoring case.
 const DocumentKind *findStockKind(const QString &name);
-
-// The document context of the application: connection, operator, WorkDateTo.
-DocumentContext documentContext(const AppContext &context);
 
 }  // namespace server::stock

@@ -1,5 +1,6 @@
 #pragma once
 
-// Gives the menu commands the payment and collection windows ("cgfkd",
-// "xsskd") and the document windows the approve-and-settle dialogs.
+// Gives the document windows the approve-and-settle dialogs of the receipts,
+// deliveries and returns (the payment and collection windows are rows of the
+// document kinds, registered with the trade windows).
 void registerSettlementWindows();

@@ -13,11 +13,9 @@
 #include "TestDatabase.h"
 #include "platform/DataGrid.h"
 #include "platform/Dataset.h"
+#include "server/common/DocumentForm.h"
 #include "server/common/SelectGoodsDialog.h"
-#include "server/stock/Tsprk.h"
-#include "server/stock/Ttld.h"
-#include "server/trade/Tcgdd.h"
-#include "server/trade/Tcgrkd.h"
+#include "server/stock/StockKinds.h"
 
 using server::DocumentContext;
 using server::DocumentForm;
@@ -59,13 +57,8 @@ void insertDocument(testsupport::AccountSet &set, const QString &kind)
 
 std::unique_ptr<DocumentForm> openKind(const QString &kind, const DocumentContext &context)
 {
-    if (kind == u"Tcgdd")
-        return std::make_unique<Tcgdd>(context);
-    if (kind == u"Tcgrkd")
-        return std::make_unique<Tcgrkd>(context);
-    if (kind == u"Tsprk")
-        return std::make_unique<Tsprk>(context);
-    return std::make_unique<Ttld>(context);
+    const server::DocumentKind *row = server::findDocumentKind(kind);
+    return std::make_unique<DocumentForm>(row ? *row : *server::stock::findStockKind(kind), context);
 }
 
 QModelIndex cell(DocumentForm &form, int row, const char *field)
@@ -221,7 +214,7 @@ void TestDocumentEntry::lineKeptByItsIdAcrossReRead()
                        "VALUES ('D1', '1202', '梨子', '个', 0, 0, 0, 0, 2.5, 0, 0), "
                        "('D1', '1301', '香蕉', '斤', 6, 0, 0, 0, 3, 0, 0)"));
     testsupport::MessageRecorder messages(testsupport::MessageRecorder::Mode::Strict);
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     clickCell(form, 1, "sl");

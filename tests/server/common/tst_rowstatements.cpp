@@ -94,7 +94,7 @@ void addDocumentKind(QList<Check> &checks, const DocumentKind &k)
     checks.append({n + QStringLiteral(" header"), selectOf(header, latin(k.headerTable)), {}});
     QStringList lines;
     for (const LineColumn &c : k.lineColumns)
-        lines << latin(c.field);
+        lines << c.field();
     lines += fieldsOf(k.typedCodeWrites, false);
     lines += fieldsOf(k.selectGoods.writes, false);
     lines += k.updateOnlyWhenChanged;

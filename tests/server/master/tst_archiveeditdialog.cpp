@@ -93,7 +93,7 @@ private slots:
         QFETCH(QString, expected);
         Fixture f;
         f.addCustomers(306);
-        Tkhdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tkhdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             d.navigator()->click(NavigatorBar::Insert);
             QVERIFY(!line(d, "dxDBEdit1")->isReadOnly());
@@ -330,7 +330,7 @@ private slots:
     {
         Fixture f;
         f.addCustomers(1);
-        Tkhdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tkhdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             d.navigator()->click(NavigatorBar::Edit);
             line(d, "dxDBEdit2")->setFocus();
@@ -359,7 +359,7 @@ private slots:
         f.exec(
             "INSERT INTO ryda (code, name, bm, xb, csrq, rzrq, jbgz, ywybz, zzbz, fgzbz, xl, zw) VALUES "
             "('01', '张三', '销售部', '女', '1990-05-06', '2020-01-02', 3500.5, 0, 1, 0, '本科', '主管')");
-        Tryda form(f.context());
+        ArchiveListForm form(QStringLiteral("Tryda"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             QToolButton *copy = d.findChild<QToolButton *>("Button1");
             QCOMPARE(copy->text(), QString("复制&V"));
@@ -406,7 +406,7 @@ private slots:
             picker.locate("华北");
             return int(QDialog::Accepted);
         });
-        Tkhdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tkhdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             QTest::keyClick(d.findChild<QLineEdit *>("dxDBButtonEdit1"), Qt::Key_Return,
                             Qt::KeyboardModifiers(modifiers));

@@ -71,7 +71,7 @@ private slots:
     void emptyArchive_deleteDisabledEditorAddsFirst()
     {
         Fixture f;
-        Tckda form(f.context());
+        ArchiveListForm form(QStringLiteral("Tckda"), f.context());
         QVERIFY(!form.findChild<QPushButton *>("BitBtn3")->isEnabled());
         f.onModal("editck", [](QDialog &d) {
             auto &editor = static_cast<master::ArchiveEditDialog &>(d);
@@ -95,7 +95,7 @@ private slots:
         Fixture f;
         f.addCustomers(2);
         f.exec("INSERT INTO xsdd001 (code, kh) VALUES ('X1', '00001')");
-        Tkhdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tkhdawh"), f.context());
         QCOMPARE(form.table()->text("code"), QString("00001"));
 
         f.messages().queueAnswer(QMessageBox::No);
@@ -124,7 +124,7 @@ private slots:
         Fixture f;
         f.addCustomers(306);
         f.exec("UPDATE khda SET bz = '甲,乙\"丙' WHERE code = '00002'");
-        Tkhdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tkhdawh"), f.context());
         form.grid()->selectRow(5);
         QCOMPARE(form.grid()->selectedRows().size(), 1);
         QTemporaryDir dir;
@@ -159,7 +159,7 @@ private slots:
     {
         Fixture f;
         {
-            QPointer<Tkhdawh> form = new Tkhdawh(f.context());
+            QPointer<ArchiveListForm> form = new ArchiveListForm(QStringLiteral("Tkhdawh"), f.context());
             QAction *balance = form->findChild<QAction *>("N14");
             QVERIFY(balance->isChecked());
             balance->trigger();
@@ -170,7 +170,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(form.isNull());
         }
-        Tkhdawh again(f.context());
+        ArchiveListForm again(QStringLiteral("Tkhdawh"), f.context());
         QVERIFY(!again.grid()->isColumnVisible("ye"));
         QVERIFY(!again.findChild<QAction *>("N14")->isChecked());
         QVERIFY(again.findChild<QAction *>("N12")->isChecked());
@@ -184,7 +184,7 @@ private slots:
         f.addCustomers(306);
         platform::report::PreparedReport shown;
         GridPrintExport::setPreviewAction([&](const platform::report::PreparedReport &r, QWidget *) { shown = r; });
-        Tkhdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tkhdawh"), f.context());
         form.findChild<QPushButton *>("BitBtn4")->click();
         QVERIFY(shown.pageCount() > 1);
         QCOMPARE(shown.title, QString("客户档案表"));
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(texts.contains(QString("第%1页共%1页").arg(shown.pageCount())));
         QVERIFY(texts.contains("【Quorin软件】"));
 
-        Tghsdawh suppliers(f.context());
+        ArchiveListForm suppliers(QStringLiteral("Tghsdawh"), f.context());
         suppliers.findChild<QAction *>("N15")->trigger();
         QCOMPARE(shown.title, QString("供货商档案"));
         QVERIFY(!shown.texts().contains("【Quorin软件】"));
@@ -206,7 +206,7 @@ private slots:
         f.exec("INSERT INTO ryda (code, name, ywybz, zzbz, fgzbz) VALUES ('001', '张三', 1, 0, 1)");
         platform::report::PreparedReport shown;
         GridPrintExport::setPreviewAction([&](const platform::report::PreparedReport &r, QWidget *) { shown = r; });
-        Tryda form(f.context());
+        ArchiveListForm form(QStringLiteral("Tryda"), f.context());
         platform::DataGrid *grid = form.grid();
         QCOMPARE(grid->model()->index(0, grid->columnOf("ywybz")).data().toString(), QString("√"));
         QCOMPARE(grid->model()->index(0, grid->columnOf("zzbz")).data().toString(), QString());
@@ -224,7 +224,7 @@ private slots:
         bool previewed = false;
         GridPrintExport::setPreviewAction(
             [&](const platform::report::PreparedReport &, QWidget *) { previewed = true; });
-        Tryda form(f.context());
+        ArchiveListForm form(QStringLiteral("Tryda"), f.context());
         form.findChild<QPushButton *>("BitBtn4")->click();
         QCOMPARE(f.modalsRun(), QStringList{"dyryda"});
         QVERIFY(!previewed);
@@ -237,7 +237,7 @@ private slots:
     {
         Fixture f;
         f.addCustomers(30);
-        Tkhdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tkhdawh"), f.context());
         QVERIFY(form.locateCode("00017"));
         QCOMPARE(form.table()->text("name"), QString("客户17"));
         QVERIFY(!form.locateCode("99999"));

@@ -116,7 +116,7 @@ private slots:
     {
         Fixture f;
         seedGoods(f, 3);
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         QCOMPARE(form.windowTitle(), QString("货品档案"));
         QCOMPARE(form.table()->text("ghsname"), QString("供货商甲"));
         QCOMPARE(form.table()->text("code"), QString("100001"));
@@ -143,7 +143,7 @@ private slots:
         seedGoods(f, 1177);
         f.exec("UPDATE spda SET code = 'G' || code");  // 101177 stays free
         f.exec("DELETE FROM spkcda");
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             QVERIFY(!d.editorOf("qckc")->isVisibleTo(&d));
             d.navigator()->click(NavigatorBar::Insert);
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QString, message);
         Fixture f;
         seedGoods(f, 2);
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             d.navigator()->click(NavigatorBar::Insert);
             if (!code.isEmpty())
@@ -233,7 +233,7 @@ private slots:
         Fixture f;
         seedGoods(f, 2);
         f.exec("UPDATE spda SET barcode = ''");
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             enter(d, "dxDBButtonEdit2", "6900");
             d.navigator()->click(NavigatorBar::Post);
@@ -255,7 +255,7 @@ private slots:
         Fixture f;
         seedGoods(f, 3);
         f.exec("UPDATE spda SET pybm = 'OLD', jhj = 20, wsjj = 3");
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             d.navigator()->click(NavigatorBar::Next);
             d.navigator()->click(NavigatorBar::Last);
@@ -315,7 +315,7 @@ private slots:
         Fixture f;
         seedGoods(f, 1);
         f.exec("UPDATE spda SET jhj = 5, wsjj = 1");
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             if (!rate.isEmpty()) {
                 auto *pick = d.findChild<platform::DbPickList *>("dxDBPickEdit1");
@@ -336,7 +336,7 @@ private slots:
         Fixture f;
         seedGoods(f, 1);
         f.exec("UPDATE spda SET suilu = 13");
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             auto *pick = d.findChild<platform::DbPickList *>("dxDBPickEdit1");
             QCOMPARE(pick->currentText(), QString("13"));
@@ -361,7 +361,7 @@ private slots:
         f.exec(
             "UPDATE spda SET jldw = '瓶', bzgg = 24, hyj = 14, pfj = 13, kcsx = 90, kcxx = 9, czsp = 1, "
             "zhsp = 1, cxj = 12, cxbz = 1, jqj = 9, cd = '上海', bz = '备', barcode = '6901'");
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             d.findChild<QToolButton *>("Button1")->click();
             QCOMPARE(form.table()->state(), State::Insert);
@@ -409,7 +409,7 @@ private slots:
         Fixture f;
         seedGoods(f, 1);
         f.exec("UPDATE spda SET czsp = :v", {{"v", stored}});
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             auto *pick = d.findChild<platform::DbPickList *>("dxDBPickEdit2");
             QStringList items;
@@ -437,7 +437,7 @@ private slots:
     {
         Fixture f;
         seedGoods(f, 1);
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             d.SpeedButton1Click();
             f.exec("UPDATE spda SET zhsp = 1");
@@ -457,7 +457,7 @@ private slots:
         seedGoods(f, 4);
         f.exec("UPDATE spda SET zhsp = 1 WHERE code = '100001'");
         f.exec("UPDATE spda SET sybz = 0 WHERE code = '100004'");
-        Tspdawh form(f.context());
+        ArchiveListForm form(QStringLiteral("Tspdawh"), f.context());
         QStringList offered;
         inEditor(f, form, [&](ArchiveEditDialog &d) {
             f.onModal("zhspda", [&](QDialog &dialog) {

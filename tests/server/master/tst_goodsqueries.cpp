@@ -11,7 +11,7 @@
 #include "server/master/ArchiveEditDialog.h"
 #include "server/master/ArchiveListForm.h"
 #include "server/master/ArchiveQueryForm.h"
-#include "server/master/GoodsWindows.h"
+#include "server/master/MasterWindows.h"
 #include "server/master/Thbspda.h"
 #include "server/master/Tspjqdy.h"
 
@@ -86,7 +86,7 @@ class TstGoodsQueries : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerGoodsWindows(); }
+    void initTestCase() { registerMasterWindows(); }
     void cleanup() { closeAll(); }
 
     void goodsQuery_data()
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QStringList, expected);
         Fixture f;
         seed(f);
-        Tcxspda form(f.context());
+        ArchiveQueryForm form(QStringLiteral("Tcxspda"), f.context());
         if (node)
             form.chooseNode(node);
         if (!editor.isEmpty()) {
@@ -149,7 +149,7 @@ private slots:
     {
         Fixture f;
         seed(f);
-        Tcxspda form(f.context());
+        ArchiveQueryForm form(QStringLiteral("Tcxspda"), f.context());
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         // Expanded: the root, 食品, 饮料 > 碳酸饮料 > 可乐类 (the last).
@@ -166,7 +166,7 @@ private slots:
     {
         Fixture f;
         seed(f);
-        Tkhdacx customers(f.context());
+        ArchiveQueryForm customers(QStringLiteral("Tkhdacx"), f.context());
         customers.chooseNode(2);
         customers.Button1Click();
         QCOMPARE(codes(customers), (QStringList{"00001", "00002"}));
@@ -174,7 +174,7 @@ private slots:
         customers.Button1Click();
         QCOMPARE(codes(customers), QStringList{"00002"});
 
-        Tghsdacx suppliers(f.context());
+        ArchiveQueryForm suppliers(QStringLiteral("Tghsdacx"), f.context());
         suppliers.Button1Click();  // the root, chosen from the start
         QCOMPARE(codes(suppliers), (QStringList{"10001", "10003"}));
         suppliers.chooseNode(5);
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(codes(suppliers), QStringList{"10003"});
 
         f.exec("INSERT INTO hyda (code, name, lxdh) VALUES ('8001', '会员甲', '1380'), ('8002', '会员乙', NULL)");
-        Thydacx members(f.context());
+        ArchiveQueryForm members(QStringLiteral("Thydacx"), f.context());
         members.Button1Click();
         QCOMPARE(codes(members), (QStringList{"8001", "8002"}));
         members.filter("Edit2")->setText("138%");
@@ -201,7 +201,7 @@ private slots:
             return 0;
         });
         {
-            Tcxspda form(f.context());
+            ArchiveQueryForm form(QStringLiteral("Tcxspda"), f.context());
             form.filter("Edit1")->setText("1021");
             form.Button1Click();
             form.Button3Click();
@@ -212,7 +212,7 @@ private slots:
         edited.clear();
         f.set().addOperator("0002", "", {"货品资料查询"});
         f.set().logIn(f.context(), "0002");
-        Tcxspda form(f.context());
+        ArchiveQueryForm form(QStringLiteral("Tcxspda"), f.context());
         form.Button1Click();
         form.Button3Click();
         QVERIFY(edited.isEmpty());
@@ -231,7 +231,7 @@ private slots:
             "INSERT INTO spda (code, name, lb) SELECT 'T' || lpad(i::text, 2, '0'), '标签' || i, '食品' "
             "FROM generate_series(1, 20) i");
         f.exec("INSERT INTO spjq_t (spcode, spname) VALUES ('OLD', '旧')");
-        Tcxspda form(f.context());
+        ArchiveQueryForm form(QStringLiteral("Tcxspda"), f.context());
         form.filter("Edit1")->setText("T%");
         form.Button1Click();
         form.Button5Click();

@@ -37,7 +37,7 @@ private slots:
     void add_keysAndParents()
     {
         Fixture f;
-        Tlbda form(f.context());
+        TreeArchiveForm form(QStringLiteral("Tlbda"), f.context());
         form.show();
         QCOMPARE(form.windowTitle(), QString("类别档案维护"));
         focus(form, 0);
@@ -80,12 +80,12 @@ private slots:
         f.addCustomers(2, "华东");
         f.exec("INSERT INTO ghsda (code, name, dq) VALUES ('10000', '供1', '华东')");
         {
-            Tlbda form(f.context());
+            TreeArchiveForm form(QStringLiteral("Tlbda"), f.context());
             focus(form, 1);
             name(form, "饮品");
             QCOMPARE(f.scalar("SELECT lb FROM spda").toString(), QString("饮品"));
         }
-        Tdqda regions(f.context());
+        TreeArchiveForm regions(QStringLiteral("Tdqda"), f.context());
         focus(regions, 1);
         name(regions, "华东区");
         QCOMPARE(f.scalar("SELECT count(*) FROM khda WHERE dq = '华东区'").toInt(), 2);
@@ -167,7 +167,7 @@ private slots:
                 out << model->index(r, 0, parent).data().toString();
             return out;
         };
-        Tlbda form(f.context());
+        TreeArchiveForm form(QStringLiteral("Tlbda"), f.context());
         const QModelIndex root = form.model()->indexOfKey(0);
         QCOMPARE(names(form.tree()->model(), root), QStringList({"安神", "北货", "中药"}));
         QCOMPARE(names(form.tree()->model(), form.model()->indexOfKey(3)), QStringList({"白茶", "茶叶"}));
@@ -180,7 +180,7 @@ private slots:
     {
         Fixture f;
         f.exec("INSERT INTO lbda VALUES (1, 'A', 0), (2, 'B', 1), (3, 'C', 2), (4, 'D', 0)");
-        Tlbda form(f.context());
+        TreeArchiveForm form(QStringLiteral("Tlbda"), f.context());
         auto at = [&](int k) { return QModelIndex(form.model()->indexOfKey(k)); };
         QVERIFY(!form.moveNode(at(1), at(3)));
         QVERIFY(!form.moveNode(at(1), at(1)));

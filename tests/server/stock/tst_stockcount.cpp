@@ -13,14 +13,13 @@
 #include "platform/Dataset.h"
 #include "platform/Decimal.h"
 #include "platform/report/ReportRenderer.h"
+#include "server/common/DocumentForm.h"
 #include "server/common/DocumentQueryForm.h"
 #include "server/common/ReportFrame.h"
 #include "server/common/ReportTemplateForm.h"
 #include "server/stock/StockCount.h"
 #include "server/stock/StockWindows.h"
-#include "server/stock/Tkcgz.h"
 #include "server/stock/Tpdgx.h"
-#include "server/stock/Tpdlr.h"
 #include "server/stock/Tpdqd.h"
 
 using testsupport::WindowFixture;
@@ -58,7 +57,7 @@ QStringList postingLog(testsupport::AccountSetFixture &set)
 // counted quantity, approved or not.
 void enterCount(WindowFixture &f, const QString &goods, const QString &counted, bool approve)
 {
-    auto *form = f.open<Tpdlr>(QStringLiteral("N43"));
+    auto *form = f.open<server::DocumentForm>(QStringLiteral("N43"));
     QVERIFY(form);
     click(*form, "Bit5");
     choose(*form, "Ed3", QStringLiteral("总仓"));
@@ -329,7 +328,7 @@ void TestStockCount::correction_figuresAndApproval()
     f.set().exec(
         QStringLiteral("UPDATE spkcda SET kcsl = 12 WHERE spcode = '1201' AND ckcode = 'C01';"
                        "DELETE FROM spkcda WHERE spcode = '1202' AND ckcode = 'C01';"));
-    auto *form = f.open<Tkcgz>(QStringLiteral("N139"));
+    auto *form = f.open<server::DocumentForm>(QStringLiteral("N139"));
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("库存更正单"));
     QVERIFY(!form->findChild<QAction *>(QStringLiteral("N9"))->isVisible());
@@ -389,7 +388,7 @@ void TestStockCount::correction_doubleClickOpensQueryModally()
     f.set().exec(
         QStringLiteral("INSERT INTO kcgz001 (code, kdrq, dkr, ck, ywy, zt) "
                        "VALUES ('K1', '2026-03-01', 'SYSTEM', 'C01', 'Y01', '未审核')"));
-    auto *form = f.open<Tkcgz>(QStringLiteral("N139"));
+    auto *form = f.open<server::DocumentForm>(QStringLiteral("N139"));
     QTableView *grid = form->lineGrid();
     QPointer<QWidget> opened;
     onModal<server::DocumentQueryForm>([&opened](server::DocumentQueryForm *q) {

@@ -13,19 +13,12 @@
 #include "platform/Decimal.h"
 #include "platform/report/ReportRenderer.h"
 #include "server/common/DialogGrid.h"
+#include "server/common/DocumentForm.h"
 #include "server/common/MenuCommands.h"
 #include "server/common/PrintKinds.h"
 #include "server/common/ReportTemplateForm.h"
 #include "server/common/SelectGoodsDialog.h"
 #include "server/stock/StockKinds.h"
-#include "server/stock/TCKDD.h"
-#include "server/stock/Tlld.h"
-#include "server/stock/Tpdlr.h"
-#include "server/stock/Tspcxd.h"
-#include "server/stock/Tsprk.h"
-#include "server/stock/Tspzzd.h"
-#include "server/stock/Tsyd.h"
-#include "server/stock/Ttld.h"
 
 using server::DocumentContext;
 using server::DocumentForm;
@@ -45,23 +38,10 @@ DocumentContext contextOf(const testsupport::AccountSet &set)
 
 std::unique_ptr<DocumentForm> openKind(const QString &className, const DocumentContext &context)
 {
-    if (className == u"TCKDD")
-        return std::make_unique<TCKDD>(context);
-    if (className == u"Tsprk")
-        return std::make_unique<Tsprk>(context);
-    if (className == u"Tlld")
-        return std::make_unique<Tlld>(context);
-    if (className == u"Ttld")
-        return std::make_unique<Ttld>(context);
-    if (className == u"Tsyd")
-        return std::make_unique<Tsyd>(context);
-    if (className == u"Tspzzd")
-        return std::make_unique<Tspzzd>(context);
-    if (className == u"Tspcxd")
-        return std::make_unique<Tspcxd>(context);
-    if (className == u"Tpdlr")
-        return std::make_unique<Tpdlr>(context);
-    return {};
+    const server::DocumentKind *kind = server::stock::findStockKind(className);
+    if (!kind)
+        return {};
+    return std::make_unique<DocumentForm>(*kind, context);
 }
 
 // Every stock row as "warehouse/goods=quantity", non-zero ones only.
@@ -262,8 +242,8 @@ void TestStockDocuments::approve_secondWorkstationRefused()
                        "INSERT INTO ckll002 (code, spcode, spname, sl, jhj, je) "
                        "VALUES ('L1', '1201', '苹果', 3, 10, 30)"));
     MessageRecorder messages(MessageRecorder::Mode::Strict);
-    Tlld first(contextOf(set));
-    Tlld second(contextOf(set));
+    server::DocumentForm first(*server::stock::findStockKind(QStringLiteral("Tlld")), contextOf(set));
+    server::DocumentForm second(*server::stock::findStockKind(QStringLiteral("Tlld")), contextOf(set));
     messages.expect(kQuestion).expect(kApproved);
     trigger(first, "N3");
     QCOMPARE(stock(set), QStringList{"C01/1201=4"});
@@ -291,7 +271,7 @@ void TestStockDocuments::approve_unsavedHeaderGoesWithIt()
                        "INSERT INTO sprk002 (code, spcode, spname, sl, jhj, je) "
                        "VALUES ('S1', '1202', '梨子', 5, 2.5, 12.5)"));
     MessageRecorder messages(MessageRecorder::Mode::Strict);
-    Tsprk form(contextOf(set));
+    server::DocumentForm form(*server::stock::findStockKind(QStringLiteral("Tsprk")), contextOf(set));
     choose(form, "Ed3", QStringLiteral("分仓"));
     QVERIFY(form.isHeaderDirty());
     messages.expect(kQuestion).expect(kApproved);
@@ -391,7 +371,7 @@ void TestStockDocuments::lineArithmetic_andBadInput()
     testsupport::AccountSet set;
     set.exec(stockMasterData());
     MessageRecorder messages(MessageRecorder::Mode::Strict);
-    Tsyd form(contextOf(set));
+    server::DocumentForm form(*server::stock::findStockKind(QStringLiteral("Tsyd")), contextOf(set));
     newDocument(form, {"Ed3=总仓", "Ed4=张三"});
     QCOMPARE(set.scalar(QStringLiteral("SELECT lx FROM syd001")).toString(), QStringLiteral("报损"));
     type(form, 0, "spcode", QStringLiteral("1201"));

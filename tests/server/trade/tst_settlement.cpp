@@ -12,14 +12,13 @@
 #include "WindowFixture.h"
 #include "platform/DataGrid.h"
 #include "platform/MoneyEdit.h"
+#include "server/common/DocumentForm.h"
 #include "server/common/DocumentStore.h"
 #include "server/common/MenuCommands.h"
 #include "server/common/PrintKinds.h"
 #include "server/trade/ApprovePostDialog.h"
 #include "server/trade/SettlementWindows.h"
-#include "server/trade/Tcgfkd.h"
-#include "server/trade/Tcgrkd.h"
-#include "server/trade/Txsskd.h"
+#include "server/trade/TradeWindows.h"
 
 using testsupport::DialogDriver;
 using testsupport::ModalWindow;
@@ -74,9 +73,9 @@ QAbstractItemView *grid(QWidget *form) { return form->findChild<QAbstractItemVie
 void trigger(QWidget *form, const char *action) { form->findChild<QAction *>(QLatin1String(action))->trigger(); }
 
 // Opens the receipt window on D1 with its first line current.
-Tcgrkd *openReceipt(WindowFixture &f)
+server::DocumentForm *openReceipt(WindowFixture &f)
 {
-    auto *form = f.open<Tcgrkd>(QStringLiteral("N32"));
+    auto *form = f.open<server::DocumentForm>(QStringLiteral("N32"));
     if (form)
         grid(form)->setCurrentIndex(grid(form)->model()->index(0, 1));
     return form;
@@ -85,7 +84,7 @@ Tcgrkd *openReceipt(WindowFixture &f)
 // F10 in the receipt window: the dialog opens with the total, the amount is
 // typed and 确定 pressed; a dialog still open afterwards is cancelled.
 // Returns whether the dialog was still open after 确定.
-bool approveThroughDialog(Tcgrkd *form, const QString &amount)
+bool approveThroughDialog(server::DocumentForm *form, const QString &amount)
 {
     bool stayed = false;
     DialogDriver driver;
@@ -179,7 +178,7 @@ class TestSettlement : public QObject
 private slots:
     void initTestCase()
     {
-        MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>());
+        registerTradeWindows();
         registerSettlementWindows();
     }
     void cleanup() { WindowFixture::closeAll(); }
@@ -211,7 +210,8 @@ private slots:
 void TestSettlement::kindRows_agreeWithMenuPrintAndViews()
 {
     WindowFixture f;
-    for (const server::DocumentKind *kind : {&Tcgfkd::kind(), &Txsskd::kind()}) {
+    for (const server::DocumentKind *kind :
+         {&*server::findDocumentKind(QStringLiteral("Tcgfkd")), &*server::findDocumentKind(QStringLiteral("Txsskd"))}) {
         const MenuCommand *command = MenuCommands::find(kind->menuCommand());
         QVERIFY(command);
         QCOMPARE(command->formName, kind->formName());
@@ -268,7 +268,7 @@ void TestSettlement::dialog_amounts()
     insertApproved(f, QStringLiteral("R0"), QStringLiteral("G01"), QStringLiteral("30"), QStringLiteral("0"));
     insertReceipt(f);
     const QString stock = text(f, QStringLiteral("SELECT kcsl FROM spkcda WHERE spcode = '1201' AND ckcode = 'C01'"));
-    Tcgrkd *form = openReceipt(f);
+    server::DocumentForm *form = openReceipt(f);
     QVERIFY(form);
     for (const QString &m : messages)
         f.messages().expect(m, m == kApproveQuestion && !approved ? QMessageBox::No : QMessageBox::NoButton);
@@ -307,7 +307,7 @@ void TestSettlement::dialog_settlementRight()
     f.set().addOperator(QStringLiteral("U2"), QString(), {QStringLiteral("采购收货")});
     insertMasterData(f);
     insertReceipt(f);
-    Tcgrkd *form = openReceipt(f);
+    server::DocumentForm *form = openReceipt(f);
     QVERIFY(form);
     f.messages().expect(QStringLiteral("您无权执行该功能。"));
     QVERIFY(approveThroughDialog(form, QStringLiteral("50")));
@@ -334,7 +334,7 @@ void TestSettlement::dialog_pendingPaymentEditSavedFirst()
     QVERIFY(payment->isHeaderDirty());
     QVERIFY(payment->findChild<QPushButton *>(QStringLiteral("Bit5"))->isEnabled());
 
-    Tcgrkd *form = openReceipt(f);
+    server::DocumentForm *form = openReceipt(f);
     QVERIFY(form);
     f.messages().expect(kApproveQuestion).expect(kApproved);
     QVERIFY(!approveThroughDialog(form, QStringLiteral("100")));
@@ -360,7 +360,7 @@ void TestSettlement::dialog_failureInsideSettlementPostsNothing()
         "RAISE EXCEPTION 'line refused'; END $$;"
         "CREATE TRIGGER refuse_line BEFORE INSERT ON cgfk002 FOR EACH ROW EXECUTE FUNCTION refuse_line();")));
     const QString stock = text(f, QStringLiteral("SELECT kcsl FROM spkcda WHERE spcode = '1201' AND ckcode = 'C01'"));
-    Tcgrkd *form = openReceipt(f);
+    server::DocumentForm *form = openReceipt(f);
     QVERIFY(form);
     f.messages().expect(kApproveQuestion).expect(QStringLiteral("line refused"));
     QVERIFY(approveThroughDialog(form, QStringLiteral("100")));
@@ -377,7 +377,7 @@ void TestSettlement::dialog_receiptApprovedElsewhere()
     WindowFixture f;
     insertMasterData(f);
     insertReceipt(f);
-    Tcgrkd *form = openReceipt(f);
+    server::DocumentForm *form = openReceipt(f);
     QVERIFY(form);
     f.messages().expect(kApproveQuestion).expect(QStringLiteral("单据已经入账,不能再做修改."));
     DialogDriver driver;
@@ -401,7 +401,7 @@ namespace {
 const server::DocumentKind &returnKind()
 {
     static const server::DocumentKind kind = [] {
-        server::DocumentKind k = Tcgrkd::kind();
+        server::DocumentKind k = *server::findDocumentKind(QStringLiteral("Tcgrkd"));
         k.className = "Tcgthd";
         k.headerTable = "CGTH001";
         k.lineTable = "CGTH002";

@@ -18,10 +18,10 @@
 #include "platform/Dataset.h"
 #include "platform/report/ReportRenderer.h"
 #include "server/common/DialogGrid.h"
+#include "server/common/DocumentForm.h"
 #include "server/common/MenuCommands.h"
 #include "server/common/ReportTemplateForm.h"
 #include "server/common/SelectGoodsDialog.h"
-#include "server/trade/Tcgrkd.h"
 
 using server::DocumentContext;
 using testsupport::MessageRecorder;
@@ -139,7 +139,7 @@ private slots:
 // form, rights name and caption, and the command becomes available with the window.
 void TestTcgrkd::kindRow_agreesWithItsMenuCommand()
 {
-    const server::DocumentKind &kind = Tcgrkd::kind();
+    const server::DocumentKind &kind = *server::findDocumentKind(QStringLiteral("Tcgrkd"));
     const MenuCommand *command = MenuCommands::find(kind.menuCommand());
     QVERIFY(command);
     QCOMPARE(command->formName, kind.formName());
@@ -147,7 +147,9 @@ void TestTcgrkd::kindRow_agreesWithItsMenuCommand()
     QCOMPARE(command->rightsName, kind.rightsName());
     QCOMPARE(command->windowCaption, kind.caption());
     QVERIFY(server::findPrintKind(QLatin1String(kind.printKind)));
-    QVERIFY(MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), MenuCommands::windowOf<Tcgrkd>()));
+    QVERIFY(MenuCommands::setWindowFactory(QStringLiteral("cgrkd"), [&kind](AppContext &context) -> QWidget * {
+        return new server::DocumentForm(kind, context);
+    }));
     QVERIFY(command->available());
 }
 
@@ -158,14 +160,14 @@ void TestTcgrkd::open_showsNewestDocument()
     insertDocumentMasterData(set);
     MessageRecorder messages;
     {
-        Tcgrkd empty(contextOf(set));
+        server::DocumentForm empty(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
         QVERIFY(empty.findChild<QLineEdit *>(QStringLiteral("Ed1"))->text().isEmpty());
         QVERIFY(!empty.findChild<QPushButton *>(QStringLiteral("Bit8"))->isEnabled());
         QVERIFY(!empty.findChild<QPushButton *>(QStringLiteral("Bit6"))->isEnabled());
     }
     insertReceipt(set, QStringLiteral("Z9"));
     insertReceipt(set, QStringLiteral("A1"));
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     QCOMPARE(form.objectName(), QStringLiteral("cgrkd"));
     QCOMPARE(form.windowTitle(), QStringLiteral("采购收货单"));
     QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("Ed1"))->text(), QStringLiteral("A1"));
@@ -186,7 +188,7 @@ void TestTcgrkd::receipt_filledSavedAndReopened()
     insertDocumentMasterData(set);
     MessageRecorder messages;
     {
-        Tcgrkd form(contextOf(set));
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
         click(form, "Bit5");
         QCOMPARE(form.currentCode(), QStringLiteral("20260301001"));
         QVERIFY(form.isHeaderDirty());
@@ -222,7 +224,7 @@ void TestTcgrkd::receipt_filledSavedAndReopened()
         QCOMPARE(grid->footerText(grid->columnOf(QStringLiteral("sl"))), QStringLiteral("81.000"));
         QCOMPARE(grid->footerText(grid->columnOf(QStringLiteral("je"))), QStringLiteral("517.900"));
     }
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     QCOMPARE(form.currentCode(), QStringLiteral("20260301001"));
     const QStringList expected = {"1201 3.000 2.000 38.000 10.000 0.00 380.000",
                                   "1202 0.000 5.000 5.000 2.500 0.00 12.500",
@@ -245,7 +247,7 @@ void TestTcgrkd::newDocument_numberClash()
     insertDocumentMasterData(set);
     insertAheadOfEveryInsert(set);
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     click(form, "Bit5");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("单号被占用,请重试一次.")});
     QCOMPARE(messages.last().icon, platform::MsgIcon::Error);
@@ -265,7 +267,7 @@ void TestTcgrkd::dirtyHeader_locksCodeAndQuantity()
     insertDocumentMasterData(set);
     insertReceipt(set);
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     QVERIFY(lineModel(form)->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable);
     choose(form, "Ed3", QStringLiteral("乙供货商"));
     QVERIFY(form.findChild<QPushButton *>(QStringLiteral("Bit6"))->isEnabled());
@@ -291,7 +293,7 @@ void TestTcgrkd::headerLookUp_typedNames()
     insertDocumentMasterData(set);
     insertReceipt(set);
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     auto *ed3 = form.findChild<platform::DbLookupEdit *>(QStringLiteral("Ed3"));
     QVERIFY(ed3);
     QCOMPARE(ed3->grid()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("所属地区"));
@@ -344,7 +346,7 @@ void TestTcgrkd::lineInput_refusals()
     insertReceipt(set);
     const QString before = testsupport::fingerprint(set);
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     type(form, 0, field.constData(), text);
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(testsupport::fingerprint(set), before);
@@ -373,7 +375,7 @@ void TestTcgrkd::commands_refusedOnApprovedDocument()
     if (!approvedElsewhere)
         set.exec(approve);
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     if (approvedElsewhere)
         set.exec(approve);
     else
@@ -412,7 +414,7 @@ void TestTcgrkd::lineTyping_refusedAfterApprovalElsewhere()
     insertDocumentMasterData(set);
     insertReceipt(set);
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     set.exec(QStringLiteral("UPDATE cgsh001 SET zt = '审核入账', shr = 'U2'"));
     const QString before = testsupport::fingerprint(set);
     type(form, row, field.constData(), text);
@@ -433,7 +435,7 @@ void TestTcgrkd::deleteLine_keepsTotal()
         QStringLiteral("INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) VALUES "
                        "('D1', '1202', '梨子', 1, 5, 5), ('D1', '1202', '梨子', 1, 5, 5)"));
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     auto *grid = form.findChild<QTableView *>(QStringLiteral("DBGridEh1"));
     grid->setCurrentIndex(cell(form, 1, "spname"));
     messages.queueAnswer(QMessageBox::No);
@@ -486,7 +488,7 @@ void TestTcgrkd::approve_requirements()
     int runs = 0;
     server::DocumentForm::setDialogRunner(QStringLiteral("Tcgshshrz"), [&runs](server::DocumentAccess &) { ++runs; });
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     form.findChild<QTableView *>(QStringLiteral("DBGridEh1"))->setCurrentIndex(cell(form, 0, "spname"));
     trigger(form, "N3");
     server::DocumentForm::setDialogRunner(QStringLiteral("Tcgshshrz"), {});
@@ -526,7 +528,7 @@ void TestTcgrkd::selectGoods_filters()
     testsupport::AccountSet set;
     insertDocumentMasterData(set);
     insertReceipt(set);
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     server::SelectGoodsDialog dialog(form.documentKind().selectGoods, form, &form);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("选择货品--采购收货单"));
     auto *edit = dialog.findChild<QLineEdit *>(box);
@@ -548,7 +550,7 @@ void TestTcgrkd::selectGoods_okReplacesAddAppends()
     insertDocumentMasterData(set);
     insertReceipt(set);
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     form.findChild<QTableView *>(QStringLiteral("DBGridEh1"))->setCurrentIndex(cell(form, 0, "spname"));
     auto pick = [&form](const QString &code, const char *button) {
         server::SelectGoodsDialog dialog(form.documentKind().selectGoods, form, &form);
@@ -582,7 +584,7 @@ void TestTcgrkd::selectGoods_byKeys()
     insertDocumentMasterData(set);
     insertReceipt(set);
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     server::SelectGoodsDialog dialog(form.documentKind().selectGoods, form, &form);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -614,7 +616,7 @@ void TestTcgrkd::selectGoods_gridColumnFilterAndLayout()
     testsupport::AccountSet set;
     insertDocumentMasterData(set);
     insertReceipt(set);
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     auto codes = [](server::DialogGrid *grid) {
         QStringList got;
         for (int r = 0; r < grid->model()->rowCount(); ++r)
@@ -662,7 +664,7 @@ void TestTcgrkd::lineGrid_layoutKeptPerKind()
     insertDocumentMasterData(set);
     insertReceipt(set);
     {
-        Tcgrkd form(contextOf(set));
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
         form.show();
         QHeaderView *header = form.lineGrid()->horizontalHeader();
         const int je = form.lineGrid()->columnOf(QStringLiteral("je"));
@@ -670,7 +672,7 @@ void TestTcgrkd::lineGrid_layoutKeptPerKind()
         header->moveSection(header->visualIndex(je), 0);
         form.hide();  // as the window closes
     }
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     QHeaderView *header = form.lineGrid()->horizontalHeader();
     const int je = form.lineGrid()->columnOf(QStringLiteral("je"));
     QCOMPARE(header->sectionSize(je), 133);
@@ -688,7 +690,7 @@ void TestTcgrkd::renumber()
     insertReceipt(set, QStringLiteral("A-1"));
     insertReceipt(set, QStringLiteral("D1"));
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     QStringList results;
     for (const QString &typed : {QStringLiteral("a-1 "), QStringLiteral("   "), QStringLiteral(" N-2  ")}) {
         onModal<QDialog>([typed](QDialog *d) {
@@ -722,7 +724,7 @@ void TestTcgrkd::find_dirtyHeaderAndArchivedDocument()
         QStringLiteral("INSERT INTO cgsh001bak (code, kdrq, kdr, zt, ghs) "
                        "VALUES ('OLD1', '2025-01-01', 'SYSTEM', '审核入账', 'G01')"));
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     choose(form, "Ed3", QStringLiteral("乙供货商"));
     auto pickRow = [](const QString &code) {
         onModal<QDialog>([code](QDialog *d) {
@@ -760,7 +762,7 @@ void TestTcgrkd::print_receipt()
     QList<platform::report::PreparedReport> prints;
     ReportTemplateForm::setPrintAction(
         [&prints](const platform::report::PreparedReport &r, QWidget *) { prints.append(r); });
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     messages.queueAnswer(QMessageBox::No);
     click(form, "BitBtn6");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("单据未审核,是否继续打印?")});

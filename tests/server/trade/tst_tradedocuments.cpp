@@ -13,6 +13,7 @@
 #include "platform/DateEdit.h"
 #include "platform/report/ReportRenderer.h"
 #include "server/common/DialogGrid.h"
+#include "server/common/DocumentForm.h"
 #include "server/common/MenuCommands.h"
 #include "server/common/PrintKinds.h"
 #include "server/common/ReportTemplateForm.h"
@@ -21,13 +22,7 @@
 #include "server/trade/PullSourceDialog.h"
 #include "server/trade/SelectPriceDialog.h"
 #include "server/trade/SettlementWindows.h"
-#include "server/trade/Tcgdd.h"
-#include "server/trade/Tcgrkd.h"
-#include "server/trade/Tcgthd.h"
 #include "server/trade/TradeWindows.h"
-#include "server/trade/Txschd.h"
-#include "server/trade/Txsdd.h"
-#include "server/trade/Txsthd.h"
 
 using namespace tradetest;
 using testsupport::MessageRecorder;
@@ -50,18 +45,9 @@ void insertTradeMasterData(testsupport::AccountSet &set)
 
 std::unique_ptr<server::DocumentForm> openWindow(const QString &className, const testsupport::AccountSet &set)
 {
-    const server::DocumentContext context = contextOf(set);
-    if (className == u"Tcgdd")
-        return std::make_unique<Tcgdd>(context);
-    if (className == u"Txsdd")
-        return std::make_unique<Txsdd>(context);
-    if (className == u"Tcgthd")
-        return std::make_unique<Tcgthd>(context);
-    if (className == u"Txschd")
-        return std::make_unique<Txschd>(context);
-    if (className == u"Txsthd")
-        return std::make_unique<Txsthd>(context);
-    return std::make_unique<Tcgrkd>(context);
+    const server::DocumentKind *kind = server::findDocumentKind(className);
+    return std::make_unique<server::DocumentForm>(kind ? *kind : *server::findDocumentKind(QStringLiteral("Tcgrkd")),
+                                                  contextOf(set));
 }
 
 // A document of `className` numbered `code` with the header columns of
@@ -149,6 +135,8 @@ private slots:
     void initTestCase();
     void kindRows_openFromTheirCommands_data();
     void kindRows_openFromTheirCommands();
+    void headerLabels_redOnSalesReturn_data();
+    void headerLabels_redOnSalesReturn();
     void typedCode_data();
     void typedCode();
     void lastPrice_typedAndPicked();
@@ -229,6 +217,33 @@ void TestTradeDocuments::kindRows_openFromTheirCommands()
         QCOMPARE(n4->text(), pullCaption);
     QCOMPARE(form->findChild<QAction *>(QStringLiteral("N3"))->isVisible(), approve);
     QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestTradeDocuments::headerLabels_redOnSalesReturn_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("sales return") << "Txsthd" << true;
+    QTest::newRow("purchase return") << "Tcgthd" << false;
+    QTest::newRow("receipt") << "Tcgrkd" << false;
+}
+
+// Protects: the sales return's header labels are red (a flag of its row); other
+// kinds keep the window's colour.
+void TestTradeDocuments::headerLabels_redOnSalesReturn()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, red);
+    testsupport::AccountSet set;
+    MessageRecorder messages;
+    auto form = openWindow(className, set);
+    const QList<QLabel *> labels = form->findChild<QWidget *>(QStringLiteral("Panel1"))->findChildren<QLabel *>();
+    QVERIFY(labels.size() > 3);
+    for (QLabel *label : labels) {
+        // The state's red ellipse is every kind's.
+        if (label->objectName() != u"DBText1")
+            QVERIFY2(label->styleSheet().contains(u"red") == red, qPrintable(label->text()));
+    }
 }
 
 void TestTradeDocuments::typedCode_data()
@@ -340,7 +355,7 @@ void TestTradeDocuments::lastPrice_typedAndPicked()
     insertDocument(set, QStringLiteral("Txsthd"), QStringLiteral("R1"), QStringLiteral("kh=K2 ck=C01"));
     MessageRecorder messages;
     {
-        Txschd form(contextOf(set));
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Txschd")), contextOf(set));
         type(form, 0, "spcode", QStringLiteral("1201"));
         type(form, 1, "spcode", QStringLiteral("1202"));
         onModal<server::SelectGoodsDialog>([](server::SelectGoodsDialog *d) {
@@ -355,7 +370,7 @@ void TestTradeDocuments::lastPrice_typedAndPicked()
     QCOMPARE(linesOf(set, "xsch002 WHERE code = 'D1'", QStringLiteral("spcode, dj, jhj")),
              (QStringList{"1201 9.50 10.0000", "1202 8.50 2.5000", "1201 9.50 10.0000"}));
     {
-        Txsthd form(contextOf(set));
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Txsthd")), contextOf(set));
         type(form, 0, "spcode", QStringLiteral("1201"));  // another customer: wholesale price
         onModal<server::SelectGoodsDialog>([](server::SelectGoodsDialog *d) {
             auto *code = d->findChild<QLineEdit *>(QStringLiteral("Edit1"));
@@ -528,7 +543,7 @@ void TestTradeDocuments::deliveryStockTest()
     int runs = 0;
     server::DocumentForm::setDialogRunner(QStringLiteral("Txschshrz"), [&runs](server::DocumentAccess &) { ++runs; });
     MessageRecorder messages;
-    Txschd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Txschd")), contextOf(set));
     const QString before = testsupport::fingerprint(set);
     grid(form)->setCurrentIndex(cell(form, 0, "spname"));
     trigger(form, "N3");
@@ -550,7 +565,7 @@ void TestTradeDocuments::order_receivedEndToEnd()
     MessageRecorder messages;
     QString order;
     {
-        Tcgdd form(contextOf(set));
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgdd")), contextOf(set));
         click(form, "Bit5");
         order = form.currentCode();
         choose(form, "Ed3", QStringLiteral("甲供货商"));
@@ -565,7 +580,7 @@ void TestTradeDocuments::order_receivedEndToEnd()
     QCOMPARE(set.scalar(QStringLiteral("SELECT concat_ws(' ', ghs, ywy, zzzx, zt, zje) FROM cgdd001")).toString(),
              QStringLiteral("G01 张三 0 正在执行 275.00"));
     {
-        Tcgrkd form(contextOf(set));
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
         click(form, "Bit5");
         choose(form, "Ed5", QStringLiteral("总仓"));
         choose(form, "Ed4", QStringLiteral("张三"));
@@ -579,7 +594,7 @@ void TestTradeDocuments::order_receivedEndToEnd()
     QCOMPARE(linesOf(set, "cgdd002", QStringLiteral("spcode, sl, shsl")),
              (QStringList{"1201 25.000 25", "1202 10.000 10"}));
     QCOMPARE(set.scalar(QStringLiteral("SELECT zt FROM cgdd001")).toString(), QStringLiteral("执行完毕"));
-    Tcgdd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgdd")), contextOf(set));
     QVERIFY(!(lineModel(form)->flags(cell(form, 0, "sl")) & Qt::ItemIsEditable));
     QVERIFY(!form.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->isEnabled());
     trigger(form, "N9");
@@ -595,7 +610,7 @@ void TestTradeDocuments::order_lineEditKeepsItOpen()
     insertDocument(set, QStringLiteral("Tcgdd"), QStringLiteral("O1"), QStringLiteral("ghs=G01"));
     insertLine(set, "cgdd002", QStringLiteral("O1"), QStringLiteral("'1201', '苹果', 12, 5, 10, 0, 50"));
     MessageRecorder messages;
-    Tcgdd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgdd")), contextOf(set));
     type(form, 0, "spcode", QStringLiteral("1202"));
     type(form, 0, "sl", QStringLiteral("4"));
     QCOMPARE(linesOf(set, "cgdd002", QStringLiteral("spcode, sl, shsl")), QStringList{"1202 4.000 0"});
@@ -626,7 +641,7 @@ void TestTradeDocuments::order_deliveryDate()
     insertTradeMasterData(set);
     insertDocument(set, QStringLiteral("Tcgdd"), QStringLiteral("O1"), QStringLiteral("ghs=G01"));
     MessageRecorder messages;
-    Tcgdd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgdd")), contextOf(set));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     auto *date = form.findChild<platform::DateEdit *>(QStringLiteral("Ed8"));
@@ -734,7 +749,7 @@ void TestTradeDocuments::pull_openQuantitiesReplaceTypedLines()
     for (int i = 0; i < 3; ++i)
         insertLine(set, "cgsh002", QStringLiteral("R1"), QStringLiteral("'2001', '橙子', 1, 1, 5, 0, 5"));
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     pullFrom(QStringLiteral("O1"));
     trigger(form, "N4");
     QCOMPARE(linesOf(set, "cgsh002", QStringLiteral("spcode, sl, js, ss, dj, sui, je, ddcode")),
@@ -759,7 +774,7 @@ void TestTradeDocuments::pull_fullyReceivedOrderEmptiesReceipt()
     insertDocument(set, QStringLiteral("Tcgrkd"), QStringLiteral("R1"), QStringLiteral("ghs=G01 ck=C01"));
     insertLine(set, "cgsh002", QStringLiteral("R1"), QStringLiteral("'1201', '苹果', 12, 1, 5, 0, 5"));
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     pullFrom(QStringLiteral("O1"));
     trigger(form, "N4");
     QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM cgsh002")).toInt(), 0);
@@ -781,7 +796,7 @@ void TestTradeDocuments::pull_listsOnlyRunningOrders()
     insertLine(set, "cgdd002", QStringLiteral("O1"), QStringLiteral("'1202', '梨子', 0, 1, 2, 0, 2"));
     insertDocument(set, QStringLiteral("Tcgrkd"), QStringLiteral("R1"), QStringLiteral("ck=C01"));
     MessageRecorder messages;
-    Tcgrkd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgrkd")), contextOf(set));
     QString title, sum;
     QStringList sources, lines;
     onModal<PullSourceDialog>([&](PullSourceDialog *d) {
@@ -820,7 +835,7 @@ void TestTradeDocuments::pull_returnsCopyWholeLines()
     insertDocument(set, QStringLiteral("Txsthd"), QStringLiteral("X1"), QStringLiteral("kh=K1 ck=C01"));
     MessageRecorder messages;
     {
-        Tcgthd form(contextOf(set));
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Tcgthd")), contextOf(set));
         pullFrom(QStringLiteral("R1"));
         trigger(form, "N4");
     }
@@ -829,7 +844,7 @@ void TestTradeDocuments::pull_returnsCopyWholeLines()
     QCOMPARE(set.scalar(QStringLiteral("SELECT concat_ws(' ', ghs, zje) FROM cgth001 WHERE code = 'T1'")).toString(),
              QStringLiteral("G01 150.00"));
     {
-        Txsthd form(contextOf(set));
+        server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Txsthd")), contextOf(set));
         onModal<PullSourceDialog>([](PullSourceDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("选择销售出货单"));
             d->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
@@ -863,7 +878,7 @@ void TestTradeDocuments::pull_failureOrLockKeepsOldLines()
     if (!approvedMeanwhile)
         set.exec(QStringLiteral("ALTER TABLE xsch002 ADD CONSTRAINT no_pears CHECK (spcode <> '1202')"));
     MessageRecorder messages;
-    Txschd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Txschd")), contextOf(set));
     const QString before = testsupport::fingerprint(set);
     onModal<PullSourceDialog>([&set, approvedMeanwhile](PullSourceDialog *d) {
         if (approvedMeanwhile)
@@ -914,7 +929,7 @@ void TestTradeDocuments::selectPrice()
     insertDocument(set, QStringLiteral("Txschd"), QStringLiteral("D1"), QStringLiteral("kh=K1 ck=C01"));
     insertLine(set, "xsch002", QStringLiteral("D1"), QStringLiteral("'1201', '苹果', 12, 3, 9, 17, 31.59"));
     MessageRecorder messages;
-    Txschd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Txschd")), contextOf(set));
     grid(form)->setCurrentIndex(cell(form, 0, "sl"));
     onModal<SelectPriceDialog>([row](SelectPriceDialog *d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("选择单价"));
