@@ -98,7 +98,10 @@ BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &statemen
     : QObject(parent), m_shared(std::make_shared<Shared>())
 {
     m_shared->connectionName = db.connectionName();
-    m_shared->setup = sessionSetup(db);
+    // The window's own limit is for statements a user waits on; nobody waits on
+    // this one (the rows show, the window stays usable) and it is cancelled with
+    // its window, so it gets a longer one.
+    m_shared->setup = sessionSetup(db) << QStringLiteral("SET statement_timeout = %1").arg(kTimeLimitMs);
     m_shared->statement = statement;
     m_shared->values = values;
     m_shared->hold = holdStatement();

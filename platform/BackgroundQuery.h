@@ -27,6 +27,8 @@ class BackgroundQuery : public QObject
 public:
     BackgroundQuery(const QSqlDatabase &db, const QString &statement, const QVariantMap &values,
                     QObject *parent = nullptr);
+    // The server ends a background statement running longer than this.
+    static constexpr int kTimeLimitMs = 5 * 60 * 1000;
     ~BackgroundQuery() override;
 
     void start();

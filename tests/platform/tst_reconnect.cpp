@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "TestDatabase.h"
+#include "platform/BackgroundQuery.h"
 #include "platform/LocalService.h"
 #include "platform/Sql.h"
 
@@ -194,6 +195,25 @@ private slots:
     // The database service stopped and started under an open connection: while it
     // is down a statement says the connection could not be made again; once it is
     // back the next statement runs.
+    // A statement run in the background has the session's settings but a longer
+    // limit than the window's own statements: a count over a million lines
+    // outlasts the window's 15 s.
+    void backgroundStatement_sessionSettingsWithALongerLimit()
+    {
+        QSqlDatabase db = session();
+        BackgroundQuery query(db, QStringLiteral("SELECT current_setting('statement_timeout')"), {});
+        QSignalSpy finished(&query, &BackgroundQuery::finished);
+        query.start();
+        query.wait();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(1).value<QSqlError>().isValid(), false);
+        const QVariantList row = finished.at(0).at(0).toList();
+        QCOMPARE(row.value(0).toString(), QStringLiteral("5min"));
+        Query own(db, "SHOW statement_timeout");
+        QVERIFY(own.exec() && own.next());
+        QCOMPARE(own.value(0).toString(), QStringLiteral("4321ms"));
+    }
+
     void serviceRestarted()
     {
         QTemporaryDir dir;
