@@ -993,7 +993,7 @@ void TestTradeDocuments::documentDialogs_byKeys()
     insertDocument(set, QStringLiteral("Txschd"), QStringLiteral("D1"), QStringLiteral("kh=K1 ck=C01"));
     insertLine(set, "xsch002", QStringLiteral("D1"), QStringLiteral("'1201', '苹果', 12, 3, 9, 17, 31.59"));
     MessageRecorder messages;
-    Txschd form(contextOf(set));
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Txschd")), contextOf(set));
     QCOMPARE(form.currentCode(), QStringLiteral("D1"));
     grid(form)->setCurrentIndex(cell(form, 0, "sl"));
     QString focused;
