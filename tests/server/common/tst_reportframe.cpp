@@ -138,6 +138,25 @@ public:
             .toInt();
     }
 
+    // Sessions waiting for the held lock: the counts held back.
+    int waiting() const
+    {
+        return m_set
+            .scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted "
+                                   "AND objid = 4711 AND database = "
+                                   "(SELECT oid FROM pg_database WHERE datname = current_database())"))
+            .toInt();
+    }
+    // What the set's other sessions do, for a failed wait's message.
+    QString activity() const
+    {
+        return m_set
+            .scalar(QStringLiteral("SELECT string_agg(concat_ws(' ', pid, backend_type, state, wait_event_type, "
+                                   "wait_event, left(query, 60)), ' | ') FROM pg_stat_activity "
+                                   "WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+            .toString();
+    }
+
 private:
     testsupport::AccountSetFixture &m_set;
     bool m_held = true;
@@ -501,7 +520,7 @@ private slots:
         QCOMPARE(grid->dataset()->rowCount(), 200);
         QCOMPARE(column(grid, "code").first(), QStringLiteral("1"));
         QCOMPARE(footerOf(grid, "je"), QStringLiteral("正在统计…"));
-        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);  // the count, waiting
+        QTRY_VERIFY2_WITH_TIMEOUT(hold.waiting() == 1, qPrintable(hold.activity()), 30000);
 
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
@@ -525,7 +544,7 @@ private slots:
         auto *window = new ReportFrame(numbersKind(), fixture.context());
         window->FormCreate();
         window->Button1Click();
-        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(hold.waiting() == 1, qPrintable(hold.activity()), 30000);
         setText(window, 0, QStringLiteral("1%"));  // 1, 10-19, 100-199: under a page, counted at once
         window->Button1Click();
         QCOMPARE(window->summaryGrid()->dataset()->rowCount(), 111);
@@ -538,7 +557,7 @@ private slots:
         setText(window, 0, QStringLiteral("__%"));  // 10-500: counted in the background too
         window->Button1Click();
         QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("正在统计…"));
-        QTRY_COMPARE_WITH_TIMEOUT(hold.running(), 1, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(hold.waiting() == 1, qPrintable(hold.activity()), 30000);
         hold.release();
         QTRY_COMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("125205.00"));
         // The first count's thread was joined when the second 查询 dropped it, so a
@@ -551,7 +570,7 @@ private slots:
         CountHold again(fixture.set());
         setText(window, 0, QString());
         window->Button1Click();
-        QTRY_COMPARE_WITH_TIMEOUT(again.running(), 1, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(again.waiting() == 1, qPrintable(again.activity()), 30000);
         window->close();
         delete window;
         QCOMPARE(again.running(), 0);
