@@ -20,8 +20,7 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if (!isPlainEnter(key))
             return false;
         // Push and tool buttons only: Enter on a check box moves on (the
         // dialogs' Enter navigation) and never ticks it.
@@ -38,6 +37,12 @@ protected:
 };
 
 }  // namespace
+
+bool isPlainEnter(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+           && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 void pressFocusedButtonsOnEnter(QCoreApplication &app)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 class QCoreApplication;
+class QKeyEvent;
 
 namespace platform {
 
@@ -12,5 +13,9 @@ namespace platform {
 // Every program calls it once, right after creating its application object;
 // calling it again does nothing.
 void pressFocusedButtonsOnEnter(QCoreApplication &app);
+
+// Enter or Return with no modifier (the keypad's Enter included): the key that
+// runs a window's default button.
+bool isPlainEnter(const QKeyEvent *event);
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "platform/Assert.h"
 #include "platform/Dataset.h"
 #include "platform/DateEdit.h"
+#include "platform/Keyboard.h"
 #include "platform/MessageBox.h"
 
 namespace server {
@@ -324,8 +325,7 @@ void DocumentQueryForm::BitBtn1Click()
 // Buttons take their own Enter, the grids theirs.
 void DocumentQueryForm::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    if (!platform::isPlainEnter(event)) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -1,6 +1,7 @@
 #include "ReportFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include "platform/Assert.h"
 #include "platform/Dataset.h"
 #include "platform/DateEdit.h"
+#include "platform/Keyboard.h"
 #include "platform/MessageBox.h"
 
 namespace server {
@@ -566,7 +568,22 @@ void ReportFrame::keyPressEvent(QKeyEvent *event)
         BitBtn4Click();
         return;
     }
+    // 查询 is the default button: the Enter a period picker leaves to the
+    // window runs it too (the editors run it themselves).
+    if (m_queryButton && platform::isPlainEnter(event) && isPeriodField(QApplication::focusWidget())) {
+        event->accept();
+        Button1Click();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool ReportFrame::isPeriodField(const QWidget *widget) const
+{
+    for (const QWidget *field : {static_cast<const QWidget *>(m_date1), static_cast<const QWidget *>(m_date2)})
+        if (widget && field && (field == widget || field->isAncestorOf(widget)))
+            return true;
+    return false;
 }
 
 void ReportFrame::closeEvent(QCloseEvent *event)

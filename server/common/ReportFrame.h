@@ -202,6 +202,8 @@ protected:
     void exportShown(platform::GridPrintExport::Format format, bool announce);
 
 private:
+    // A period picker, or a widget inside one.
+    bool isPeriodField(const QWidget *widget) const;
     // The tree read and opened whole, its first top-level node chosen.
     void loadTree();
     // Before the first query the grids show their column headers over no rows.

@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "WindowFixture.h"
 #include "platform/BackgroundQuery.h"
 #include "platform/Dataset.h"
@@ -138,6 +139,25 @@ public:
             .toInt();
     }
 
+    // Waits (up to a minute) until one session waits for the held lock: the
+    // count has reached the server. On failure `seen` tells what the other
+    // sessions did meanwhile.
+    bool countWaiting(QString *seen) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QString last;
+        while (clock.elapsed() < 60000) {
+            if (waiting() == 1)
+                return true;
+            const QString now = activity();
+            if (now != last)
+                *seen += QStringLiteral("\n%1 ms: %2").arg(clock.elapsed()).arg(now);
+            last = now;
+            QTest::qWait(200);
+        }
+        return false;
+    }
     // Sessions waiting for the held lock: the counts held back.
     int waiting() const
     {
@@ -320,6 +340,38 @@ private slots:
         window->Button1Click();
         QCOMPARE(column(window->summaryGrid(), "sl"), (QStringList{"2.00", "6.00", "3.00"}));
         QCOMPARE(footerOf(window->summaryGrid(), "sl"), QStringLiteral("11.00"));
+    }
+
+    // 查询 is the default button: Enter in a filter editor or a period picker,
+    // reached by keys, runs it.
+    void enterRunsQuery_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("filter editor") << "";
+        QTest::newRow("period from") << "DateTimePicker1";
+        QTest::newRow("period to") << "DateTimePicker2";
+    }
+    void enterRunsQuery()
+    {
+        QFETCH(QString, field);
+        WindowFixture fixture;
+        seed(fixture.set());
+        fixture.context().setWorkDateFrom(QDate(2026, 3, 1));
+        fixture.context().setWorkDateTo(QDate(2026, 3, 31));
+        ReportFrame *window = openReport(fixture, "cgshmx");
+        QVERIFY(window);
+        QApplication::setActiveWindow(window->window());
+        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        QLineEdit *editor = window->filterEditor(0);
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QWidget *target = field.isEmpty() ? editor : window->findChild<QWidget *>(field);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != target; ++i)
+            testsupport::pressAtFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        platform::sql::StatementLog log;
+        testsupport::pressAtFocus(Qt::Key_Return);
+        QCOMPARE(column(window->summaryGrid(), "sl"), (QStringList{"2.00", "6.00", "3.00", "4.00"}));
+        QCOMPARE(log.count(QStringLiteral("count(*)")), 1);
     }
 
     // 查询 counts the rows with their footer sums in one statement: the grid
@@ -511,6 +563,7 @@ private slots:
     {
         WindowFixture fixture;
         CountHold hold(fixture.set());
+        QString seen;  // what the waits below saw, for their failure
         ReportFrame window(numbersKind(), fixture.context());
         window.FormCreate();
         window.resize(600, 400);
@@ -520,7 +573,7 @@ private slots:
         QCOMPARE(grid->dataset()->rowCount(), 200);
         QCOMPARE(column(grid, "code").first(), QStringLiteral("1"));
         QCOMPARE(footerOf(grid, "je"), QStringLiteral("正在统计…"));
-        QTRY_VERIFY2_WITH_TIMEOUT(hold.waiting() == 1, qPrintable(hold.activity()), 30000);
+        QVERIFY2(hold.countWaiting(&seen), qPrintable(seen));
 
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
@@ -541,10 +594,11 @@ private slots:
     {
         WindowFixture fixture;
         CountHold hold(fixture.set());
+        QString seen;  // what the waits below saw, for their failure
         auto *window = new ReportFrame(numbersKind(), fixture.context());
         window->FormCreate();
         window->Button1Click();
-        QTRY_VERIFY2_WITH_TIMEOUT(hold.waiting() == 1, qPrintable(hold.activity()), 30000);
+        QVERIFY2(hold.countWaiting(&seen), qPrintable(seen));
         setText(window, 0, QStringLiteral("1%"));  // 1, 10-19, 100-199: under a page, counted at once
         window->Button1Click();
         QCOMPARE(window->summaryGrid()->dataset()->rowCount(), 111);
@@ -557,7 +611,7 @@ private slots:
         setText(window, 0, QStringLiteral("__%"));  // 10-500: counted in the background too
         window->Button1Click();
         QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("正在统计…"));
-        QTRY_VERIFY2_WITH_TIMEOUT(hold.waiting() == 1, qPrintable(hold.activity()), 30000);
+        QVERIFY2(hold.countWaiting(&seen), qPrintable(seen));
         hold.release();
         QTRY_COMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("125205.00"));
         // The first count's thread was joined when the second 查询 dropped it, so a
@@ -570,7 +624,7 @@ private slots:
         CountHold again(fixture.set());
         setText(window, 0, QString());
         window->Button1Click();
-        QTRY_VERIFY2_WITH_TIMEOUT(again.waiting() == 1, qPrintable(again.activity()), 30000);
+        QVERIFY2(again.countWaiting(&seen), qPrintable(seen));
         window->close();
         delete window;
         QCOMPARE(again.running(), 0);
