@@ -140,23 +140,25 @@ public:
     }
 
     // Waits (up to a minute) until one session waits for the held lock: the
-    // count has reached the server. On failure `seen` tells what the other
-    // sessions did meanwhile.
+    // count, started on a thread of its own, has reached the server. Nothing is
+    // typed meanwhile; the wait is the program's own (its background thread).
+    // On failure `seen` tells what the other sessions did meanwhile.
     bool countWaiting(QString *seen) const
     {
         QElapsedTimer clock;
         clock.start();
         QString last;
-        while (clock.elapsed() < 60000) {
-            if (waiting() == 1)
-                return true;
-            const QString now = activity();
-            if (now != last)
-                *seen += QStringLiteral("\n%1 ms: %2").arg(clock.elapsed()).arg(now);
-            last = now;
-            QTest::qWait(200);
-        }
-        return false;
+        return QTest::qWaitFor(
+            [&] {
+                if (waiting() == 1)
+                    return true;
+                const QString now = activity();
+                if (now != last)
+                    *seen += QStringLiteral("\n%1 ms: %2").arg(clock.elapsed()).arg(now);
+                last = now;
+                return false;
+            },
+            60000);
     }
     // Sessions waiting for the held lock: the counts held back.
     int waiting() const
