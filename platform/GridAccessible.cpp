@@ -448,71 +448,47 @@ bool GridAccessible::isRowSelected(int row) const
     return view()->selectionModel() && view()->selectionModel()->isRowSelected(row, view()->rootIndex());
 }
 
-bool GridAccessible::selectRow(int row)
+// Selects (or clears) a whole row or column as Qt's table does: refused where
+// the view's selection rules forbid it.
+bool GridAccessible::selectLine(Qt::Orientation orientation, int line, bool select)
 {
+    const bool rows = orientation == Qt::Horizontal;
     QItemSelectionModel *selection = view()->selectionModel();
-    const QModelIndex index = view()->model() ? view()->model()->index(row, 0, view()->rootIndex()) : QModelIndex();
-    if (!selection || !index.isValid() || view()->selectionBehavior() == QAbstractItemView::SelectColumns)
+    const QAbstractItemModel *model = view()->model();
+    const QModelIndex index = model ? model->index(rows ? line : 0, rows ? 0 : line, view()->rootIndex())
+                                    : QModelIndex();
+    if (!selection || !index.isValid() || view()->selectionMode() == QAbstractItemView::NoSelection)
         return false;
+    const QItemSelectionModel::SelectionFlags whole = rows ? QItemSelectionModel::Rows : QItemSelectionModel::Columns;
+    if (!select) {
+        selection->select(index, QItemSelectionModel::Deselect | whole);
+        return true;
+    }
+    const auto own = rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectColumns;
+    const auto other = rows ? QAbstractItemView::SelectColumns : QAbstractItemView::SelectRows;
+    if (view()->selectionBehavior() == other)
+        return false;
+    auto selected = [&](int n) { return rows ? isRowSelected(n) : isColumnSelected(n); };
     switch (view()->selectionMode()) {
-    case QAbstractItemView::NoSelection: return false;
     case QAbstractItemView::SingleSelection:
-        if (view()->selectionBehavior() != QAbstractItemView::SelectRows && columnCount() > 1)
+        if (view()->selectionBehavior() != own && (rows ? columnCount() : rowCount()) > 1)
             return false;
         view()->clearSelection();
         break;
     case QAbstractItemView::ContiguousSelection:
-        if (!isRowSelected(row - 1) && !isRowSelected(row + 1))
+        if (!selected(line - 1) && !selected(line + 1))
             view()->clearSelection();
         break;
     default: break;
     }
-    selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(index, QItemSelectionModel::Select | whole);
     return true;
 }
 
-bool GridAccessible::selectColumn(int column)
-{
-    QItemSelectionModel *selection = view()->selectionModel();
-    const QModelIndex index = view()->model() ? view()->model()->index(0, column, view()->rootIndex()) : QModelIndex();
-    if (!selection || !index.isValid() || view()->selectionBehavior() == QAbstractItemView::SelectRows)
-        return false;
-    switch (view()->selectionMode()) {
-    case QAbstractItemView::NoSelection: return false;
-    case QAbstractItemView::SingleSelection:
-        if (view()->selectionBehavior() != QAbstractItemView::SelectColumns && rowCount() > 1)
-            return false;
-        view()->clearSelection();
-        break;
-    case QAbstractItemView::ContiguousSelection:
-        if (!isColumnSelected(column - 1) && !isColumnSelected(column + 1))
-            view()->clearSelection();
-        break;
-    default: break;
-    }
-    selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Columns);
-    return true;
-}
-
-bool GridAccessible::unselectRow(int row)
-{
-    QItemSelectionModel *selection = view()->selectionModel();
-    const QModelIndex index = view()->model() ? view()->model()->index(row, 0, view()->rootIndex()) : QModelIndex();
-    if (!selection || !index.isValid() || view()->selectionMode() == QAbstractItemView::NoSelection)
-        return false;
-    selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    return true;
-}
-
-bool GridAccessible::unselectColumn(int column)
-{
-    QItemSelectionModel *selection = view()->selectionModel();
-    const QModelIndex index = view()->model() ? view()->model()->index(0, column, view()->rootIndex()) : QModelIndex();
-    if (!selection || !index.isValid() || view()->selectionMode() == QAbstractItemView::NoSelection)
-        return false;
-    selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Columns);
-    return true;
-}
+bool GridAccessible::selectRow(int row) { return selectLine(Qt::Horizontal, row, true); }
+bool GridAccessible::selectColumn(int column) { return selectLine(Qt::Vertical, column, true); }
+bool GridAccessible::unselectRow(int row) { return selectLine(Qt::Horizontal, row, false); }
+bool GridAccessible::unselectColumn(int column) { return selectLine(Qt::Vertical, column, false); }
 
 void GridAccessible::modelChange(QAccessibleTableModelChangeEvent *event)
 {

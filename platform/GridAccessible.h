@@ -64,6 +64,8 @@ public:
     int keptRows() const;
 
 private:
+    // A whole row (Horizontal) or column selected or cleared.
+    bool selectLine(Qt::Orientation orientation, int line, bool select);
     // The cells of one row read so far, by column (the row header first when
     // the view has one); 0 where none was read.
     struct Row
