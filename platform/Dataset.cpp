@@ -645,7 +645,7 @@ bool Dataset::load(bool structure, bool countAgain)
             ok = takeSnapshot(false);
     } else if (ok && m_countInBackground && !m_snapshot) {
         // The first page, and the count after it: in the background when more rows follow.
-        ok = readPage(0, &m_rows);
+        ok = readPage(0, &m_rows, true);
         m_countedFilter = filterKey();
         if (ok && m_moreRows) {
             QVariantMap values;
@@ -698,11 +698,16 @@ bool Dataset::load(bool structure, bool countAgain)
 }
 
 // The page of rows from `offset` in the current order, and whether more
-// follow (m_moreRows); false, with m_error set, when the statement fails.
-bool Dataset::readPage(qsizetype offset, QList<QVariantList> *page)
+// follow (m_moreRows); false, with m_error set, when the statement fails. The
+// `first` page of a query comes from its first-page statement, if it has one
+// for this order.
+bool Dataset::readPage(qsizetype offset, QList<QVariantList> *page, bool first)
 {
     QVariantMap values;
-    sql::Query q(m_db, QStringLiteral("SELECT * FROM ") + source() + where(values) + orderBy()
+    const QString rows = first && !m_firstPage.isEmpty() && m_sort == m_firstPageSort
+                             ? u'(' + m_firstPage + QStringLiteral(") AS ds_q")
+                             : source();
+    sql::Query q(m_db, QStringLiteral("SELECT * FROM ") + rows + where(values) + orderBy()
                            + QStringLiteral(" LIMIT :ds_limit OFFSET :ds_offset"));
     values.insert(QStringLiteral("ds_limit"), m_pageSize + 1);
     values.insert(QStringLiteral("ds_offset"), offset);

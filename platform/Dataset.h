@@ -98,6 +98,16 @@ public:
     // stop a count still running. Not for snapshots (their count is cheap once
     // taken). Set before open.
     void setCountInBackground(bool on) { m_countInBackground = on && !m_statement.isEmpty(); }
+    // The same rows as the statement, with its values, written to reach its
+    // first page in the sort set before without grouping every row first:
+    // read for the first page of an open, requery or refresh while that sort
+    // holds; the count, the summary and every later page read the statement.
+    // With a count in the background only. Set before open.
+    void setFirstPage(const QString &statement)
+    {
+        m_firstPage = statement;
+        m_firstPageSort = m_sort;
+    }
     // The count and summary are being read: rowCount() is the rows read so far.
     bool isCounting() const;
     // Waits until the rows are counted (an export or a print-out needs the
@@ -296,7 +306,7 @@ private:
     void finishPost(const QVariantList &row, bool positionMayChange);
     QVariantMap keyOf(const QVariantList &row) const;
     bool readRow(const QVariantMap &key, QVariantList *row);
-    bool readPage(qsizetype offset, QList<QVariantList> *page);
+    bool readPage(qsizetype offset, QList<QVariantList> *page, bool first = false);
     bool canFetchMore() const;
     void fetchMore();
     void takeCount(const QVariantList &row, const QSqlError &error);
@@ -308,6 +318,8 @@ private:
     sql::StatementCache m_statements{m_db};
     QString m_table;
     QString m_statement;
+    QString m_firstPage;
+    QList<SortKey> m_firstPageSort;
     QVariantMap m_statementValues;
     QStringList m_excluded;
     struct Lookup

@@ -302,6 +302,8 @@ void ReportFrame::loadTree()
     // The first node shown at the top level is chosen.
     const QModelIndex first = m_treeModel->index(0, 0);
     if (first.isValid()) {
+        if (ParentKeyTreeModel::hasKey(first))
+            m_rootKey = ParentKeyTreeModel::keyOf(first);
         m_tree->setCurrentIndex(first);
         dxDBTreeList1Click(first);
     }
@@ -351,32 +353,50 @@ QString ReportFrame::periodCondition() const
     return QStringLiteral("%1 >= :d1 AND %1 <= :d2").arg(m_kind.periodColumn);
 }
 
+static SubtreeFilter subtreeOf(ReportTree tree)
+{
+    return SubtreeFilter(tree == ReportTree::Category ? SubtreeFilter::Tree::Category : SubtreeFilter::Tree::Region);
+}
+
+bool ReportFrame::unnarrowed(const QStringList &conditions) const
+{
+    const QString tree = m_tree && m_treeKey >= 0 && m_treeKey == m_rootKey
+                             ? subtreeOf(m_kind.tree).condition(m_kind.treeColumn)
+                             : QString();
+    return std::all_of(conditions.cbegin(), conditions.cend(),
+                       [&](const QString &c) { return c == periodCondition() || (!tree.isEmpty() && c == tree); });
+}
+
 bool ReportFrame::reopen(DataGrid *grid, const ReportQuery &query, const QStringList &conditions,
                          const QVariantMap &values, QSqlError *error)
 {
-    QStringList where = conditions;
-    const bool periodOnly = std::all_of(conditions.cbegin(), conditions.cend(),
-                                        [this](const QString &c) { return c == periodCondition(); });
-    QString from = periodOnly && !query.fromUnfiltered.isEmpty() ? query.fromUnfiltered : query.from;
-    // A source that groups the lines itself takes the period inside, before
-    // its grouping; without a period it groups every line.
-    if (from.contains(kPeriodMark)) {
-        const bool period = where.removeOne(periodCondition());
-        from.replace(kPeriodMark, period ? u'(' + periodCondition() + u')' : QStringLiteral("true"));
-    }
-    QString statement = QStringLiteral("SELECT %1 FROM %2").arg(query.select, from);
-    if (!query.condition.isEmpty())
-        where.prepend(u'(' + query.condition + u')');
-    if (!where.isEmpty())
-        statement += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!query.groupBy.isEmpty())
-        statement += QStringLiteral(" GROUP BY ") + query.groupBy;
+    const auto statementOf = [&](QString from) {
+        QStringList where = conditions;
+        // A source that groups the lines itself takes the period inside, before
+        // its grouping; without a period it groups every line.
+        if (from.contains(kPeriodMark)) {
+            const bool period = where.removeOne(periodCondition());
+            from.replace(kPeriodMark, period ? u'(' + periodCondition() + u')' : QStringLiteral("true"));
+        }
+        QString statement = QStringLiteral("SELECT %1 FROM %2").arg(query.select, from);
+        if (!query.condition.isEmpty())
+            where.prepend(u'(' + query.condition + u')');
+        if (!where.isEmpty())
+            statement += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        if (!query.groupBy.isEmpty())
+            statement += QStringLiteral(" GROUP BY ") + query.groupBy;
+        return statement;
+    };
+    const bool whole = unnarrowed(conditions);
+    const QString statement = statementOf(whole && !query.fromUnfiltered.isEmpty() ? query.fromUnfiltered : query.from);
     if (grid == m_grid1) {
         m_lastStatement = statement;
         m_lastValues = values;
     }
     Dataset *dataset = Dataset::query(m_context.db(), statement, values, this);
     dataset->setSort(query.sort);
+    if (whole && !query.firstPage.isEmpty())
+        dataset->setFirstPage(statementOf(query.firstPage));
     dataset->setSummary(footerItems(query.columns));
     dataset->setSnapshot(query.snapshot);
     dataset->setKeyFields(query.keys);
@@ -430,8 +450,7 @@ QStringList ReportFrame::queryConditions(QVariantMap *values) const
         values->insert(QStringLiteral("d2"), periodTo());
     }
     if (m_tree && m_treeKey >= 0) {
-        const SubtreeFilter subtree(m_kind.tree == ReportTree::Category ? SubtreeFilter::Tree::Category
-                                                                        : SubtreeFilter::Tree::Region);
+        const SubtreeFilter subtree = subtreeOf(m_kind.tree);
         where << subtree.condition(m_kind.treeColumn);
         values->insert(subtree.values(m_treeKey));
     }

@@ -54,6 +54,12 @@ struct ReportQuery
     // view that gives its first page in date order without grouping every line,
     // but where a filter would not reach the lines before grouping ("" : none).
     QString fromUnfiltered;
+    // The same rows as `from` in `sort`, read for the first page only when no
+    // condition but the period and the tree's first node applies: a statement
+    // that reaches its first rows in that order without grouping every line,
+    // where `from` is the faster for the count, the footers and the later
+    // pages ("" : none). It may hold kPeriodMark as `from` does.
+    QString firstPage;
     QString condition;  // a fixed condition without values ("" : none)
     QString groupBy;
     QList<platform::SortKey> sort;
@@ -213,6 +219,8 @@ private:
     void build();
     QString focusedKey() const;
     QString periodCondition() const;
+    // No condition narrows the rows beyond the period and the tree's first node.
+    bool unnarrowed(const QStringList &conditions) const;
     void readDetail(bool returnWhenEmpty);
     void addFilter(const ReportFilter &filter, int index, QStringList &where, QVariantMap &values) const;
     bool reopen(platform::DataGrid *grid, const ReportQuery &query, const QStringList &conditions,
@@ -230,6 +238,7 @@ private:
     platform::DataGrid *m_grid2 = nullptr;
     QTreeView *m_tree = nullptr;
     ParentKeyTreeModel *m_treeModel = nullptr;
+    int m_rootKey = -1;  // the tree's first node
     QMenu *m_popup = nullptr;
     QPushButton *m_queryButton = nullptr;
     QString m_lastStatement;

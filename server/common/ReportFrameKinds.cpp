@@ -102,12 +102,22 @@ QList<ReportKind> buildKinds()
         k.periodColumn = QStringLiteral("xsrq");
         k.tree = ReportTree::Category;
         k.treeColumn = QStringLiteral("lb");
-        // The period's till lines summed per code as typed, then per category
-        // id of their goods; the category's name joined to its id.
-        k.summary.from = QStringLiteral(
-                             "(SELECT c.lbname AS lb, sum(r.sl) AS sl, sum(r.je) AS je, sum(r.zkje) AS zkje, "
-                             "sum(r.jjje) AS jjje FROM (%1) r %2 JOIN LBDA c ON c.lbname = s.lb GROUP BY c.lbid) AS v")
-                             .arg(tillLinesPerCode(QStringLiteral(", sum(l.sl * l.jhj) AS jjje")), goodsOfLineCode());
+        // The period's till lines summed per category id of their goods, in
+        // parallel: the lines whose code is the goods' code byte for byte meet
+        // their goods and category in one hash of the goods (no case folding
+        // per line); the few spelled otherwise meet theirs by the code's
+        // case-blind equality. The category's name joined to its id.
+        k.summary.from =
+            QStringLiteral(
+                R"sql((SELECT c.lbname AS lb, sum(r.sl) AS sl, sum(r.je) AS je, sum(r.zkje) AS zkje, sum(r.jjje) AS jjje )sql"
+                R"sql(FROM (SELECT g.lbid, %1 FROM spxs_s l JOIN (SELECT s.code::text COLLATE "C" AS k, c.lbid FROM SPDA s )sql"
+                R"sql(JOIN LBDA c ON c.lbname = s.lb) g ON g.k = l.spcode::text COLLATE "C" WHERE {period} GROUP BY 1 )sql"
+                R"sql(UNION ALL SELECT c.lbid, %1 FROM spxs_s l JOIN SPDA s ON s.code = l.spcode )sql"
+                R"sql(JOIN LBDA c ON c.lbname = s.lb WHERE {period} AND NOT EXISTS (SELECT FROM SPDA e )sql"
+                R"sql(WHERE e.code::text COLLATE "C" = l.spcode::text COLLATE "C") GROUP BY 1) r )sql"
+                R"sql(JOIN LBDA c ON c.lbid = r.lbid GROUP BY c.lbid) AS v)sql")
+                .arg(QStringLiteral("sum(l.sl) AS sl, sum(l.je) AS je, sum(l.zkje) AS zkje, "
+                                    "sum(l.sl * l.jhj) AS jjje"));
         k.summary.snapshot = true;
         k.summary.sort = by({"lb"});
         k.summary.columns = {col("lb", "类别", 120), num("sl", "数量", true), num("je", "金额", true),

@@ -185,6 +185,19 @@ QList<ReportKind> buildKinds()
         k.tree = ReportTree::Category;
         k.treeColumn = QStringLiteral("lb");
         k.summary.sort = by({"kdrq", "lb"});
+        // The first page: the approved headers' dates in order, each date's
+        // lines (by their headers' codes) grouped by category beside it, so
+        // the first dates' lines are all that is read. The view groups every
+        // line first, which is the faster for the count and the later pages.
+        k.summary.firstPage = QStringLiteral(
+            "(SELECT d.kdrq, g.lb, g.sl, g.je FROM (SELECT kdrq, array_agg(code) FILTER (WHERE ret = 0) AS sh, "
+            "array_agg(code) FILTER (WHERE ret = 1) AS th FROM (SELECT kdrq, code, 0 AS ret FROM CGSH001 "
+            "WHERE zt = '审核入账' AND {period} UNION ALL SELECT kdrq, code, 1 FROM CGTH001 "
+            "WHERE zt = '审核入账' AND {period}) h GROUP BY kdrq ORDER BY kdrq) d "
+            "CROSS JOIN LATERAL (SELECT s.lb, sum(l.sl) AS sl, sum(l.je) AS je FROM CGSH002 l "
+            "JOIN SPDA s ON s.code = l.spcode WHERE l.code = ANY (d.sh) GROUP BY s.lb "
+            "UNION ALL SELECT s.lb, -sum(l.sl), -sum(l.je) FROM CGTH002 l "
+            "JOIN SPDA s ON s.code = l.spcode WHERE l.code = ANY (d.th) GROUP BY s.lb) g) AS v");
         k.summary.columns = {day("kdrq", "日期"), col("lb", "类别", 120), num("sl", "数量", true),
                              num("je", "金额", true)};
         kinds.append(k);

@@ -189,7 +189,9 @@ QList<ReportKind> buildKinds()
             "spcode, spname, dj, jhj, sum(sl) AS sl, sum(je) AS je, sum(zkje) AS zkje, "
             "sum(jhje) AS jhje, sum(mlje) AS mlje");
         k.detail.from = QStringLiteral("ghsxscx_v");
-        k.detail.groupBy = byteKeysFirst({"spcode", "spname"}, "spcode, spname, dj, jhj");
+        // One supplier's rows of the view are few: grouped on their columns
+        // (byte keys first measured no faster, and slower for a small supplier).
+        k.detail.groupBy = QStringLiteral("spcode, spname, dj, jhj");
         k.detail.snapshot = true;
         k.detail.sort = by({"spcode", "dj"});
         k.detail.columns = {col("spcode", "商品编码", 100),

@@ -12,6 +12,7 @@
 #include "WindowFixture.h"
 #include "platform/Dataset.h"
 #include "platform/GridPrintExport.h"
+#include "platform/Sql.h"
 #include "server/common/MenuCommands.h"
 #include "server/reports/GoodsCheckForm.h"
 #include "server/reports/OrderExecutionForm.h"
@@ -296,6 +297,55 @@ private slots:
         shown.sort();
         categories.sort();
         QCOMPARE(shown, categories);
+    }
+
+    // The purchases per category: at the tree's root the first page is read
+    // from the headers' dates (the view groups every line first); either way
+    // the rows are the view's, in its order: a line spelled in another case
+    // joins its goods' category, a return on a receipt's day is a row of its
+    // own, lines of unknown goods, archived and unapproved receipts are left out.
+    void purchasesPerCategory_rowsAsTheView_data()
+    {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<bool>("byDates");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList apples = {"2026-03-02 苹果类 -1.00 -6.00", "2026-03-02 苹果类 13.00 65.00",
+                                    "2026-03-06 苹果类 -2.00 -10.00"};
+        QTest::newRow("root") << -1 << true
+                              << QStringList{apples.at(0), apples.at(1), "2026-03-02 水果 1.00 4.00",
+                                             "2026-03-03 水果 5.00 20.00", apples.at(2)};
+        QTest::newRow("leaf") << 12 << false << apples;
+    }
+    void purchasesPerCategory_rowsAsTheView()
+    {
+        QFETCH(int, node);
+        QFETCH(bool, byDates);
+        QFETCH(QStringList, rows);
+        WindowFixture fixture;
+        seed(fixture.set());
+        fixture.set().exec(QStringLiteral(
+            "INSERT INTO cgsh001 (code, kdrq, ghs, ck, zt) VALUES ('R3', '2026-03-02', 'G1', 'C1', '审核入账');"
+            "INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) VALUES ('r3', 'a1', '红苹果', 3, 5, 15),"
+            " ('R3', 'B1', '香蕉', 1, 4, 4), ('R3', 'ZZ9', '无此货', 7, 1, 7);"
+            "INSERT INTO cgth001 (code, kdrq, ghs, zt) VALUES ('T2', '2026-03-02', 'G1', '审核入账');"
+            "INSERT INTO cgth002 (code, spcode, spname, sl, dj, je) VALUES ('T2', 'A2', '青苹果', 1, 6, 6);"));
+        ReportFrame *window = openForm(fixture, "lbjhcx");
+        QVERIFY(window);
+        window->setPeriod(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 31), QTime(23, 59)));
+        if (node >= 0)
+            window->SELECTLB(node);
+        platform::sql::StatementLog log;
+        click(window, "Button1");
+        QCOMPARE(log.count(QStringLiteral("LATERAL")) > 0, byDates);
+        const platform::Dataset *d = window->summaryGrid()->dataset();
+        QStringList shown;
+        for (int row = 0; row < d->rowCount(); ++row)
+            shown << QStringLiteral("%1 %2 %3 %4")
+                         .arg(d->valueAt(row, d->fieldIndex("kdrq")).toDate().toString(Qt::ISODate),
+                              d->valueAt(row, d->fieldIndex("lb")).toString(),
+                              d->valueAt(row, d->fieldIndex("sl")).toString(),
+                              d->valueAt(row, d->fieldIndex("je")).toString());
+        QCOMPARE(shown, rows);
     }
 
     // Stock typed with another letter case than the archives (a goods' category,
