@@ -56,12 +56,14 @@ admin_psql() {
     psql -X -q -v ON_ERROR_STOP=1 -h "$socket" -U "$admin" -d "$(conninfo "$database")" "$@"
 }
 
-backup=$("$build/bench/large_set" --backup)
-
-listed=$(admin_psql master -At -v name="$name" <<'SQL'
+# A fresh service has no list of account sets until bookadmin makes one.
+listed=0
+if [[ $(admin_psql master -At -c "SELECT to_regclass('server_db') IS NOT NULL") == t ]]; then
+    listed=$(admin_psql master -At -v name="$name" <<'SQL'
 SELECT count(*) FROM Server_db WHERE dbname = :'name';
 SQL
 )
+fi
 if ((listed > 0)); then
     if ((!replace)); then
         echo "Account set $name exists already; run again with --replace to replace its content by the large set." >&2
@@ -75,10 +77,11 @@ SQL
         echo "Account set $name is in use ($in_use connections): close the programs that have it open and run again." >&2
         exit 1
     fi
-else
+fi
+backup=$("$build/bench/large_set" --backup)
+if ((listed == 0)); then
     "$bin/bookadmin" --create-account-set "$name" "大数据账套"
 fi
-
 echo "Replacing the content of $name by $backup ..."
 # What the set holds belongs to the administrator login; dropping it leaves the set's database
 # as bookadmin made it.
@@ -89,6 +92,8 @@ pg_restore --no-owner --no-acl --role="$admin" --exit-on-error -j "$jobs" -h "$s
     echo "The restore into $name failed; the set is incomplete: run again with --replace." >&2
     exit 1
 }
+# ANALYZE by the administrator login passes over the shared catalogues with a warning each.
+export PGOPTIONS="-c client_min_messages=error"
 if ((receipts)); then
     echo "Adding 1,000,000 receipt lines ..."
     "$build/bench/large_set" --receipt-lines-sql | admin_psql "$name" --single-transaction
