@@ -4,6 +4,9 @@
 //   bookadmin --create-account-set NAME DESCRIPTION [--demo] [--if-none]
 //                                      creates a set on the local service unless it is
 //                                      listed (--if-none: unless any set is listed)
+//   bookadmin --grant-logins NAME      gives the user and till logins their rights in
+//                                      set NAME, as a new set has them (after a restore
+//                                      by hand, which carries no rights)
 //   bookadmin --upgrade-account-sets   upgrades every set of the local service that is
 //                                      older than the programs, as the window does at start
 #include <QApplication>
@@ -89,6 +92,24 @@ int createAccountSet(const QStringList &args)
     QSqlDatabase::removeDatabase(connectionName);
     return rc;
 }
+// The grants of a new set, for a set whose content a script restored.
+int grantLogins(const QStringList &args)
+{
+    QTextStream err(stderr);
+    const int at = args.indexOf(QStringLiteral("--grant-logins"));
+    if (at + 1 >= args.size()) {
+        err << "usage: bookadmin --grant-logins NAME\n";
+        return 2;
+    }
+    const QString name = args.at(at + 1).trimmed().toUpper();
+    QSqlError error;
+    if (!accountsets::grantUser(name, &error)) {
+        err << "Cannot grant the logins their rights in " << name << ": " << platform::sql::firstLine(error) << '\n';
+        return 1;
+    }
+    err << "The user and till logins have their rights in " << name << ".\n";
+    return 0;
+}
 // The upgrade bookadmin runs at start, for scripts: every listed set of the
 // local service older than the programs; exit 0 when every set is current.
 int upgradeAccountSets()
@@ -159,6 +180,10 @@ int main(int argc, char *argv[])
         if (QByteArray(argv[i]) == "--upgrade-account-sets") {
             QCoreApplication app(argc, argv);
             return upgradeAccountSets();
+        }
+        if (QByteArray(argv[i]) == "--grant-logins") {
+            QCoreApplication app(argc, argv);
+            return grantLogins(app.arguments());
         }
         if (QByteArray(argv[i]) == "--create-account-set") {
             QCoreApplication app(argc, argv);

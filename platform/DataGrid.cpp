@@ -159,7 +159,11 @@ private:
     DataGrid *m_grid;
 };
 
+// Space left of and right of a footer cell's text.
+constexpr int kFooterMargin = 3;
+
 // The footer row below the cells, one cell under each column.
+
 class GridFooter : public QWidget
 {
 public:
@@ -188,8 +192,8 @@ protected:
             const QString text = m_grid->footerText(logical);
             if (text.isEmpty())
                 continue;
-            const QRect cell(header->sectionViewportPosition(logical) + 3, 1, header->sectionSize(logical) - 6,
-                             height() - 1);
+            const QRect cell(header->sectionViewportPosition(logical) + kFooterMargin, 1,
+                             header->sectionSize(logical) - 2 * kFooterMargin, height() - 1);
             // Too long for its cell: cut with an ellipsis, as the cells above are.
             p.drawText(cell, int(m_grid->m_proxy->alignment(logical)),
                        QFontMetrics(font).elidedText(text, Qt::ElideRight, cell.width()));
@@ -571,7 +575,13 @@ QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
         return nextCell(currentIndex(), true);
     if (cursorAction == MovePrevious)
         return nextCell(currentIndex(), false);
-    return QTableView::moveCursor(cursorAction, modifiers);
+    const QModelIndex to = QTableView::moveCursor(cursorAction, modifiers);
+    // Ctrl+Home and Ctrl+End go to the first and the last row, as in data
+    // grids, and stay in the column (a table's own keys go to a corner cell).
+    if ((cursorAction == MoveHome || cursorAction == MoveEnd) && (modifiers & Qt::ControlModifier) && to.isValid()
+        && currentIndex().isValid())
+        return model()->index(to.row(), currentIndex().column());
+    return to;
 }
 
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
@@ -879,7 +889,23 @@ void DataGrid::showFooter()
         m_footerValues.insert(logical, formatDecimal(value, format));
         m_footerNumbers.insert(logical, value);
     }
+    widenToFooter();
     m_footerWidget->update();
+}
+
+// A sum cut at its column's width would show a wrong number: the column grows
+// to its footer (never shrinks), as the footer cell's margins need.
+void DataGrid::widenToFooter()
+{
+    QFont font = m_footerWidget->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    QHeaderView *header = horizontalHeader();
+    for (auto it = m_footerValues.cbegin(); it != m_footerValues.cend(); ++it) {
+        const int needed = metrics.horizontalAdvance(it.value()) + 2 * kFooterMargin + 2;
+        if (it.key() < header->count() && header->sectionSize(it.key()) < needed)
+            header->resizeSection(it.key(), needed);
+    }
 }
 
 const DataGrid::ColumnShow &DataGrid::columnShow(int column) const

@@ -200,6 +200,8 @@ private:
     void followDataset(int row);
     QJsonObject captureLayout() const;
     int leastWidth(const GridColumn &column) const;
+    // Widens the columns whose footer text does not fit them.
+    void widenToFooter();
     void applyLayout(const QJsonObject &layout, bool withSort);
     void applyColumns();
     QModelIndex nextCell(const QModelIndex &from, bool forward);

@@ -89,6 +89,19 @@ void keepLargeSet(const Cluster &cluster, const QString &database, const LargeSe
     }
 }
 
+QString keptLargeSet(const LargeSetSize &size)
+{
+    const QString backup = largeSetBackup(size);
+    if (!QFileInfo::exists(backup)) {
+        // On the error stream: scripts read the path from the output.
+        std::fprintf(stderr, "building the large account set once (it is kept in %s)\n", qPrintable(kKeepFolder));
+        const Cluster cluster;
+        generateLargeSet(cluster, QStringLiteral("large"), size);
+        keepLargeSet(cluster, QStringLiteral("large"), size);
+    }
+    return backup;
+}
+
 bool restoreLargeSet(const Cluster &cluster, const QString &database, const LargeSetSize &size)
 {
     const QString backup = largeSetBackup(size);
@@ -109,26 +122,29 @@ bool restoreLargeSet(const Cluster &cluster, const QString &database, const Larg
 
 void addReceiptLines(const Cluster &cluster, const QString &database, int heads)
 {
-    cluster.psql(
-        database,
-        QStringLiteral(
-            "ALTER TABLE cgsh001 DISABLE TRIGGER USER; ALTER TABLE cgsh002 DISABLE TRIGGER USER;"
-            "ALTER TABLE cgsh001bak DISABLE TRIGGER USER; ALTER TABLE cgsh002bak DISABLE TRIGGER USER;"
-            "CREATE TEMP TABLE g AS SELECT row_number() OVER (ORDER BY code) AS n, code, name FROM spda;"
-            "INSERT INTO cgsh001 (code, kdrq, ghs, zt) SELECT 'B' || i, timestamp '2026-01-01' + i * "
-            "interval '7 minutes', (SELECT min(code) FROM ghsda), '审核入账' FROM generate_series(1, %1) i;"
-            "INSERT INTO cgsh001bak (code, kdrq, ghs, zt) SELECT 'A' || i, timestamp '2025-01-01' + i * "
-            "interval '7 minutes', (SELECT min(code) FROM ghsda), '审核入账' FROM generate_series(1, %1) i;"
-            "INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) SELECT 'B' || i, g.code, g.name, 1, 2, 2"
-            " FROM generate_series(1, %1) i CROSS JOIN generate_series(1, 25) j"
-            " JOIN g ON g.n = 1 + (i::bigint * 25 + j) * 7919 % 200000;"
-            "INSERT INTO cgsh002bak (code, spcode, spname, sl, dj, je, id) SELECT 'A' || i, g.code, g.name, 1, "
-            "2, 2, 10000000 + i * 25 + j FROM generate_series(1, %1) i CROSS JOIN generate_series(1, 25) j"
-            " JOIN g ON g.n = 1 + (i::bigint * 25 + j) * 7919 % 200000;"
-            "ALTER TABLE cgsh001 ENABLE TRIGGER USER; ALTER TABLE cgsh002 ENABLE TRIGGER USER;"
-            "ALTER TABLE cgsh001bak ENABLE TRIGGER USER; ALTER TABLE cgsh002bak ENABLE TRIGGER USER;"
-            "ANALYZE;")
-            .arg(heads));
+    cluster.psql(database, receiptLinesSql(heads));
+}
+
+QString receiptLinesSql(int heads)
+{
+    return QStringLiteral(
+               "ALTER TABLE cgsh001 DISABLE TRIGGER USER; ALTER TABLE cgsh002 DISABLE TRIGGER USER;"
+               "ALTER TABLE cgsh001bak DISABLE TRIGGER USER; ALTER TABLE cgsh002bak DISABLE TRIGGER USER;"
+               "CREATE TEMP TABLE g AS SELECT row_number() OVER (ORDER BY code) AS n, code, name FROM spda;"
+               "INSERT INTO cgsh001 (code, kdrq, ghs, zt) SELECT 'B' || i, timestamp '2026-01-01' + i * "
+               "interval '7 minutes', (SELECT min(code) FROM ghsda), '审核入账' FROM generate_series(1, %1) i;"
+               "INSERT INTO cgsh001bak (code, kdrq, ghs, zt) SELECT 'A' || i, timestamp '2025-01-01' + i * "
+               "interval '7 minutes', (SELECT min(code) FROM ghsda), '审核入账' FROM generate_series(1, %1) i;"
+               "INSERT INTO cgsh002 (code, spcode, spname, sl, dj, je) SELECT 'B' || i, g.code, g.name, 1, 2, 2"
+               " FROM generate_series(1, %1) i CROSS JOIN generate_series(1, 25) j"
+               " JOIN g ON g.n = 1 + (i::bigint * 25 + j) * 7919 % 200000;"
+               "INSERT INTO cgsh002bak (code, spcode, spname, sl, dj, je, id) SELECT 'A' || i, g.code, g.name, 1, "
+               "2, 2, 10000000 + i * 25 + j FROM generate_series(1, %1) i CROSS JOIN generate_series(1, 25) j"
+               " JOIN g ON g.n = 1 + (i::bigint * 25 + j) * 7919 % 200000;"
+               "ALTER TABLE cgsh001 ENABLE TRIGGER USER; ALTER TABLE cgsh002 ENABLE TRIGGER USER;"
+               "ALTER TABLE cgsh001bak ENABLE TRIGGER USER; ALTER TABLE cgsh002bak ENABLE TRIGGER USER;"
+               "ANALYZE;")
+        .arg(heads);
 }
 
 }  // namespace bench

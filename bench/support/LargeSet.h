@@ -30,6 +30,10 @@ void generateLargeSet(const Cluster &cluster, const QString &database, const Lar
 // Keeps `database`, generated with these sizes, as the backup, unless one exists.
 void keepLargeSet(const Cluster &cluster, const QString &database, const LargeSetSize &size = {});
 
+// The kept backup for these sizes, generated in a private cluster and kept first
+// when there is none.
+QString keptLargeSet(const LargeSetSize &size = {});
+
 // The large set restored as a new database `database` in `cluster`: restored from
 // the kept backup, or generated and kept first when there is none. Returns
 // whether it had to be generated.
@@ -40,5 +44,8 @@ bool restoreLargeSet(const Cluster &cluster, const QString &database, const Larg
 // goods, all of its first supplier; the header totals are left as they are
 // (the lines are what the reports read).
 void addReceiptLines(const Cluster &cluster, const QString &database, int heads = 20000);
+// The statements addReceiptLines runs, for a database outside a private cluster;
+// they disable the tables' triggers for the inserts, so they need the tables' owner.
+QString receiptLinesSql(int heads = 20000);
 
 }  // namespace bench

@@ -329,22 +329,29 @@ private slots:
         QCOMPARE(footers(), carried);
     }
 
-    void enterTab_movement_data()
+    void keys_movement_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("expectedRow");
         QTest::addColumn<QString>("expectedField");
-        QTest::newRow("Enter to the next cell") << int(Qt::Key_Return) << 0 << "code" << 0 << "name";
-        QTest::newRow("Tab over a hidden column") << int(Qt::Key_Tab) << 0 << "zk" << 0 << "je";
-        QTest::newRow("Enter on to the next row") << int(Qt::Key_Enter) << 1 << "je" << 2 << "code";
-        QTest::newRow("Shift+Tab back a row") << int(Qt::Key_Backtab) << 2 << "code" << 1 << "je";
-        QTest::newRow("Tab at the end, no appending") << int(Qt::Key_Tab) << 3 << "je" << 3 << "je";
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Enter to the next cell") << int(Qt::Key_Return) << none << 0 << "code" << 0 << "name";
+        QTest::newRow("Tab over a hidden column") << int(Qt::Key_Tab) << none << 0 << "zk" << 0 << "je";
+        QTest::newRow("Enter on to the next row") << int(Qt::Key_Enter) << none << 1 << "je" << 2 << "code";
+        QTest::newRow("Shift+Tab back a row") << int(Qt::Key_Backtab) << none << 2 << "code" << 1 << "je";
+        QTest::newRow("Tab at the end, no appending") << int(Qt::Key_Tab) << none << 3 << "je" << 3 << "je";
+        QTest::newRow("Ctrl+End: last row, same column") << int(Qt::Key_End) << ctrl << 0 << "name" << 3 << "name";
+        QTest::newRow("Ctrl+Home: first row, same column") << int(Qt::Key_Home) << ctrl << 2 << "zk" << 0 << "zk";
+        QTest::newRow("End: the row's last column") << int(Qt::Key_End) << none << 1 << "code" << 1 << "je";
     }
-    void enterTab_movement()
+    void keys_movement()
     {
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         QFETCH(int, row);
         QFETCH(QString, field);
         QFETCH(int, expectedRow);
@@ -356,7 +363,7 @@ private slots:
         QVERIFY(ds.open());
         showActive(grid.get());
         grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(field)));
-        TestDataGrid::key(Qt::Key(key));
+        TestDataGrid::key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(grid->currentIndex().row(), expectedRow);
         QCOMPARE(grid->fieldOf(grid->currentIndex().column()), expectedField);
         QCOMPARE(ds.currentRow(), expectedRow);
@@ -485,6 +492,25 @@ private slots:
             grid.horizontalHeader()->resizeSection(grid.columnOf("code"), 30);
             QVERIFY(grid.saveLayout());
         }
+    }
+
+    // A footer sum wider than its column widens the column, so it shows whole
+    // (cut, "100,000,000,0…" reads as another number); a wide column stays.
+    void footer_showsWhole()
+    {
+        Dataset ds(m_set->db(), "gt");
+        DataGrid grid;
+        grid.setColumns({GridColumn("code", "编码", 200).withFooterText("合计"),
+                         GridColumn("je", "金额", 40).withFormat("#,##0.00").withFooter(FooterKind::Sum)});
+        grid.setDataset(&ds);
+        QVERIFY(ds.open());
+        QFont bold = grid.footer()->font();
+        bold.setBold(true);
+        const QString sum = grid.footerText(grid.columnOf("je"));
+        QCOMPARE(sum, QStringLiteral("100,000,000,000.30"));
+        QVERIFY(grid.horizontalHeader()->sectionSize(grid.columnOf("je"))
+                >= QFontMetrics(bold).horizontalAdvance(sum) + 6);
+        QCOMPARE(grid.horizontalHeader()->sectionSize(grid.columnOf("code")), 200);
     }
 
     // A read-only query: sorted, filtered and summed by the database, never edited.
