@@ -13,7 +13,7 @@
 // whichever its grouping met first, before as now).
 // Each time is the best of three runs, old and new in turn. The last line is the
 // worst new time against the old (of the statements whose old time is 0.1 s or
-// more).
+// more, and that the steps changed: a view taken back reads as before).
 //
 //   bench_bytekeys [BACKUP]   (default: the large set kept in the build tree)
 #include <QCoreApplication>
@@ -177,6 +177,7 @@ struct Statement
     QString name;
     QString before;
     QString after;
+    QString view;  // the view it reads, old or new by the search path
 };
 
 const server::ReportKind &kindOf(const QList<server::ReportKind> &kinds, const char *className)
@@ -207,8 +208,8 @@ QList<Statement> statements()
         const QString all = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(from));
         const QString some = all + QStringLiteral(" WHERE ") + partial;
         list.append({QLatin1String(name) + QStringLiteral(" whole"),
-                     whole.isEmpty() ? all : all + QStringLiteral(" WHERE ") + whole, QString()});
-        list.append({QLatin1String(name) + QStringLiteral(" partial"), some, QString()});
+                     whole.isEmpty() ? all : all + QStringLiteral(" WHERE ") + whole, QString(), QLatin1String(from)});
+        list.append({QLatin1String(name) + QStringLiteral(" partial"), some, QString(), QLatin1String(from)});
     };
     const QString trade = period("kdrq", "2000-01-01", "2030-12-31");
     const QString tradePart = period("kdrq", "2025-03-01", "2026-02-28");
@@ -242,7 +243,7 @@ QList<Statement> statements()
         for (const auto &[label, where] : conditions)
             list.append({QLatin1String(name) + u' ' + QLatin1String(label),
                          grouping(oldSelect, QLatin1String(from), where, oldGroupBy),
-                         grouping(query.select, QLatin1String(from), where, query.groupBy)});
+                         grouping(query.select, QLatin1String(from), where, query.groupBy), QLatin1String(from)});
     };
     const server::ReportKind &khxshz = kindOf(server::reportKinds(), "Tkhxshz");
     window("Tkhxshz", khxshz.summary, "khxshz_v", QStringLiteral("spcode, spname, sum(sl) AS sl, sum(je) AS je"),
@@ -287,6 +288,28 @@ double intoTable(const QSqlDatabase &db, const QString &searchPath, const QStrin
 }
 
 int count(const QSqlDatabase &db, const QString &sql) { return bench::scalar(db, sql).toInt(); }
+
+// A view's text with the texts of every view under it, as the search path
+// resolves them: equal under the old and the new path when the steps left it
+// as it was (a view they took back reads as before).
+QString definition(const QSqlDatabase &db, const QString &searchPath, const QString &view)
+{
+    bench::exec(db, QStringLiteral("SET search_path = ") + searchPath);
+    const QString text = bench::scalar(db, QStringLiteral(R"sql(
+WITH RECURSIVE under(oid) AS (
+    SELECT '%1'::regclass::oid
+    UNION
+    SELECT d.refobjid FROM under u
+      JOIN pg_rewrite r ON r.ev_class = u.oid
+      JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = r.oid
+      JOIN pg_class c ON c.oid = d.refobjid AND c.relkind = 'v'
+     WHERE d.refobjid <> u.oid)
+SELECT string_agg(c.relname || ': ' || pg_get_viewdef(c.oid), E'\n' ORDER BY c.relname)
+  FROM under JOIN pg_class c ON c.oid = under.oid)sql")
+                                               .arg(view));
+    bench::exec(db, QStringLiteral("SET search_path = public"));
+    return text;
+}
 
 }  // namespace
 
@@ -345,11 +368,14 @@ int main(int argc, char **argv)
                                        QStringLiteral("SELECT count(*) FROM (SELECT o::text FROM bk_old o EXCEPT ALL"
                                                       " SELECT n::text FROM bk_new n) x"));
             const double ratio = now / std::max(before, 1e-6);
-            if (before >= kRatioFloor)
+            // A statement the steps left as it was times the same work twice:
+            // its ratio is the machine's noise, shown but not counted.
+            const bool same = after == s.before && definition(db, oldPath, s.view) == definition(db, newPath, s.view);
+            if (before >= kRatioFloor && !same)
                 worst = std::max(worst, ratio);
             equal = equal && missing == 0 && extra == 0;
-            std::printf("%-32s %9d %9.3f %9.3f %9.2f %7d %7d %8d\n", qPrintable(s.name), rows, before, now, ratio,
-                        missing, extra, spelling);
+            std::printf("%-32s %9d %9.3f %9.3f %9.2f %7d %7d %8d%s\n", qPrintable(s.name), rows, before, now, ratio,
+                        missing, extra, spelling, same ? "  unchanged" : "");
         }
         std::printf("%s\n",
                     equal ? "every statement equal to the old one" : "SOME STATEMENTS DIFFER FROM THE OLD ONES");
