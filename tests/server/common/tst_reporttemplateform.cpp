@@ -452,24 +452,25 @@ void TestReportTemplateForm::keys_data()
     QTest::addColumn<QString>("start");  // the focused component
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("after");  // previews, prints, the first template's name, the window
+    // The first template of 损溢单 is named "没条码的".
     QTest::newRow("打印预览 by Enter") << "BitBtn4"
                                        << "Return"
-                                       << "1 0 损溢单 open";
+                                       << "1 0 没条码的 open";
     QTest::newRow("打印报表 by Shift+Tab, Enter") << "BitBtn4"
                                                   << "Shift+Tab Return"
-                                                  << "0 1 损溢单 open";
+                                                  << "0 1 没条码的 open";
     QTest::newRow("退出 by Enter") << "BitBtn5"
                                    << "Return"
-                                   << "0 0 损溢单 closed";
+                                   << "0 0 没条码的 closed";
     QTest::newRow("Escape") << "BitBtn4"
                             << "Esc"
-                            << "0 0 损溢单 closed";
+                            << "0 0 没条码的 closed";
     QTest::newRow("name typed, Enter") << "dxDBGrid1"
                                        << "F2 Ctrl+A 'X1' Return"
                                        << "0 0 X1 open";
     QTest::newRow("name typed, Escape twice") << "dxDBGrid1"
                                               << "F2 Ctrl+A 'X1' Esc Esc"
-                                              << "0 0 损溢单 closed";
+                                              << "0 0 没条码的 closed";
 }
 
 // The print window answered by keys alone: Enter on a focused button presses
