@@ -24,29 +24,6 @@ constexpr ButtonRow kButtons[] = {
 };
 }  // namespace
 
-// A button pressed from the keyboard that its own press disables (修改 once
-// editing, 保存 once stored) would send the focus out of the bar to whatever
-// comes next in the window. The focus goes to the bar's next enabled button
-// instead (修改 → 保存, 保存 → 修改), so the keyboard stays where the user is.
-NavigatorBar::FocusKeeper::FocusKeeper(NavigatorBar *bar, QToolButton *pressed)
-    : m_bar(bar), m_pressed(pressed), m_hadFocus(pressed->hasFocus())
-{}
-
-NavigatorBar::FocusKeeper::~FocusKeeper()
-{
-    if (!m_hadFocus || !m_bar || !m_pressed || m_pressed->isEnabled())
-        return;
-    const QList<QToolButton *> buttons = m_bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
-    const qsizetype at = buttons.indexOf(m_pressed.data());
-    for (qsizetype i = 1; i < buttons.size(); ++i) {
-        QToolButton *next = buttons.at((at + i) % buttons.size());
-        if (next->isEnabled() && next->isVisible() && next->focusPolicy() & Qt::TabFocus) {
-            next->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
-
 NavigatorBar::NavigatorBar(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
@@ -94,10 +71,9 @@ void NavigatorBar::click(Button button)
 {
     // Only a single button can be clicked; a combination (AllButtons) has no widget.
     Dataset *d = m_dataset;
-    QToolButton *b = m_buttons.value(button);
+    const QToolButton *b = m_buttons.value(button);
     if (!d || !b || !b->isEnabled())
         return;
-    const FocusKeeper keeper(this, b);
     if (m_actionHandler && m_actionHandler(button)) {
         updateButtons();
         emit clicked(button);

@@ -67,21 +67,6 @@ signals:
     void buttonsUpdated();
 
 private:
-    // Keeps the keyboard in the bar across a press that disables the pressed button.
-    class FocusKeeper
-    {
-    public:
-        FocusKeeper(NavigatorBar *bar, QToolButton *pressed);
-        ~FocusKeeper();
-        FocusKeeper(const FocusKeeper &) = delete;
-        FocusKeeper &operator=(const FocusKeeper &) = delete;
-
-    private:
-        QPointer<NavigatorBar> m_bar;
-        QPointer<QToolButton> m_pressed;
-        bool m_hadFocus;
-    };
-
     void updateButtons();
 
     QPointer<Dataset> m_dataset;

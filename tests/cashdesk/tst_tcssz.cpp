@@ -179,8 +179,6 @@ private slots:
     {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("after");  // till id, sale number, window
-        QTest::newRow("修改, typed, 保存") << "Tab Return Shift+Tab Ctrl+A '7' Tab Return"
-                                           << "7 80011000000 open";
         QTest::newRow("修改, typed, Escape") << "Tab Return Shift+Tab Ctrl+A '7' Esc"
                                              << "001 80011000000 closed";
         QTest::newRow("更新 of the sale number") << "Tab Tab Tab Return"
