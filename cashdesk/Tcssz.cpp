@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "LinkSettings.h"
@@ -81,6 +82,14 @@ Tcssz::Tcssz(const QString &folder, QWidget *parent) : QDialog(parent), m_folder
     layout->addWidget(saleBox);
     layout->addWidget(storeBox);
     resize(460, 320);
+    // Tab goes through the groups as they are laid out: the till id and its
+    // navigator, the sale number and its 更新, the store and its 更新.
+    QList<QWidget *> order{DBEdit1};
+    for (NavigatorBar::Button b : {NavigatorBar::Edit, NavigatorBar::Post, NavigatorBar::Cancel})
+        order << wwDBNavigator1->button(b);
+    order << DBEdit2 << BitBtn1 << DBEdit3 << DBEdit4 << BitBtn2;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 
     const QSqlDatabase pos = QSqlDatabase::database(TillDatabase::kConnection, false);
     m_posid = new Dataset(pos, QStringLiteral("posid"), this);

@@ -618,6 +618,16 @@ bool DataGrid::commitEditor()
            || m_dataset->lastValueProblem() == Dataset::ValueProblem::NotEditing;
 }
 
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    // A list nobody types into (a pick list, a read-only list) shows a row,
+    // not a cell: Tab and Shift+Tab leave it for the next field, as they leave
+    // any other field, instead of walking cells whose change nobody sees.
+    if (editTriggers() == NoEditTriggers)
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex current = currentIndex();

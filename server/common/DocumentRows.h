@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "DocumentKinds.h"
@@ -12,8 +15,16 @@
 namespace server::documentrows {
 
 // A column of a dialog's list or a look-up's drop-down: the shared column,
-// 90 wide.
-inline platform::GridColumn col(const char *field, const char *label) { return gridrows::col(field, label, 90); }
+// 90 wide. The dates these lists show (the document date, the delivery date,
+// the date of birth) are days held in timestamps: they show as days, as the
+// query windows show them.
+inline platform::GridColumn col(const char *field, const char *label)
+{
+    static constexpr std::string_view kDays[] = {"kdrq", "jhrq", "csrq"};
+    if (std::find(std::begin(kDays), std::end(kDays), std::string_view(field)) != std::end(kDays))
+        return gridrows::day(field, label, 90);
+    return gridrows::col(field, label, 90);
+}
 inline QList<platform::GridColumn> cols(std::initializer_list<std::pair<const char *, const char *>> fields)
 {
     QList<platform::GridColumn> columns;

@@ -182,6 +182,12 @@ void Tzhspda::dxDBEdit1Exit()
         reopen();
 }
 
+void Tzhspda::reject()
+{
+    m_quantity->setText(m_shown);
+    QDialog::reject();
+}
+
 std::optional<Decimal> Tzhspda::typedQuantity() const
 {
     // A quantity above zero (three places): none or less would make an

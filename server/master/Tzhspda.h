@@ -34,6 +34,9 @@ public:
     void BitBtn1Click();  // 增加
     void BitBtn2Click();  // 删除
     void dxDBEdit1Exit();
+    // Escape or closing the window: a quantity typed in 数量 and not yet
+    // left is dropped, not stored on the way out.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -38,8 +38,12 @@ Tpdgx::Tpdgx(AppContext &context, QWidget *parent) : QDialog(parent), m_context(
     update->setObjectName(QStringLiteral("BitBtn1"));
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(update);
-    buttons->addWidget(cancel);
+    // No default button: the posting cannot be taken back, so Enter on the
+    // choice posts nothing; Enter on a focused button presses that button.
+    for (QPushButton *b : {update, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
     layout->addLayout(buttons);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));

@@ -183,7 +183,8 @@ private slots:
             "('BIG','大件','x','件','',1,99999.5,0,0,0,1,0,0),"
             "('HALF','半块','x','件','',1,0.5,0,0,0,1,0,0),"
             "('TEN','十块','x','件','',1,10,0,0,0,1,0,0),"
-            "('TWO','两块','x','件','',1,2,0,0,0,1,0,0)");
+            "('TWO','两块','x','件','',1,2,0,0,0,1,0,0),"
+            "('BOTH','两价','x','件','',1,3,2.5,2,1,1,0,0)");
         m_printer = new ReceiptPrinter(m_dir->path());
         m_printer->initialise();
         m_main = new TMain(m_dir->path(), m_printer);
@@ -278,6 +279,19 @@ private slots:
                                       << "否"
                                       << "0.1"
                                       << "矿泉水550ml";
+        // A member pays the member price even for goods on promotion (the
+        // promotion price is the walk-in customer's); only a timed promotion
+        // overrides both.
+        QTest::newRow("member, goods on promotion") << true << "BOTH"
+                                                    << "2.5"
+                                                    << "否"
+                                                    << "0.5"
+                                                    << "两价";
+        QTest::newRow("walk-in, goods on promotion") << false << "BOTH"
+                                                     << "2"
+                                                     << "是"
+                                                     << "0"
+                                                     << "两价(促销)";
         QTest::newRow("member, no member price") << true << "TEN"
                                                  << "10"
                                                  << "否"

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "TMain.h"
 #include "Tcssz.h"
@@ -169,6 +170,34 @@ private slots:
             QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join('|')));
             QCOMPARE(tillScalar("SELECT posid FROM posid").toString().trimmed(), stored);
         }
+    }
+
+    // The window answered by keys alone, from the till id: Tab goes through
+    // the groups in their order, Enter on a focused button (the navigator's
+    // too) presses it, Escape closes and stores nothing typed.
+    void keys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("after");  // till id, sale number, window
+        QTest::newRow("修改, typed, Escape") << "Tab Return Shift+Tab Ctrl+A '7' Esc"
+                                             << "001 80011000000 closed";
+        QTest::newRow("更新 of the sale number") << "Tab Tab Tab Return"
+                                                 << "001 80011000006 open";
+    }
+    void keys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, after);
+        m_set->exec("INSERT INTO spxs_m (posid, xsid) VALUES ('001', '80011000005')");
+        auto dialog = openSettings();
+        dialog->DBEdit1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), dialog->DBEdit1);
+        testsupport::keysAtFocus(keys);
+        QCOMPARE(QStringList({tillScalar("SELECT posid FROM posid").toString().trimmed(),
+                              tillScalar("SELECT xsid FROM xsid").toString(), dialog->isVisible() ? "open" : "closed"})
+                     .join(' '),
+                 after);
+        QVERIFY2(m_messages->messages().isEmpty(), qPrintable(m_messages->texts().join('|')));
     }
 
     // The store record is copied from the account set's company record, structure and rows.

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "Tpnt.h"
 #include "platform/Ini.h"
@@ -283,6 +284,42 @@ private slots:
         setText(p.get(), "Edit7", "3.0");
         click(p.get(), "Button9");
         QCOMPARE(takeCapture(), title + header + rule + goods + rule + DY + DY + DY + DY + DY + CUT);
+    }
+
+    // The window answered by keys alone: Enter on a focused button presses it,
+    // Tab through the port list changes nothing, Escape closes and saves
+    // nothing to pnt.ini.
+    void keys_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("开钱箱 by Enter") << "Button6"
+                                         << "Return" << QByteArray("\x1b\x70\x00\x64\x96", 5) << true;
+        QTest::newRow("Tab through the port list") << "ComboBox1"
+                                                   << "Tab Shift+Tab Tab" << QByteArray() << true;
+        QTest::newRow("Escape") << "SpinEdit1"
+                                << "Ctrl+A '32' Esc" << QByteArray() << false;
+    }
+    void keys()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, keys);
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, open);
+        auto p = printer();
+        p->show();
+        QWidget *field = p->findChild<QWidget *>(start);
+        QVERIFY(field);
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        testsupport::keysAtFocus(keys);
+        QCOMPARE(takeCapture(), sent);
+        QCOMPARE(p->isVisible(), open);
+        QCOMPARE(p->ComboBox1->currentText(), QStringLiteral("COM1"));
+        QVERIFY(!QFile::exists(m_dir->filePath("pnt.ini")));
+        QVERIFY(m_messages->messages().isEmpty());
     }
 
     // Layout, commands and port are saved to pnt.ini and read back by the next start.

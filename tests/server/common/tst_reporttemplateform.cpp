@@ -6,6 +6,7 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 #include "platform/DataGrid.h"
@@ -222,6 +223,8 @@ private slots:
     void newTemplate_savesOfOneRunKeepOneRow();
     void design_storesBackIntoItsRow();
     void rename_storedFromTheGrid();
+    void keys_data();
+    void keys();
     void noTemplate_printPreviewDesignDoNothing();
     void damagedTemplate_showsErrorAndKeepsRow();
     void openFile_previewsWithoutStoring();
@@ -442,6 +445,62 @@ void TestReportTemplateForm::rename_storedFromTheGrid()
         db.scalar(QStringLiteral("SELECT rpname FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toString(),
         QStringLiteral("损溢单（新）"));
     QCOMPARE(nameAt(form, 0), QStringLiteral("损溢单（新）"));
+}
+
+void TestReportTemplateForm::keys_data()
+{
+    QTest::addColumn<QString>("start");  // the focused component
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("after");  // previews, prints, the first template's name, the window
+    // The first template of 损溢单 is named "没条码的".
+    QTest::newRow("打印预览 by Enter") << "BitBtn4"
+                                       << "Return"
+                                       << "1 0 没条码的 open";
+    QTest::newRow("打印报表 by Shift+Tab, Enter") << "BitBtn4"
+                                                  << "Shift+Tab Return"
+                                                  << "0 1 没条码的 open";
+    QTest::newRow("退出 by Enter") << "BitBtn5"
+                                   << "Return"
+                                   << "0 0 没条码的 closed";
+    QTest::newRow("Escape") << "BitBtn4"
+                            << "Esc"
+                            << "0 0 没条码的 closed";
+    QTest::newRow("name typed, Enter") << "dxDBGrid1"
+                                       << "F2 Ctrl+A 'X1' Return"
+                                       << "0 0 X1 open";
+    QTest::newRow("name typed, Escape twice") << "dxDBGrid1"
+                                              << "F2 Ctrl+A 'X1' Esc Esc"
+                                              << "0 0 没条码的 closed";
+}
+
+// The print window answered by keys alone: Enter on a focused button presses
+// it, Escape in a name being typed drops it and a second Escape closes.
+void TestReportTemplateForm::keys()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, after);
+    testsupport::AccountSet db;
+    Captured captured;
+    testsupport::MessageRecorder messages;
+    ReportTemplateForm form(QStringLiteral("Tdysyd"), PrintContext{db.db(), QStringLiteral("SYSTEM")});
+    selectRow(form, 0);
+    const int id = form.currentId();
+    form.show();
+    QWidget *focus = form.findChild<QWidget *>(start);
+    QVERIFY(focus);
+    focus->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    testsupport::keysAtFocus(keys);
+    QCoreApplication::processEvents();
+    const QString name =
+        db.scalar(QStringLiteral("SELECT rpname FROM report WHERE id = :id"), {{QStringLiteral("id"), id}}).toString();
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4")
+                 .arg(captured.previews.size())
+                 .arg(captured.prints.size())
+                 .arg(name, form.isVisible() ? QStringLiteral("open") : QStringLiteral("closed")),
+             after);
+    QCOMPARE(messages.texts(), QStringList());
 }
 
 void TestReportTemplateForm::noTemplate_printPreviewDesignDoNothing()

@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringDecoder>
 #include <QToolButton>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "MasterFixture.h"
 #include "platform/BoundEditors.h"
 #include "platform/DecimalEdit.h"
@@ -497,6 +499,65 @@ private slots:
                           "WHERE code = '100001'")
                      .toString(),
                  QString("100002:0.500,100002:1.000"));
+    }
+
+    // The recipe and its picker answered by keys alone: Tab leaves the lists,
+    // Enter on a focused button presses it, Enter in 数量 stores it, Escape
+    // closes and stores nothing typed.
+    void recipe_byKeys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("pickerKeys");  // when 增加 opens the picker
+        QTest::addColumn<QString>("recipe");
+        QTest::addColumn<bool>("open");
+        const QString one = QStringLiteral("100002:1.000");
+        QTest::newRow("数量: Enter stores") << "Tab Ctrl+A '2' Return"
+                                            << ""
+                                            << "100002:2.000" << true;
+        QTest::newRow("数量: Escape stores nothing") << "Tab Ctrl+A '2' Esc"
+                                                     << "" << one << false;
+        QTest::newRow("增加, 选择 by Enter, Escape") << "Tab Tab Return"
+                                                     << "Tab Return Esc" << one + ",100002:1.000" << true;
+        QTest::newRow("增加, Escape adds nothing") << "Tab Tab Return"
+                                                   << "Down Esc" << one << true;
+        QTest::newRow("删除 by Enter") << "Tab Tab Tab Return"
+                                       << ""
+                                       << "" << true;
+        QTest::newRow("退出 by Enter") << "Tab Tab Tab Tab Return"
+                                       << "" << one << false;
+        QTest::newRow("退出 by Shift+Tab, Enter") << "Shift+Tab Return"
+                                                  << "" << one << false;
+    }
+    void recipe_byKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, pickerKeys);
+        QFETCH(QString, recipe);
+        QFETCH(bool, open);
+        Fixture f;
+        seedGoods(f, 4);
+        f.exec("UPDATE spda SET zhsp = 1 WHERE code = '100001'");
+        f.exec("INSERT INTO zhspda (code, spcode, sl) VALUES ('100001', '100002', 1)");
+        f.onModal("xzzhsp", [&](QDialog &picker) {
+            picker.show();
+            [&] { QTRY_VERIFY(picker.isAncestorOf(QApplication::focusWidget())); }();
+            testsupport::keysAtFocus(pickerKeys);
+            const bool stayed = picker.isVisible();
+            picker.hide();
+            [&] { QVERIFY(!stayed); }();
+            return picker.result();
+        });
+        Tzhspda window(f.context().db(), "100001");
+        window.show();
+        QTRY_VERIFY(window.isAncestorOf(QApplication::focusWidget()));
+        testsupport::keysAtFocus(keys);
+        QCOMPARE(f.scalar("SELECT coalesce(string_agg(spcode || ':' || sl::text, ',' ORDER BY id), '') FROM zhspda "
+                          "WHERE code = '100001'")
+                     .toString(),
+                 recipe);
+        QCOMPARE(window.isVisible(), open);
+        QCOMPARE(f.messages().texts(), QStringList());
+        QCOMPARE(f.modalsRun().size(), int(!pickerKeys.isEmpty()));
     }
 
     void recipe_deleteSelected()

@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "DialogDriver.h"
 #include "StockFixture.h"
 #include "WindowFixture.h"
 #include "platform/Dataset.h"
@@ -114,6 +117,8 @@ private slots:
     void posting_sameInEveryChunkSize();
     void posting_withoutListOrFailingChangesNothing();
     void buildList_failureKeepsTheLastCount();
+    void dialogs_byKeys_data();
+    void dialogs_byKeys();
     void countReports_figuresAndFilters_data();
     void countReports_figuresAndFilters();
     void correction_figuresAndApproval();
@@ -262,6 +267,67 @@ void TestStockCount::buildList_failureKeepsTheLastCount()
     QCOMPARE(f.set().scalar(QStringLiteral("SELECT count(*) FROM spsj001")).toInt(), 1);
     QCOMPARE(f.set().scalar(QStringLiteral("SELECT count(*) FROM pdykb")).toInt(), 1);
     QCOMPARE(f.set().scalar(QStringLiteral("SELECT count(*) FROM pdzcb")).toInt(), 1);
+}
+
+void TestStockCount::dialogs_byKeys_data()
+{
+    QTest::addColumn<QString>("command");  // N41 建立盘点清单, N44 盘点更新 (the list built first)
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("answer");  // to "现在就进行盘点更新吗？": 0 not asked, else the button
+    QTest::addColumn<QString>("after");
+    QTest::newRow("清单: Enter on 确定") << "N41"
+                                         << "Return" << 0 << "built, closed";
+    QTest::newRow("清单: Tab, Enter on 取消") << "N41"
+                                              << "Tab Return" << 0 << "not built, closed";
+    QTest::newRow("清单: Escape") << "N41"
+                                  << "Esc" << 0 << "not built, closed";
+    QTest::newRow("更新: Tab through, Enter on the choice") << "N44"
+                                                            << "Tab Shift+Tab Return" << 0 << "not posted, open";
+    QTest::newRow("更新: Enter on 更新, yes") << "N44"
+                                              << "Tab Return" << int(QMessageBox::Yes) << "posted, closed";
+    QTest::newRow("更新: Enter on 更新, no") << "N44"
+                                             << "Tab Return" << int(QMessageBox::No) << "not posted, open";
+    QTest::newRow("更新: Tab, Enter on 取消") << "N44"
+                                              << "Tab Tab Return" << 0 << "not posted, closed";
+    QTest::newRow("更新: Escape") << "N44"
+                                  << "Esc" << 0 << "not posted, closed";
+}
+
+// The count windows answered by keys alone: Enter on a focused button presses
+// it, Escape closes without building or posting, and Enter on the posting's
+// choice posts nothing (the window has no default button; a posting cannot
+// be taken back).
+void TestStockCount::dialogs_byKeys()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, keys);
+    QFETCH(int, answer);
+    QFETCH(QString, after);
+    WindowFixture f;
+    if (command == u"N44")
+        buildList(f);
+    else
+        f.set().exec(stockMasterData());
+    const bool posting = command == u"N44";
+    QPointer<QWidget> window = f.open(command);
+    QVERIFY(window);
+    QCoreApplication::processEvents();  // the posting window's activation test
+    QTRY_VERIFY(window->isAncestorOf(QApplication::focusWidget()));
+    if (answer)
+        f.messages().expect(QStringLiteral("现在就进行盘点更新吗？"), QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::Yes)
+        f.messages().expect(QStringLiteral("盘点更新成功"));
+    if (!posting && after.startsWith(u"built"))
+        f.messages().expect(QStringLiteral("盘点清单建立成功."));
+    testsupport::keysAtFocus(keys);
+    QVERIFY(f.messages().allShown());
+    const bool open = window && window->isVisible();
+    const QString state =
+        posting ? (f.set().scalar(QStringLiteral("SELECT count(*) FROM pdykb")).toInt() ? "posted" : "not posted")
+                : (f.set().scalar(QStringLiteral("SELECT count(*) FROM pdzcb")).toInt() ? "built" : "not built");
+    QCOMPARE(state + (open ? QStringLiteral(", open") : QStringLiteral(", closed")), after);
+    if (posting && open)
+        QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->isChecked());
 }
 
 void TestStockCount::countReports_figuresAndFilters_data()

@@ -162,6 +162,8 @@ private slots:
     void selectPrice();
     void documentDialogs_byKeys_data();
     void documentDialogs_byKeys();
+    void documentDialogs_showDays_data();
+    void documentDialogs_showDays();
     void print_eachKind_data();
     void print_eachKind();
 };
@@ -1025,6 +1027,47 @@ void TestTradeDocuments::documentDialogs_byKeys()
     while (q.next())
         lines << q.value(0).toString();
     QCOMPARE(code + QStringLiteral(": ") + lines.join(u','), shown);
+    QCOMPARE(messages.texts(), QStringList());
+}
+
+void TestTradeDocuments::documentDialogs_showDays_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("day");
+    QTest::newRow("单据查找: 开单日期") << "N13"
+                                        << "kdrq"
+                                        << "2026-03-01";
+    QTest::newRow("选择订单: 开单日期") << "N4"
+                                        << "kdrq"
+                                        << "2026-03-01";
+    QTest::newRow("选择订单: 交货日期") << "N4"
+                                        << "jhrq"
+                                        << "2026-03-05";
+}
+
+// The dates of the find and pull dialogs' lists are days held in timestamps:
+// they show as days, as the query windows show them, without a time.
+void TestTradeDocuments::documentDialogs_showDays()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, field);
+    QFETCH(QString, day);
+    testsupport::AccountSet set;
+    insertTradeMasterData(set);
+    insertDocument(set, QStringLiteral("Txsdd"), QStringLiteral("O1"), QStringLiteral("kh=K1 jhrq=2026-03-05"));
+    insertLine(set, "xsdd002", QStringLiteral("O1"), QStringLiteral("'1202', '梨子', 0, 4, 3, 0, 12"));
+    insertDocument(set, QStringLiteral("Txschd"), QStringLiteral("D1"), QStringLiteral("kh=K1 ck=C01"));
+    MessageRecorder messages;
+    server::DocumentForm form(*server::findDocumentKind(QStringLiteral("Txschd")), contextOf(set));
+    QStringList shown;
+    onModal<QDialog>([&](QDialog *d) {
+        if (auto *list = d->findChild<server::DialogGrid *>(QStringLiteral("dxDBGrid1")))
+            shown = gridColumn(list, field.toLatin1().constData());
+        d->reject();
+    });
+    trigger(form, command.toLatin1().constData());
+    QCOMPARE(shown, QStringList{day});
     QCOMPARE(messages.texts(), QStringList());
 }
 
