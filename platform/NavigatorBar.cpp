@@ -127,17 +127,56 @@ void NavigatorBar::updateButtons()
     const bool editing = active && d->isEditing();
     const bool browsing = active && !editing;
     const bool rows = active && !d->isEmpty();
-    m_buttons.value(First)->setEnabled(browsing && rows && !d->atFirst());
-    m_buttons.value(Prior)->setEnabled(browsing && rows && !d->atFirst());
-    m_buttons.value(Next)->setEnabled(browsing && rows && !d->atLast());
-    m_buttons.value(Last)->setEnabled(browsing && rows && !d->atLast());
-    m_buttons.value(Insert)->setEnabled(browsing);
-    m_buttons.value(Delete)->setEnabled(browsing && rows);
-    m_buttons.value(Edit)->setEnabled(browsing && rows);
-    m_buttons.value(Post)->setEnabled(editing);
-    m_buttons.value(Cancel)->setEnabled(editing);
-    m_buttons.value(Refresh)->setEnabled(browsing);
+    // In this order: Qt moves a focus that 增加 loses along the bar as it is
+    // at that moment, and windows rely on where it ends.
+    const QList<std::pair<Button, bool>> enabled = {
+        {First, browsing && rows && !d->atFirst()},
+        {Prior, browsing && rows && !d->atFirst()},
+        {Next, browsing && rows && !d->atLast()},
+        {Last, browsing && rows && !d->atLast()},
+        {Insert, browsing},
+        {Delete, browsing && rows},
+        {Edit, browsing && rows},
+        {Post, editing},
+        {Cancel, editing},
+        {Refresh, browsing},
+    };
+    keepFocusInBar(enabled);
+    for (const auto &[button, on] : enabled)
+        m_buttons.value(button)->setEnabled(on);
     emit buttonsUpdated();
+}
+
+// A focused button that gets disabled (修改 once editing, 保存 once stored,
+// 取消, 删除 of the last row) would make Qt move the focus on to the next
+// field of the window, away from where the user was pressing keys. The focus
+// goes to the bar's next button in Tab order that is enabled in the new state
+// instead (修改 → 保存, 保存 → 修改). It moves before any button changes, since
+// Qt's own move would see the bar half updated (修改 disabled before 保存 is
+// enabled). A window that places the focus itself still decides: before, no
+// button has it any more; after, its setFocus comes last. 增加 is left to Qt:
+// it opens a new row, and the windows type it in what follows the bar.
+void NavigatorBar::keepFocusInBar(const QList<std::pair<Button, bool>> &enabled)
+{
+    auto *focused = qobject_cast<QToolButton *>(window()->focusWidget());
+    if (!focused || focused->parentWidget() != this || focused == m_buttons.value(Insert))
+        return;
+    const auto enabledAfter = [&](QWidget *w) {
+        for (const auto &[button, on] : enabled)
+            if (m_buttons.value(button) == w)
+                return on;
+        return w->isEnabled();  // a button the window added keeps its own state
+    };
+    if (enabledAfter(focused))
+        return;
+    for (QWidget *w = focused->nextInFocusChain(); w != focused; w = w->nextInFocusChain()) {
+        if (w->parentWidget() == this && qobject_cast<QToolButton *>(w) && enabledAfter(w) && w->isVisible()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setEnabled(true);  // a disabled widget takes no focus; it is enabled in the new state anyway
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 }  // namespace platform

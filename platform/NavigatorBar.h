@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -68,6 +69,7 @@ signals:
 
 private:
     void updateButtons();
+    void keepFocusInBar(const QList<std::pair<Button, bool>> &enabled);
 
     QPointer<Dataset> m_dataset;
     QHash<int, QToolButton *> m_buttons;

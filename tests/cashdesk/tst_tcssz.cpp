@@ -179,6 +179,14 @@ private slots:
     {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("after");  // till id, sale number, window
+        // The navigator keeps the focus across its own presses: 修改 → 保存,
+        // 保存 → 修改, 取消 → 修改.
+        QTest::newRow("修改, typed, 保存") << "Tab Return Shift+Tab Ctrl+A '7' Tab Return"
+                                           << "7 80011000000 open";
+        QTest::newRow("保存, 修改 again, 取消, 修改 again")
+            << "Tab Return Shift+Tab Ctrl+A '7' Tab Return Return Shift+Tab Ctrl+A '8' Tab Tab Return "
+               "Return Shift+Tab Ctrl+A '9' Tab Return"
+            << "9 80011000000 open";
         QTest::newRow("修改, typed, Escape") << "Tab Return Shift+Tab Ctrl+A '7' Esc"
                                              << "001 80011000000 closed";
         QTest::newRow("更新 of the sale number") << "Tab Tab Tab Return"

@@ -4,10 +4,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QtTest>
 
 #include "ChildRun.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "platform/Dataset.h"
 #include "platform/NavigatorBar.h"
@@ -383,6 +385,57 @@ private slots:
         nav.click(NavigatorBar::AllButtons);
         QCOMPARE(clicked.count(), 0);
         QCOMPARE(ds.currentRow(), 0);
+    }
+
+    // Protects: a bar button pressed by keys that its press disables hands the
+    // focus to the bar's next button enabled after the press, not to the field
+    // that follows the bar; 增加 lets it go on to that field (the new row is
+    // typed there); a window that places the focus itself keeps it there.
+    void navigatorKeys_focusStaysInBar_data()
+    {
+        QTest::addColumn<QString>("keys");  // from 修改, in a window: field, bar, field
+        QTest::addColumn<QString>("handler");  // the window's own 修改: the first field focused before or after
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("修改 → 保存") << "Space" << "" << "Post";
+        QTest::newRow("保存 → 增加, round the bar") << "Space Space" << "" << "Insert";
+        QTest::newRow("取消 → 增加") << "Space Tab Space" << "" << "Insert";
+        QTest::newRow("增加 → the field after") << "Shift+Tab Shift+Tab Space" << "" << "after";
+        QTest::newRow("window's focus before the edit") << "Space" << "focus edit" << "before";
+        QTest::newRow("window's focus after the edit") << "Space" << "edit focus" << "before";
+    }
+    void navigatorKeys_focusStaysInBar()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, handler);
+        QFETCH(QString, focus);
+        Dataset ds(m_db, "t");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        before->setObjectName("before");
+        auto *nav = new NavigatorBar(&window);
+        auto *after = new QLineEdit(&window);
+        after->setObjectName("after");
+        layout->addWidget(before);
+        layout->addWidget(nav);
+        layout->addWidget(after);
+        nav->setVisibleButtons(NavigatorBar::Insert | NavigatorBar::Delete | NavigatorBar::Edit | NavigatorBar::Post
+                               | NavigatorBar::Cancel);
+        nav->setDataset(&ds);
+        if (!handler.isEmpty())
+            nav->setHandler(NavigatorBar::Edit, [&] {
+                for (const QString &step : handler.split(' '))
+                    step == "edit" ? void(ds.edit()) : before->setFocus();
+            });
+        QVERIFY(ds.open());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        nav->button(NavigatorBar::Edit)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), nav->button(NavigatorBar::Edit));
+        testsupport::keysAtFocus(keys);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
     // An owner's post handler stores the row itself: it gets the typed fields
