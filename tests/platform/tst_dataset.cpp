@@ -4,8 +4,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QVBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "ChildRun.h"
@@ -393,15 +393,27 @@ private slots:
     // typed there); a window that places the focus itself keeps it there.
     void navigatorKeys_focusStaysInBar_data()
     {
-        QTest::addColumn<QString>("keys");  // from 修改, in a window: field, bar, field
+        QTest::addColumn<QString>("keys");     // from 修改, in a window: field, bar, field
         QTest::addColumn<QString>("handler");  // the window's own 修改: the first field focused before or after
         QTest::addColumn<QString>("focus");
-        QTest::newRow("修改 → 保存") << "Space" << "" << "Post";
-        QTest::newRow("保存 → 增加, round the bar") << "Space Space" << "" << "Insert";
-        QTest::newRow("取消 → 增加") << "Space Tab Space" << "" << "Insert";
-        QTest::newRow("增加 → the field after") << "Shift+Tab Shift+Tab Space" << "" << "after";
-        QTest::newRow("window's focus before the edit") << "Space" << "focus edit" << "before";
-        QTest::newRow("window's focus after the edit") << "Space" << "edit focus" << "before";
+        QTest::newRow("修改 → 保存") << "Space"
+                                     << ""
+                                     << "Post";
+        QTest::newRow("保存 → 增加, round the bar") << "Space Space"
+                                                    << ""
+                                                    << "Insert";
+        QTest::newRow("取消 → 增加") << "Space Tab Space"
+                                     << ""
+                                     << "Insert";
+        QTest::newRow("增加 → the field after") << "Shift+Tab Shift+Tab Space"
+                                                << ""
+                                                << "after";
+        QTest::newRow("window's focus before the edit") << "Space"
+                                                        << "focus edit"
+                                                        << "before";
+        QTest::newRow("window's focus after the edit") << "Space"
+                                                       << "edit focus"
+                                                       << "before";
     }
     void navigatorKeys_focusStaysInBar()
     {
