@@ -163,7 +163,6 @@ private:
 constexpr int kFooterMargin = 3;
 
 // The footer row below the cells, one cell under each column.
-
 class GridFooter : public QWidget
 {
 public:
