@@ -330,7 +330,15 @@ private slots:
                     // Polls until the server shows the other session waiting on the lock.
                     QThread::msleep(20);
                 }
-                q.exec(QStringLiteral("INSERT INTO cgsh001 (code, kdrq) VALUES ('S2', '2026-03-06')"));
+                // The server ends the deadlock by rolling back the side whose own
+                // check runs first: the move, unless this thread was held up past
+                // the move's check on a busy machine. Then the save is refused, and
+                // its user saves again once the move is done.
+                if (!q.exec(QStringLiteral("INSERT INTO cgsh001 (code, kdrq) VALUES ('S2', '2026-03-06')"))) {
+                    q.exec(QStringLiteral("ROLLBACK"));
+                    q.exec(QStringLiteral("BEGIN"));
+                    q.exec(QStringLiteral("INSERT INTO cgsh001 (code, kdrq) VALUES ('S2', '2026-03-06')"));
+                }
                 q.exec(QStringLiteral("INSERT INTO cgsh002 (code) VALUES ('S2')"));
                 q.exec(QStringLiteral("COMMIT"));
             }
@@ -344,7 +352,9 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
         QCOMPARE(c.messages.texts(), QStringList{Success});
         QCOMPARE(c.where(QStringLiteral("cgsh"), QStringLiteral("S1")), QStringLiteral("archived 2"));
-        QCOMPARE(c.where(QStringLiteral("cgsh"), QStringLiteral("S2")), QStringLiteral("archived 1"));
+        // Moved with the run that went again, or saved again after it: never lost.
+        const QString s2 = c.where(QStringLiteral("cgsh"), QStringLiteral("S2"));
+        QVERIFY2(s2 == QLatin1String("archived 1") || s2 == QLatin1String("current 1"), qPrintable(s2));
     }
 
     // Protects: the buttons are off and the kind in work is shown while a run lasts.
