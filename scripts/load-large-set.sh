@@ -34,7 +34,7 @@ done
 # bookadmin keeps set names in capitals.
 name=${name^^}
 
-for program in "$bin/bookadmin" "$bin/scm" "$build/bench/large_set"; do
+for program in "$bin/bookadmin" "$bin/scm" "$build/bench/bench_demo"; do
     [[ -x $program ]] || {
         echo "$program is missing: build first (./scripts/build.sh)." >&2
         exit 2
@@ -78,7 +78,7 @@ SQL
         exit 1
     fi
 fi
-backup=$("$build/bench/large_set" --backup)
+backup=$("$build/bench/bench_demo" --kept-backup)
 if ((listed == 0)); then
     "$bin/bookadmin" --create-account-set "$name" "大数据账套"
 fi
@@ -96,7 +96,7 @@ pg_restore --no-owner --no-acl --role="$admin" --exit-on-error -j "$jobs" -h "$s
 export PGOPTIONS="-c client_min_messages=error"
 if ((receipts)); then
     echo "Adding 1,000,000 receipt lines ..."
-    "$build/bench/large_set" --receipt-lines-sql | admin_psql "$name" --single-transaction
+    "$build/bench/bench_demo" --receipt-lines-sql | admin_psql "$name" --single-transaction
 else
     admin_psql "$name" -c ANALYZE
 fi

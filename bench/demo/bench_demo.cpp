@@ -9,6 +9,11 @@
 //   restoring the large set vs copying it at file level
 //
 // usage: bench_demo [--goods N] [--sale-lines N] [--scale S]
+// For scripts/load-large-set.sh, instead of the benchmark:
+//   bench_demo --kept-backup        prints the kept backup's path, generating the
+//                                   large set and keeping it first when there is none
+//   bench_demo --receipt-lines-sql  prints the statements that add the 1,000,000
+//                                   receipt lines the report benchmarks add
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -43,7 +48,18 @@ int runBenchmark(int argc, char *argv[])
     parser.addOption({"goods", "Goods in the large account set.", "n", "200000"});
     parser.addOption({"sale-lines", "Till sale lines in the large account set.", "n", "1000000"});
     parser.addOption({"scale", "Scale of everything else in the large account set.", "s", "170"});
+    parser.addOption(
+        {"kept-backup", "Print the kept large set's backup path (made first when missing); no benchmark."});
+    parser.addOption({"receipt-lines-sql", "Print the statements that add the receipt lines; no benchmark."});
     parser.process(app);
+    if (parser.isSet("kept-backup")) {
+        std::printf("%s\n", qPrintable(keptLargeSet()));
+        return 0;
+    }
+    if (parser.isSet("receipt-lines-sql")) {
+        std::printf("%s\n", receiptLinesSql().toUtf8().constData());
+        return 0;
+    }
     LargeSetSize size;
     size.goods = parser.value("goods").toInt();
     size.saleLines = parser.value("sale-lines").toInt();
