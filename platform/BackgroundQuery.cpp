@@ -13,7 +13,7 @@ namespace platform::sql {
 
 namespace {
 
-QString &holdStatement()
+QString &hold()
 {
     static QString statement;
     return statement;
@@ -104,7 +104,7 @@ BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &statemen
     m_shared->setup = sessionSetup(db) << QStringLiteral("SET statement_timeout = %1").arg(kTimeLimitMs);
     m_shared->statement = statement;
     m_shared->values = values;
-    m_shared->hold = holdStatement();
+    m_shared->hold = hold();
 }
 
 BackgroundQuery::~BackgroundQuery()
@@ -156,6 +156,8 @@ void BackgroundQuery::deliver()
     emit finished(row, error);
 }
 
-void BackgroundQuery::setHoldStatement(const QString &statement) { holdStatement() = statement; }
+void BackgroundQuery::setHoldStatement(const QString &statement) { hold() = statement; }
+
+QString BackgroundQuery::holdStatement() { return hold(); }
 
 }  // namespace platform::sql

@@ -38,8 +38,10 @@ public:
     void wait();
 
     // For tests: a statement the background connection runs before each
-    // statement (a lock wait that holds the statement back); empty: none.
+    // statement, and a session thread before each job it starts (a lock wait
+    // that holds the statement back); empty: none.
     static void setHoldStatement(const QString &statement);
+    static QString holdStatement();
 
 signals:
     void finished(const QVariantList &row, const QSqlError &error);

@@ -9,9 +9,11 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlIndex>
+#include <QSqlRecord>
 
 #include "Assert.h"
 #include "BackgroundQuery.h"
+#include "SessionThread.h"
 #include "Sql.h"
 
 namespace platform {
@@ -199,7 +201,11 @@ Dataset *Dataset::query(const QSqlDatabase &db, const QString &statement, const 
     return new Dataset(db, statement, values, Tag{}, parent);
 }
 
-Dataset::~Dataset() { dropSnapshot(); }
+Dataset::~Dataset()
+{
+    stopBuilding();
+    dropSnapshot();
+}
 
 QAbstractItemModel *Dataset::model() const { return m_model; }
 
@@ -540,39 +546,157 @@ QString Dataset::snapshotOrder() const
 // sort of the same rows). The old table goes once the new one stands.
 bool Dataset::takeSnapshot(bool fromStatement)
 {
-    static int counter = 0;
-    const QString table = QStringLiteral("ds_snap_%1").arg(++counter);
+    const QString table = newSnapshotName();
     QVariantMap values;
-    QString rows;
-    // A connection opened again since has lost the old snapshot with its session.
-    if (fromStatement || m_snapTable.isEmpty() || m_snapGeneration != sql::generation(m_db)) {
-        rows = QStringLiteral("SELECT *, row_number() OVER (%1) AS ds_n FROM %2%3")
-                   .arg(snapshotOrder(), source(), where(values));
-    } else {
+    const QString anew = snapshotStatement(values);
+    QString again;
+    if (!fromStatement && !m_snapTable.isEmpty()) {
         QStringList names;
         for (int i = 0; i < m_fields.count(); ++i)
             names << ident(m_fields.fieldName(i));
-        rows = QStringLiteral("SELECT %1, row_number() OVER (%2) AS ds_n FROM %3")
-                   .arg(names.join(QStringLiteral(", ")), snapshotOrder(), m_snapTable);
+        again = QStringLiteral("SELECT %1, row_number() OVER (%2) AS ds_n FROM %3")
+                    .arg(names.join(QStringLiteral(", ")), snapshotOrder(), m_snapTable);
     }
-    sql::Query q(m_db, rows);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bind(it.key(), it.value());
-    if (!q.execIntoTable(table))
-        return fail(q.error());
+    QSqlError error;
+    quint64 generation = 0;
+    const bool ok = onSnapshotConnection(again.isEmpty() ? anew : again, [&](QSqlDatabase &db) {
+        // A connection opened again since has lost the old snapshot with its session.
+        const bool fromRows = again.isEmpty() || m_snapGeneration != sql::generation(db);
+        sql::Query q(db, fromRows ? anew : again);
+        if (fromRows)
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                q.bind(it.key(), it.value());
+        if (!q.execIntoTable(table)) {
+            error = q.error();
+            return false;
+        }
+        generation = sql::generation(db);
+        return true;
+    });
+    if (!ok)
+        return fail(error);
     dropSnapshot();
     m_snapTable = table;
-    m_snapGeneration = sql::generation(m_db);
+    m_snapGeneration = generation;
     return true;
+}
+
+QString Dataset::newSnapshotName()
+{
+    static int counter = 0;
+    return QStringLiteral("ds_snap_%1").arg(++counter);
+}
+
+// The rows of the current filter numbered in the sort order, as a snapshot holds them.
+QString Dataset::snapshotStatement(QVariantMap &values) const
+{
+    return QStringLiteral("SELECT *, row_number() OVER (%1) AS ds_n FROM %2%3")
+        .arg(snapshotOrder(), source(), where(values));
 }
 
 void Dataset::dropSnapshot()
 {
     if (m_snapTable.isEmpty())
         return;
-    if (m_db.isOpen())
-        sql::Query(m_db, QStringLiteral("DROP TABLE IF EXISTS ") + m_snapTable).exec();
+    const QString drop = QStringLiteral("DROP TABLE IF EXISTS ") + m_snapTable;
+    onSnapshotConnection(drop, [&](QSqlDatabase &db) { return db.isOpen() && sql::Query(db, drop).exec(); });
     m_snapTable.clear();
+}
+
+bool Dataset::onSnapshotConnection(const QString &statement, const std::function<bool(QSqlDatabase &)> &work) const
+{
+    if (!m_snapSession) {
+        QSqlDatabase db = m_db;
+        return work(db);
+    }
+    bool ok = false;
+    m_snapSession->run(statement, [&](QSqlDatabase &db) { ok = work(db); });
+    return ok;
+}
+
+bool Dataset::snapshotInBackground() const
+{
+    return m_snapshot && m_countInBackground && !m_sqlite && !m_firstPage.isEmpty() && m_sort == m_firstPageSort;
+}
+
+// The first page from the first-page statement, and the snapshot built on a
+// session of its own meanwhile: its count and summary follow (rowsCounted).
+bool Dataset::buildInBackground()
+{
+    dropSnapshot();
+    if (!m_snapSession)
+        m_snapSession = std::make_unique<sql::SessionThread>(m_db);
+    QVariantMap values;
+    const QString rows = snapshotStatement(values);
+    const QString table = newSnapshotName();
+    const QString count = QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + table;
+    auto built = std::make_shared<Built>();
+    built->table = table;
+    sql::SessionThread *session = m_snapSession.get();
+    m_building = true;
+    const int id = ++m_buildId;
+    session->start(
+        rows,
+        [=](QSqlDatabase &db) {
+            sql::Query q(db, rows);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                q.bind(it.key(), it.value());
+            if (!q.execIntoTable(table)) {
+                built->error = q.error();
+                return;
+            }
+            built->made = true;
+            built->generation = sql::generation(db);
+            sql::Query c(db, count);
+            if (session->stopped() || !c.exec() || !c.next()) {
+                built->error = c.error();
+                return;
+            }
+            for (int i = 0; i < c.raw().record().count(); ++i)
+                built->count.append(c.value(i));
+        },
+        [this, id, built] { snapshotBuilt(id, *built); });
+    m_countedFilter = filterKey();
+    if (!readPage(0, &m_rows, true)) {
+        stopBuilding();
+        return false;
+    }
+    return true;
+}
+
+void Dataset::snapshotBuilt(int id, const Built &built)
+{
+    const bool current = id == m_buildId && m_building;
+    if (!current || built.error.isValid() || built.count.isEmpty()) {
+        // Stopped, or failed after the table was made: it goes.
+        if (built.made) {
+            const QString drop = QStringLiteral("DROP TABLE IF EXISTS ") + built.table;
+            m_snapSession->run(drop, [&](QSqlDatabase &db) { sql::Query(db, drop).exec(); });
+        }
+        if (!current)
+            return;
+    }
+    m_building = false;
+    if (!built.error.isValid() && !built.count.isEmpty()) {
+        m_snapTable = built.table;
+        m_snapGeneration = built.generation;
+    }
+    takeCount(built.count, built.error);
+}
+
+void Dataset::stopBuilding()
+{
+    if (!m_building)
+        return;
+    ++m_buildId;  // what the stopped job delivers is dropped
+    m_building = false;
+    m_snapSession->cancel();
+}
+
+void Dataset::finishBuilding() const
+{
+    if (m_building)
+        m_snapSession->wait();
 }
 
 // A condition that finds `row` again: by its key, or by all its values when the table has none.
@@ -615,10 +739,14 @@ bool Dataset::requery()
 
 bool Dataset::load(bool structure, bool countAgain)
 {
+    // Another order of the rows of a snapshot being built: it is finished first.
+    if (m_building && !structure && !countAgain && filterKey() == m_countedFilter)
+        finishBuilding();
     // Another order of the rows being counted: the count goes on.
     const bool keepCount = !structure && !countAgain && isCounting() && filterKey() == m_countedFilter;
     if (!keepCount) {
         m_counting.reset();
+        stopBuilding();
         m_countError = {};
     }
     if (m_pending >= 0)
@@ -643,6 +771,8 @@ bool Dataset::load(bool structure, bool countAgain)
         m_rows = QList<QVariantList>(previousCount);  // another order of the same rows
         if (m_snapshot)
             ok = takeSnapshot(false);
+    } else if (ok && snapshotInBackground()) {
+        ok = buildInBackground();
     } else if (ok && m_countInBackground && !m_snapshot) {
         // The first page, and the count after it: in the background when more rows follow.
         ok = readPage(0, &m_rows, true);
@@ -663,16 +793,23 @@ bool Dataset::load(bool structure, bool countAgain)
             ok = takeSnapshot(true);
         if (ok) {
             QVariantMap values;
-            const QString rows = rowSource(values);
-            sql::Query q(m_db, QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + rows);
-            ok = run(q, values) && q.next();
-            if (ok) {
+            const QString count = QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ")
+                                  + rowSource(values);
+            QSqlError error;
+            ok = onSnapshotConnection(count, [&](QSqlDatabase &db) {
+                sql::Query q(db, count);
+                if (!run(q, values) || !q.next()) {
+                    error = q.error();
+                    return false;
+                }
                 m_rows = QList<QVariantList>(q.value(0).toLongLong());
                 readSummary(q, 1);
+                return true;
+            });
+            if (ok)
                 m_countedFilter = filterKey();
-            } else {
-                fail(q.error());
-            }
+            else
+                fail(error);
         }
     }
     if (ok && !m_rows.isEmpty())
@@ -698,13 +835,13 @@ bool Dataset::load(bool structure, bool countAgain)
 }
 
 // The page of rows from `offset` in the current order, and whether more
-// follow (m_moreRows); false, with m_error set, when the statement fails. The
-// `first` page of a query comes from its first-page statement, if it has one
-// for this order.
-bool Dataset::readPage(qsizetype offset, QList<QVariantList> *page, bool first)
+// follow (m_moreRows); false, with m_error set, when the statement fails.
+// `fromFirstPage`: from the first-page statement, if there is one for this
+// order (the first page of a query, and the next while its snapshot is built).
+bool Dataset::readPage(qsizetype offset, QList<QVariantList> *page, bool fromFirstPage)
 {
     QVariantMap values;
-    const QString rows = first && !m_firstPage.isEmpty() && m_sort == m_firstPageSort
+    const QString rows = fromFirstPage && !m_firstPage.isEmpty() && m_sort == m_firstPageSort
                              ? u'(' + m_firstPage + QStringLiteral(") AS ds_q")
                              : source();
     sql::Query q(m_db, QStringLiteral("SELECT * FROM ") + rows + where(values) + orderBy()
@@ -729,7 +866,7 @@ bool Dataset::readPage(qsizetype offset, QList<QVariantList> *page, bool first)
     return true;
 }
 
-bool Dataset::isCounting() const { return m_counting && m_counting->isRunning(); }
+bool Dataset::isCounting() const { return m_building || (m_counting && m_counting->isRunning()); }
 
 bool Dataset::canFetchMore() const { return isActive() && m_moreRows && isCounting(); }
 
@@ -737,7 +874,8 @@ bool Dataset::canFetchMore() const { return isActive() && m_moreRows && isCounti
 void Dataset::fetchMore()
 {
     QList<QVariantList> page;
-    if (!canFetchMore() || !readPage(m_rows.size(), &page) || page.isEmpty())
+    // While its snapshot is being built, a page of the first-page statement.
+    if (!canFetchMore() || !readPage(m_rows.size(), &page, m_building) || page.isEmpty())
         return;
     m_model->insertBegin(int(m_rows.size()), int(m_rows.size() + page.size() - 1));
     m_rows.append(page);
@@ -778,6 +916,7 @@ void Dataset::takeCount(const QVariantList &row, const QSqlError &error)
 
 bool Dataset::waitForCount()
 {
+    finishBuilding();
     if (isCounting())
         m_counting->wait();
     return !m_countError.isValid();
@@ -786,6 +925,7 @@ bool Dataset::waitForCount()
 void Dataset::close()
 {
     m_counting.reset();
+    stopBuilding();
     m_countError = {};
     m_moreRows = false;
     dropSnapshot();
@@ -833,27 +973,33 @@ bool Dataset::ensureLoaded(int row) const
     else
         values.insert(QStringLiteral("ds_end"), first + m_pageSize);
     values.insert(QStringLiteral("ds_offset"), first);
-    sql::Query q(m_db, statement);
-    if (!run(q, values)) {
-        m_error = q.error();
-        return false;
-    }
-    const int n = m_fields.count();
-    int at = first;
-    while (q.next()) {
-        const int pos = at + (m_pending >= 0 && at >= m_pending ? 1 : 0);
-        ++at;
-        if (pos >= m_rows.size())
-            break;
-        if (!m_rows.at(pos).isEmpty() || pos == m_pending)
-            continue;
-        QVariantList values;
-        values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            values.append(q.value(i));
-        m_rows[pos] = values;
-    }
-    return true;
+    QSqlError error;
+    const bool ok = onSnapshotConnection(statement, [&](QSqlDatabase &db) {
+        sql::Query q(db, statement);
+        if (!run(q, values)) {
+            error = q.error();
+            return false;
+        }
+        const int n = m_fields.count();
+        int at = first;
+        while (q.next()) {
+            const int pos = at + (m_pending >= 0 && at >= m_pending ? 1 : 0);
+            ++at;
+            if (pos >= m_rows.size())
+                break;
+            if (!m_rows.at(pos).isEmpty() || pos == m_pending)
+                continue;
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(q.value(i));
+            m_rows[pos] = row;
+        }
+        return true;
+    });
+    if (!ok)
+        m_error = error;
+    return ok;
 }
 
 int Dataset::locate(const QString &field, const QString &prefix) const
@@ -861,6 +1007,7 @@ int Dataset::locate(const QString &field, const QString &prefix) const
     const int f = m_fields.indexOf(field);
     if (!isActive() || f < 0)
         return -1;
+    finishBuilding();
     QVariantMap values;
     const QString column = ident(m_fields.fieldName(f));
     // Row numbers in the order the pages are read, then the first match.
@@ -871,14 +1018,23 @@ int Dataset::locate(const QString &field, const QString &prefix) const
             "ORDER BY ds_n LIMIT 1")
             .arg(pageOrder().mid(1), column, rowSource(values), QString());
     values.insert(QStringLiteral("ds_prefix"), prefix);
-    sql::Query q(m_db, statement);
-    if (!run(q, values)) {
-        m_error = q.error();
+    int row = -1;
+    QSqlError error;
+    if (!onSnapshotConnection(statement, [&](QSqlDatabase &db) {
+            sql::Query q(db, statement);
+            if (!run(q, values)) {
+                error = q.error();
+                return false;
+            }
+            if (q.next())
+                row = q.value(0).toInt();
+            return true;
+        })) {
+        m_error = error;
         return -1;
     }
-    if (!q.next())
+    if (row < 0)
         return -1;
-    const int row = q.value(0).toInt();
     // A pending new row sits before the rows that follow it.
     return row + (m_pending >= 0 && row >= m_pending ? 1 : 0);
 }
@@ -887,22 +1043,43 @@ bool Dataset::readAll(const std::function<void(const QVariantList &)> &visit) co
 {
     if (!isActive())
         return false;
+    finishBuilding();
     QVariantMap values;
     const QString statement = QStringLiteral("SELECT * FROM ") + rowSource(values) + pageOrder();
-    sql::Query q(m_db, statement);
-    q.raw().setForwardOnly(true);
-    if (!run(q, values)) {
-        m_error = q.error();
+    // Read where the snapshot lives, a thousand rows at a time, each visited here.
+    std::unique_ptr<sql::Query> q;
+    QSqlError error;
+    const bool ok = onSnapshotConnection(statement, [&](QSqlDatabase &db) {
+        q = std::make_unique<sql::Query>(db, statement);
+        q->raw().setForwardOnly(true);
+        if (run(*q, values))
+            return true;
+        error = q->error();
+        q.reset();
+        return false;
+    });
+    if (!ok) {
+        m_error = error;
         return false;
     }
     const int n = m_fields.count();
-    QVariantList row;
-    while (q.next()) {
-        row.clear();
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(q.value(i));
-        visit(row);
+    QList<QVariantList> rows;
+    for (bool more = true; more;) {
+        rows.clear();
+        onSnapshotConnection({}, [&](QSqlDatabase &) {
+            while (rows.size() < 1000 && (more = q->next())) {
+                QVariantList row;
+                row.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    row.append(q->value(i));
+                rows.append(row);
+            }
+            if (!more)
+                q.reset();  // on the thread of its connection
+            return true;
+        });
+        for (const QVariantList &row : std::as_const(rows))
+            visit(row);
     }
     return true;
 }
@@ -1453,14 +1630,22 @@ bool Dataset::aggregate(const QList<QPair<QString, Aggregate>> &items, QList<Dec
             columns << (kind == Aggregate::Sum ? QStringLiteral("sum(%1)") : QStringLiteral("avg(%1)"))
                            .arg(ident(m_fields.fieldName(f)));
     }
+    finishBuilding();
     QVariantMap values;
-    const QString rows = rowSource(values);
-    sql::Query q(m_db,
-                 QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + rows);
-    if (!run(q, values) || !q.next())
-        return fail(q.error());
-    for (int i = 0; i < items.size(); ++i)
-        results->append(q.decimal(i));
+    const QString statement = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                              + rowSource(values);
+    QSqlError error;
+    if (!onSnapshotConnection(statement, [&](QSqlDatabase &db) {
+            sql::Query q(db, statement);
+            if (!run(q, values) || !q.next()) {
+                error = q.error();
+                return false;
+            }
+            for (int i = 0; i < items.size(); ++i)
+                results->append(q.decimal(i));
+            return true;
+        }))
+        return fail(error);
     return true;
 }
 
@@ -1545,12 +1730,21 @@ bool Dataset::refreshSummary()
 {
     if (!isActive() || m_summary.isEmpty())
         return true;
+    finishBuilding();
     QVariantMap values;
-    const QString rows = rowSource(values);
-    sql::Query q(m_db, QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + rows);
-    if (!run(q, values) || !q.next())
-        return fail(q.error());
-    readSummary(q, 1);
+    const QString statement = QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ")
+                              + rowSource(values);
+    QSqlError error;
+    if (!onSnapshotConnection(statement, [&](QSqlDatabase &db) {
+            sql::Query q(db, statement);
+            if (!run(q, values) || !q.next()) {
+                error = q.error();
+                return false;
+            }
+            readSummary(q, 1);
+            return true;
+        }))
+        return fail(error);
     return true;
 }
 

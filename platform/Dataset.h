@@ -24,7 +24,8 @@ namespace platform {
 class DatasetModel;
 namespace sql {
 class BackgroundQuery;
-}
+class SessionThread;
+}  // namespace sql
 
 // One column of a sort order.
 struct SortKey
@@ -102,7 +103,10 @@ public:
     // first page in the sort set before without grouping every row first:
     // read for the first page of an open, requery or refresh while that sort
     // holds; the count, the summary and every later page read the statement.
-    // With a count in the background only. Set before open.
+    // With a count in the background only. A snapshot with a first-page
+    // statement is built on a connection of its own meanwhile, its count and
+    // summary following as a count does; re-sorts, exports and searches wait
+    // for it. Set before open.
     void setFirstPage(const QString &statement)
     {
         m_firstPage = statement;
@@ -292,8 +296,26 @@ private:
     QString rowSource(QVariantMap &values) const;
     QString pageOrder() const;
     QString snapshotOrder() const;
+    QString snapshotStatement(QVariantMap &values) const;
+    static QString newSnapshotName();
     bool takeSnapshot(bool fromStatement);
     void dropSnapshot();
+    // Runs `work` on the connection holding the snapshot: this dataset's, or the
+    // session it was built on in the background (`statement` for the log).
+    bool onSnapshotConnection(const QString &statement, const std::function<bool(QSqlDatabase &)> &work) const;
+    struct Built
+    {
+        QString table;
+        bool made = false;  // the table stands
+        quint64 generation = 0;
+        QVariantList count;  // count and summary
+        QSqlError error;
+    };
+    bool snapshotInBackground() const;
+    bool buildInBackground();
+    void snapshotBuilt(int id, const Built &built);
+    void stopBuilding();
+    void finishBuilding() const;
     bool ensureLoaded(int row) const;
     bool placeRow(int from, const QVariantList &row, bool positionMayChange);
     QString summaryColumns() const;
@@ -306,7 +328,7 @@ private:
     void finishPost(const QVariantList &row, bool positionMayChange);
     QVariantMap keyOf(const QVariantList &row) const;
     bool readRow(const QVariantMap &key, QVariantList *row);
-    bool readPage(qsizetype offset, QList<QVariantList> *page, bool first = false);
+    bool readPage(qsizetype offset, QList<QVariantList> *page, bool fromFirstPage = false);
     bool canFetchMore() const;
     void fetchMore();
     void takeCount(const QVariantList &row, const QSqlError &error);
@@ -376,8 +398,12 @@ private:
     };
     QList<SummaryItem> m_summary;
     bool m_summaryValid = false;
-    QString m_countedFilter;        // the filter of the last count, while it holds
-    QString m_snapTable;            // the temporary table holding the rows of a snapshot
+    QString m_countedFilter;  // the filter of the last count, while it holds
+    QString m_snapTable;      // the temporary table holding the rows of a snapshot
+    // The session holding the snapshots once one was built in the background.
+    std::unique_ptr<sql::SessionThread> m_snapSession;
+    bool m_building = false;        // a snapshot is being built there
+    int m_buildId = 0;              // the build whose end is awaited
     quint64 m_snapGeneration = 0;   // the connection's generation the snapshot was taken in
     mutable int m_foldedType = -1;  // the case-insensitive text type's id; -1 not looked up
 };

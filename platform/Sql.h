@@ -245,6 +245,7 @@ public:
 private:
     friend class Query;
     friend class BackgroundQuery;
+    friend class SessionThread;
     static void note(const QString &statement);
 
     StatementLog *m_outer;

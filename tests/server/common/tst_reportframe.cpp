@@ -92,7 +92,10 @@ void clickNode(ReportFrame *window, int key)
 
 // A window over 500 numbered rows (more than a page: 1 to 500, amounts
 // equal to the number), filtered by the number's text as typed.
-server::ReportKind numbersKind()
+// A result over two pages: counted in the background, or (`snapshot`) read
+// once into a snapshot built in the background, its first page read meanwhile
+// from a first-page statement.
+server::ReportKind numbersKind(bool snapshot = false)
 {
     using namespace server::reportrows;
     server::ReportKind kind;
@@ -104,6 +107,11 @@ server::ReportKind numbersKind()
     kind.summary.columns = {col("code", "编号"), num("je", "金额", true)};
     kind.summary.printTitle = QStringLiteral("编号表");
     kind.popup = server::ReportPopup::Outputs;
+    if (snapshot) {
+        kind.summary.snapshot = true;
+        kind.summary.firstPage = QStringLiteral(
+            "(SELECT CAST(g AS text) AS code, CAST(g AS numeric(19,4)) AS je FROM generate_series(500, 1, -1) g) AS v");
+    }
     return kind;
 }
 
@@ -558,15 +566,24 @@ private slots:
         QCOMPARE(column(window.summaryGrid(), "sl"), (QStringList{"2.00"}));
     }
 
+    static void snapshotOrCount()
+    {
+        QTest::addColumn<bool>("snapshot");
+        QTest::newRow("count") << false;
+        QTest::newRow("snapshot") << true;
+    }
+
     // A result larger than a page shows its first page while its count runs:
     // the footer says it is counting, scrolling reads more rows without
     // waiting, and the count and sums land when the count ends.
+    void largeResult_firstPageBeforeCount_data() { snapshotOrCount(); }
     void largeResult_firstPageBeforeCount()
     {
+        QFETCH(bool, snapshot);
         WindowFixture fixture;
         CountHold hold(fixture.set());
         QString seen;  // what the waits below saw, for their failure
-        ReportFrame window(numbersKind(), fixture.context());
+        ReportFrame window(numbersKind(snapshot), fixture.context());
         window.FormCreate();
         window.resize(600, 400);
         window.show();
@@ -592,12 +609,14 @@ private slots:
     // A second 查询 while counting stops the first count on the server, and
     // only the second one's total lands; closing the window while counting
     // leaves no statement running.
+    void largeResult_requeryAndCloseStopTheCount_data() { snapshotOrCount(); }
     void largeResult_requeryAndCloseStopTheCount()
     {
+        QFETCH(bool, snapshot);
         WindowFixture fixture;
         CountHold hold(fixture.set());
         QString seen;  // what the waits below saw, for their failure
-        auto *window = new ReportFrame(numbersKind(), fixture.context());
+        auto *window = new ReportFrame(numbersKind(snapshot), fixture.context());
         window->FormCreate();
         window->Button1Click();
         QVERIFY2(hold.countWaiting(&seen), qPrintable(seen));
@@ -610,10 +629,14 @@ private slots:
         setText(window, 0, QString());
         window->Button1Click();
         QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("正在统计…"));
-        setText(window, 0, QStringLiteral("__%"));  // 10-500: counted in the background too
+        // 10-500: counted in the background too; a filtered snapshot has no
+        // first-page statement and is read at once.
+        setText(window, 0, QStringLiteral("__%"));
         window->Button1Click();
-        QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("正在统计…"));
-        QVERIFY2(hold.countWaiting(&seen), qPrintable(seen));
+        if (!snapshot) {
+            QCOMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("正在统计…"));
+            QVERIFY2(hold.countWaiting(&seen), qPrintable(seen));
+        }
         hold.release();
         QTRY_COMPARE(footerOf(window->summaryGrid(), "je"), QStringLiteral("125205.00"));
         // The first count's thread was joined when the second 查询 dropped it, so a
@@ -633,11 +656,13 @@ private slots:
     }
 
     // Exports and print-outs take every row and the complete footer, waiting
-    // for a count still running.
+    // for a count still running; so does a re-sort of a snapshot.
+    void largeResult_exportWaitsForTheCount_data() { snapshotOrCount(); }
     void largeResult_exportWaitsForTheCount()
     {
+        QFETCH(bool, snapshot);
         WindowFixture fixture;
-        ReportFrame window(numbersKind(), fixture.context());
+        ReportFrame window(numbersKind(snapshot), fixture.context());
         window.FormCreate();
         platform::sql::BackgroundQuery::setHoldStatement(QStringLiteral("SELECT pg_sleep(0.3)"));
         window.Button1Click();
@@ -654,6 +679,16 @@ private slots:
         const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == 501, qPrintable(text.left(300)));
         QCOMPARE(lines.last(), QStringLiteral(",125250.00"));
+
+        // A re-sort meanwhile: the same rows in the new order, and their total.
+        platform::sql::BackgroundQuery::setHoldStatement(QStringLiteral("SELECT pg_sleep(0.3)"));
+        window.Button1Click();
+        platform::sql::BackgroundQuery::setHoldStatement({});
+        QVERIFY(window.summaryGrid()->dataset()->isCounting());
+        QVERIFY(window.summaryGrid()->setSortKeys({{"code", Qt::DescendingOrder}}));
+        QTRY_COMPARE(footerOf(window.summaryGrid(), "je"), QStringLiteral("125250.00"));
+        QCOMPARE(window.summaryGrid()->dataset()->rowCount(), 500);
+        QCOMPARE(column(window.summaryGrid(), "code").first(), QStringLiteral("99"));
     }
 
     // The stock list closes with Esc.
