@@ -52,6 +52,14 @@ inline QString goodsOfKey(const QString &key)
     return QStringLiteral(R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = %1)sql").arg(key);
 }
 inline QString goodsOfLineCode() { return goodsOfKey(lineGoodsKey()); }
+// The period's till lines l of the goods s, `condition` (ending in "AND ")
+// narrowing them: the code's case-blind equality as goodsOfKey()'s (citext:
+// both lower-cased in the database's collation), which reaches one goods'
+// lines through their index on the code.
+inline QString tillLinesOfGoods(const QString &condition = {})
+{
+    return QStringLiteral("l.spcode = s.code AND %1{period}").arg(condition);
+}
 
 // A view's rows grouped by `groupBy` as before, led by the byte keys of its
 // case-insensitive text columns `texts` (lower case in the database's
