@@ -73,13 +73,13 @@ QList<ReportKind> buildKinds()
                              "(SELECT %1 FROM (SELECT %4 AS k, %5 FROM (%2) r GROUP BY 1) a %3 "
                              "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
                              .arg(columns, tillLinesPerCode(), goodsOfKey(QStringLiteral("a.k")), lineGoodsKey(),
-                                  sums.arg(u'r'));
+                                  sums.arg(QLatin1Char('r')));
         // The first page: the goods in code order, each one's lines summed
         // beside it; goods without lines in the period give no row.
         k.summary.firstPage = QStringLiteral(
                                   "(SELECT %1 FROM SPDA s CROSS JOIN LATERAL (SELECT %3 FROM spxs_s l WHERE %2 "
                                   "HAVING count(*) > 0) a LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                                  .arg(columns, tillLinesOfGoods(), sums.arg(u'l'));
+                                  .arg(columns, tillLinesOfGoods(), sums.arg(QLatin1Char('l')));
         k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.keys = {QStringLiteral("spcode")};  // one row per goods
@@ -124,14 +124,14 @@ QList<ReportKind> buildKinds()
                              "(SELECT %1 FROM (SELECT %4 AS k, %5 FROM (%2) r GROUP BY 1, 2, 3 "
                              "HAVING sum(r.sl) <> 0) a %3 LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
                              .arg(columns, tillLinesPerCode({}, priced, QStringLiteral(", l.jhj, l.dj")),
-                                  goodsOfKey(QStringLiteral("a.k")), lineGoodsKey(), sums.arg(u'r'));
+                                  goodsOfKey(QStringLiteral("a.k")), lineGoodsKey(), sums.arg(QLatin1Char('r')));
         // The first page: the goods in name order (their index on name and
         // code), each one's lines grouped per cost and price beside it.
         k.summary.firstPage = QStringLiteral(
                                   "(SELECT %1 FROM SPDA s CROSS JOIN LATERAL (SELECT %3 FROM spxs_s l WHERE %2 "
                                   "GROUP BY 1, 2 HAVING sum(l.sl) <> 0) a "
                                   "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                                  .arg(columns, tillLinesOfGoods(priced), sums.arg(u'l'));
+                                  .arg(columns, tillLinesOfGoods(priced), sums.arg(QLatin1Char('l')));
         k.summary.snapshot = true;
         k.summary.sort = by({"name", "spcode", "jhj"});
         // One row per goods, cost and price; the goods' other columns follow its code.

@@ -2,8 +2,9 @@
 // suffix filter and default period, margins leaving out zero quantities and
 // prices and an empty ratio over no sales, the points query with its base,
 // 积分清零, the time slots of one day matched exactly, the category subtree,
-// a till line's goods code typed in another letter case, and every row
-// opening from its menu command.
+// a till line's goods code typed in another letter case, the per-goods
+// summaries' first page against their whole rows, and every row opening from
+// its menu command.
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -404,9 +405,8 @@ private slots:
         f.set().exec(QStringLiteral(
             "INSERT INTO spda (code, name, lb, jldw, barcode, mainghs, lsj, jhj) VALUES "
             "('Abc01', 'Cola', '碳酸', '瓶', '', 'G01', 2, 1), ('abc02', 'cola', '碳酸', '瓶', '', NULL, 2, 1), "
-            "('ABC03', 'COLA', '碳酸', '瓶', '', 'G01', 2, 1), ('饮料01', '可乐', '饮料', '瓶', '690009', 'G01', 2, "
-            "1), "
-            "('Z01', 'cola', '食品', '个', '', NULL, 1, 1);"
+            "('ABC03', 'COLA', '碳酸', '瓶', '', 'G01', 2, 1), "
+            "('饮料01', '可乐', '饮料', '瓶', '690009', 'G01', 2, 1), ('Z01', 'cola', '食品', '个', '', NULL, 1, 1);"
             "INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zkje, xsrq, jhj) VALUES "
             "('S2', 'abc01', 2, 1, 2, 0, '2026-03-01', 1), ('S2', 'ABC01', 2.5, 2, 5, 0, '2026-03-01', 1), "
             "('S3', 'Abc01', 2, 1, 2, 0, '2026-03-02', 1.5), ('S3', 'ABC01', 0, 1, 0, 0, '2026-03-02', 1), "
