@@ -401,11 +401,12 @@ private slots:
         addSales(f.set());
         // Abc01 sold as abc01 and ABC01 at two costs and two prices, once at
         // price 0; abc02's lines at one cost and price sum to 0; ABC03 and
-        // 饮料01 sold on the second day only; Z01 never.
+        // 饮料01 sold on the second day only; Z01 never. The names, equal but
+        // for case, order otherwise than the codes where case counts.
         f.set().exec(QStringLiteral(
             "INSERT INTO spda (code, name, lb, jldw, barcode, mainghs, lsj, jhj) VALUES "
-            "('Abc01', 'Cola', '碳酸', '瓶', '', 'G01', 2, 1), ('abc02', 'cola', '碳酸', '瓶', '', NULL, 2, 1), "
-            "('ABC03', 'COLA', '碳酸', '瓶', '', 'G01', 2, 1), "
+            "('Abc01', 'COLA', '碳酸', '瓶', '', 'G01', 2, 1), ('abc02', 'cola', '碳酸', '瓶', '', NULL, 2, 1), "
+            "('ABC03', 'Cola', '碳酸', '瓶', '', 'G01', 2, 1), "
             "('饮料01', '可乐', '饮料', '瓶', '690009', 'G01', 2, 1), ('Z01', 'cola', '食品', '个', '', NULL, 1, 1);"
             "INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zkje, xsrq, jhj) VALUES "
             "('S2', 'abc01', 2, 1, 2, 0, '2026-03-01', 1), ('S2', 'ABC01', 2.5, 2, 5, 0, '2026-03-01', 1), "
