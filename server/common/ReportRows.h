@@ -52,6 +52,15 @@ inline QString goodsOfKey(const QString &key)
     return QStringLiteral(R"sql(JOIN SPDA s ON lower(s.code::text) COLLATE "C" = %1)sql").arg(key);
 }
 inline QString goodsOfLineCode() { return goodsOfKey(lineGoodsKey()); }
+// The period's till lines l of the goods s, `condition` (ending in "AND ")
+// narrowing them: the code's case-blind equality as goodsOfKey()'s, in the
+// form of the lines' index on their code's byte key and date (one goods'
+// lines of the period found in the index, comparing bytes).
+inline QString tillLinesOfGoods(const QString &condition = {})
+{
+    return QStringLiteral(R"sql(lower(l.spcode::text) COLLATE "C" = lower(s.code::text) COLLATE "C" AND %1{period})sql")
+        .arg(condition);
+}
 
 // A view's rows grouped by `groupBy` as before, led by the byte keys of its
 // case-insensitive text columns `texts` (lower case in the database's

@@ -65,13 +65,21 @@ QList<ReportKind> buildKinds()
         k.periodColumn = QStringLiteral("xsrq");
         // The period's lines per goods; the goods' names and suppliers joined
         // after (every goods has its category: no join needed to keep them).
+        const QString columns = QStringLiteral(
+            "s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.sl, a.xsje, a.zkje, g.code AS ghscode, "
+            "g.name AS mainghs, s.suilu");
+        const QString sums = QStringLiteral("sum(%1.sl) AS sl, sum(%1.je) AS xsje, sum(%1.zkje) AS zkje");
         k.summary.from = QStringLiteral(
-                             "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.sl, a.xsje, a.zkje, "
-                             "g.code AS ghscode, g.name AS mainghs, s.suilu "
-                             "FROM (SELECT %3 AS k, sum(r.sl) AS sl, sum(r.je) AS xsje, "
-                             "sum(r.zkje) AS zkje FROM (%1) r GROUP BY 1) a %2 "
+                             "(SELECT %1 FROM (SELECT %4 AS k, %5 FROM (%2) r GROUP BY 1) a %3 "
                              "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                             .arg(tillLinesPerCode(), goodsOfKey(QStringLiteral("a.k")), lineGoodsKey());
+                             .arg(columns, tillLinesPerCode(), goodsOfKey(QStringLiteral("a.k")), lineGoodsKey(),
+                                  sums.arg(QLatin1Char('r')));
+        // The first page: the goods in code order, each one's lines summed
+        // beside it; goods without lines in the period give no row.
+        k.summary.firstPage = QStringLiteral(
+                                  "(SELECT %1 FROM SPDA s CROSS JOIN LATERAL (SELECT %3 FROM spxs_s l WHERE %2 "
+                                  "HAVING count(*) > 0) a LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                                  .arg(columns, tillLinesOfGoods(), sums.arg(QLatin1Char('l')));
         k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.keys = {QStringLiteral("spcode")};  // one row per goods
@@ -105,17 +113,25 @@ QList<ReportKind> buildKinds()
         k.periodColumn = QStringLiteral("xsrq");
         // The period's lines per goods, cost and price; a group's quantity is
         // known after grouping: its condition follows the group list.
-        k.summary.from =
-            QStringLiteral(
-                "(SELECT s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.jhj, a.dj, g.name AS mainghs, "
-                "g.code AS ghscode, a.sl, a.jhj * a.sl AS jjje, a.xsje, a.xsje - a.jhj * a.sl AS ml, "
-                "round((a.xsje - a.jhj * a.sl) / NULLIF(a.xsje, 0), 4) AS mll, a.zkje "
-                "FROM (SELECT %3 AS k, r.jhj, r.dj, sum(r.sl) AS sl, "
-                "sum(r.je) AS xsje, "
-                "sum(r.zkje) AS zkje FROM (%1) r GROUP BY 1, 2, 3 HAVING sum(r.sl) <> 0) a %2 "
-                "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                .arg(tillLinesPerCode({}, QStringLiteral("l.dj <> 0 AND "), QStringLiteral(", l.jhj, l.dj")),
-                     goodsOfKey(QStringLiteral("a.k")), lineGoodsKey());
+        const QString columns = QStringLiteral(
+            "s.code AS spcode, s.name, s.lb, s.jldw, s.barcode, a.jhj, a.dj, g.name AS mainghs, g.code AS ghscode, "
+            "a.sl, a.jhj * a.sl AS jjje, a.xsje, a.xsje - a.jhj * a.sl AS ml, "
+            "round((a.xsje - a.jhj * a.sl) / NULLIF(a.xsje, 0), 4) AS mll, a.zkje");
+        const QString sums = QStringLiteral(
+            "%1.jhj, %1.dj, sum(%1.sl) AS sl, sum(%1.je) AS xsje, sum(%1.zkje) AS zkje");
+        const QString priced = QStringLiteral("l.dj <> 0 AND ");
+        k.summary.from = QStringLiteral(
+                             "(SELECT %1 FROM (SELECT %4 AS k, %5 FROM (%2) r GROUP BY 1, 2, 3 "
+                             "HAVING sum(r.sl) <> 0) a %3 LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                             .arg(columns, tillLinesPerCode({}, priced, QStringLiteral(", l.jhj, l.dj")),
+                                  goodsOfKey(QStringLiteral("a.k")), lineGoodsKey(), sums.arg(QLatin1Char('r')));
+        // The first page: the goods in name order (their index on name and
+        // code), each one's lines grouped per cost and price beside it.
+        k.summary.firstPage = QStringLiteral(
+                                  "(SELECT %1 FROM SPDA s CROSS JOIN LATERAL (SELECT %3 FROM spxs_s l WHERE %2 "
+                                  "GROUP BY 1, 2 HAVING sum(l.sl) <> 0) a "
+                                  "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
+                                  .arg(columns, tillLinesOfGoods(priced), sums.arg(QLatin1Char('l')));
         k.summary.snapshot = true;
         k.summary.sort = by({"name", "spcode", "jhj"});
         // One row per goods, cost and price; the goods' other columns follow its code.

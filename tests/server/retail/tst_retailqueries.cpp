@@ -2,8 +2,9 @@
 // suffix filter and default period, margins leaving out zero quantities and
 // prices and an empty ratio over no sales, the points query with its base,
 // 积分清零, the time slots of one day matched exactly, the category subtree,
-// a till line's goods code typed in another letter case, and every row
-// opening from its menu command.
+// a till line's goods code typed in another letter case, the per-goods
+// summaries' first page against their whole rows, and every row opening from
+// its menu command.
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -367,6 +368,74 @@ private slots:
                 QCOMPARE(sameOrder(), QString());
             }
         }
+    }
+
+    // Protects: the first page of the till sales summaries, read from their
+    // statement that walks the goods in the sort's order, holds the rows of
+    // the window's own statement in its order (as a snapshot numbers them):
+    // codes and names that differ in letter case only, a code beyond ASCII,
+    // several costs and prices per goods, lines at price 0, groups whose
+    // quantities sum to 0, goods not sold in the period; the whole period, one
+    // day of it and a period without sales.
+    void firstPage_sameRowsInOrder_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("count");
+        const QDate year(2026, 1, 1), day(2026, 3, 2), before(2025, 1, 1);
+        QTest::newRow("Tspxshz, whole") << "N99" << year << year.addYears(1).addDays(-1) << 7;
+        QTest::newRow("Tspxshz, one day") << "N99" << day << day << 6;
+        QTest::newRow("Tspxshz, no sales") << "N99" << before << before.addYears(1).addDays(-1) << 0;
+        QTest::newRow("Tspxsml, whole") << "N100" << year << year.addYears(1).addDays(-1) << 8;
+        QTest::newRow("Tspxsml, one day") << "N100" << day << day << 5;
+        QTest::newRow("Tspxsml, no sales") << "N100" << before << before.addYears(1).addDays(-1) << 0;
+    }
+    void firstPage_sameRowsInOrder()
+    {
+        QFETCH(QString, item);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, count);
+        WindowFixture f;
+        addSales(f.set());
+        // Abc01 sold as abc01 and ABC01 at two costs and two prices, once at
+        // price 0; abc02's lines at one cost and price sum to 0; ABC03 and
+        // 饮料01 sold on the second day only; Z01 never. The names, equal but
+        // for case, order otherwise than the codes where case counts.
+        f.set().exec(QStringLiteral(
+            "INSERT INTO spda (code, name, lb, jldw, barcode, mainghs, lsj, jhj) VALUES "
+            "('Abc01', 'COLA', '碳酸', '瓶', '', 'G01', 2, 1), ('abc02', 'cola', '碳酸', '瓶', '', NULL, 2, 1), "
+            "('ABC03', 'Cola', '碳酸', '瓶', '', 'G01', 2, 1), "
+            "('饮料01', '可乐', '饮料', '瓶', '690009', 'G01', 2, 1), ('Z01', 'cola', '食品', '个', '', NULL, 1, 1);"
+            "INSERT INTO spxs_s (xsid, spcode, dj, sl, je, zkje, xsrq, jhj) VALUES "
+            "('S2', 'abc01', 2, 1, 2, 0, '2026-03-01', 1), ('S2', 'ABC01', 2.5, 2, 5, 0, '2026-03-01', 1), "
+            "('S3', 'Abc01', 2, 1, 2, 0, '2026-03-02', 1.5), ('S3', 'ABC01', 0, 1, 0, 0, '2026-03-02', 1), "
+            "('S2', 'abc02', 2, 1, 2, 0, '2026-03-01', 1), ('S3', 'ABC02', 2, -1, -2, 0, '2026-03-02', 1), "
+            "('S3', 'abc03', 2, 2, 4, 1, '2026-03-02', 1), ('S3', '饮料01', 2, 3, 6, 0, '2026-03-02', 1)"));
+        auto *w = f.open<ReportFrame>(item);
+        QVERIFY(w);
+        w->setPeriod(QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59)));
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+        const server::ReportQuery &query = w->kind().summary;
+        QVERIFY(!query.firstPage.isEmpty());
+        // The statements as the window fills in the period.
+        const QString period = QStringLiteral("(xsrq >= :d1 AND xsrq <= :d2)");
+        QCOMPARE(w->lastStatement(),
+                 QStringLiteral("SELECT * FROM ") + QString(query.from).replace(server::kPeriodMark, period));
+        const QString firstPage = QStringLiteral("SELECT * FROM ")
+                                  + QString(query.firstPage).replace(server::kPeriodMark, period);
+
+        const auto rowsOf = [&](const QString &statement, bool snapshot) {
+            std::unique_ptr<platform::Dataset> d(platform::Dataset::query(f.set().db(), statement, w->lastValues()));
+            d->setSort(query.sort);
+            d->setKeyFields(query.keys);
+            d->setSnapshot(snapshot);
+            return d->open() ? allRows(d.get()) : QStringList{QStringLiteral("error: ") + d->lastError().text()};
+        };
+        const QStringList expected = rowsOf(w->lastStatement(), true);
+        QCOMPARE(expected.size(), count);
+        QCOMPARE(rowsOf(firstPage, false), expected);
     }
 
     // Protects: the sale list's detail is keyed by the sale number, not the first column.
