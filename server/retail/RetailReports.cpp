@@ -18,9 +18,9 @@ namespace {
 // walked in the window's order (code; name and code), each one's till lines
 // of the period (l, narrowed by `condition`) summed by `sums` and `grouping`
 // beside it, so the server stops once the page is full. Only goods with such
-// lines: checked first, it lets the server go from the period's lines to
-// their goods when it expects few lines (a period with few sales would
-// otherwise walk every goods).
+// lines, checked before summing them: where the server expects few lines in
+// the period it starts from them and sorts their goods instead of walking
+// every goods.
 QString goodsFirstPage(const QString &columns, const QString &sums, const QString &condition = {},
                        const QString &grouping = {})
 {
