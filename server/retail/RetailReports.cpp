@@ -14,6 +14,22 @@ using namespace server::reportrows;
 
 namespace {
 
+// The first page of a summary per goods (goods s, main supplier g): the goods
+// walked in the window's order (code; name and code), each one's till lines
+// of the period (l, narrowed by `condition`) summed by `sums` and `grouping`
+// beside it, so the server stops once the page is full. Only goods with such
+// lines, checked before summing them: where the server expects few lines in
+// the period it starts from them and sorts their goods instead of walking
+// every goods.
+QString goodsFirstPage(const QString &columns, const QString &sums, const QString &condition = {},
+                       const QString &grouping = {})
+{
+    return QStringLiteral(
+               "(SELECT %1 FROM SPDA s CROSS JOIN LATERAL (SELECT %2 FROM spxs_s l WHERE %3%4) a "
+               "LEFT JOIN GHSDA g ON g.code = s.mainghs WHERE EXISTS (SELECT FROM spxs_s l WHERE %3)) AS v")
+        .arg(columns, sums, tillLinesOfGoods(condition), grouping);
+}
+
 QList<ReportKind> buildKinds()
 {
     QList<ReportKind> kinds;
@@ -74,12 +90,7 @@ QList<ReportKind> buildKinds()
                              "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
                              .arg(columns, tillLinesPerCode(), goodsOfKey(QStringLiteral("a.k")), lineGoodsKey(),
                                   sums.arg(QLatin1Char('r')));
-        // The first page: the goods in code order, each one's lines summed
-        // beside it; goods without lines in the period give no row.
-        k.summary.firstPage = QStringLiteral(
-                                  "(SELECT %1 FROM SPDA s CROSS JOIN LATERAL (SELECT %3 FROM spxs_s l WHERE %2 "
-                                  "HAVING count(*) > 0) a LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                                  .arg(columns, tillLinesOfGoods(), sums.arg(QLatin1Char('l')));
+        k.summary.firstPage = goodsFirstPage(columns, sums.arg(QLatin1Char('l')));
         k.summary.snapshot = true;
         k.summary.sort = by({"spcode"});
         k.summary.keys = {QStringLiteral("spcode")};  // one row per goods
@@ -125,13 +136,8 @@ QList<ReportKind> buildKinds()
                              "HAVING sum(r.sl) <> 0) a %3 LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
                              .arg(columns, tillLinesPerCode({}, priced, QStringLiteral(", l.jhj, l.dj")),
                                   goodsOfKey(QStringLiteral("a.k")), lineGoodsKey(), sums.arg(QLatin1Char('r')));
-        // The first page: the goods in name order (their index on name and
-        // code), each one's lines grouped per cost and price beside it.
-        k.summary.firstPage = QStringLiteral(
-                                  "(SELECT %1 FROM SPDA s CROSS JOIN LATERAL (SELECT %3 FROM spxs_s l WHERE %2 "
-                                  "GROUP BY 1, 2 HAVING sum(l.sl) <> 0) a "
-                                  "LEFT JOIN GHSDA g ON g.code = s.mainghs) AS v")
-                                  .arg(columns, tillLinesOfGoods(priced), sums.arg(QLatin1Char('l')));
+        k.summary.firstPage = goodsFirstPage(columns, sums.arg(QLatin1Char('l')), priced,
+                                             QStringLiteral(" GROUP BY 1, 2 HAVING sum(l.sl) <> 0"));
         k.summary.snapshot = true;
         k.summary.sort = by({"name", "spcode", "jhj"});
         // One row per goods, cost and price; the goods' other columns follow its code.
