@@ -614,6 +614,24 @@ bool Dataset::onSnapshotConnection(const QString &statement, const std::function
     return ok;
 }
 
+bool Dataset::readFirstRow(const QString &statement, const QVariantMap &values,
+                           const std::function<void(const sql::Query &)> &take) const
+{
+    QSqlError error;
+    if (onSnapshotConnection(statement, [&](QSqlDatabase &db) {
+            sql::Query q(db, statement);
+            if (!run(q, values) || !q.next()) {
+                error = q.error();
+                return false;
+            }
+            take(q);
+            return true;
+        }))
+        return true;
+    m_error = error;
+    return false;
+}
+
 bool Dataset::snapshotInBackground() const
 {
     return m_snapshot && m_countInBackground && !m_sqlite && !m_firstPage.isEmpty() && m_sort == m_firstPageSort;
@@ -795,21 +813,12 @@ bool Dataset::load(bool structure, bool countAgain)
             QVariantMap values;
             const QString count = QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ")
                                   + rowSource(values);
-            QSqlError error;
-            ok = onSnapshotConnection(count, [&](QSqlDatabase &db) {
-                sql::Query q(db, count);
-                if (!run(q, values) || !q.next()) {
-                    error = q.error();
-                    return false;
-                }
+            ok = readFirstRow(count, values, [&](const sql::Query &q) {
                 m_rows = QList<QVariantList>(q.value(0).toLongLong());
                 readSummary(q, 1);
-                return true;
             });
             if (ok)
                 m_countedFilter = filterKey();
-            else
-                fail(error);
         }
     }
     if (ok && !m_rows.isEmpty())
@@ -1634,19 +1643,10 @@ bool Dataset::aggregate(const QList<QPair<QString, Aggregate>> &items, QList<Dec
     QVariantMap values;
     const QString statement = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                               + rowSource(values);
-    QSqlError error;
-    if (!onSnapshotConnection(statement, [&](QSqlDatabase &db) {
-            sql::Query q(db, statement);
-            if (!run(q, values) || !q.next()) {
-                error = q.error();
-                return false;
-            }
-            for (int i = 0; i < items.size(); ++i)
-                results->append(q.decimal(i));
-            return true;
-        }))
-        return fail(error);
-    return true;
+    return readFirstRow(statement, values, [&](const sql::Query &q) {
+        for (int i = 0; i < items.size(); ++i)
+            results->append(q.decimal(i));
+    });
 }
 
 // What the summary adds to a statement: a sum, and for averages the count of values too.
@@ -1734,18 +1734,7 @@ bool Dataset::refreshSummary()
     QVariantMap values;
     const QString statement = QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ")
                               + rowSource(values);
-    QSqlError error;
-    if (!onSnapshotConnection(statement, [&](QSqlDatabase &db) {
-            sql::Query q(db, statement);
-            if (!run(q, values) || !q.next()) {
-                error = q.error();
-                return false;
-            }
-            readSummary(q, 1);
-            return true;
-        }))
-        return fail(error);
-    return true;
+    return readFirstRow(statement, values, [&](const sql::Query &q) { readSummary(q, 1); });
 }
 
 QList<QPair<QString, Aggregate>> Dataset::summaryItems() const

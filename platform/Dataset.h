@@ -303,6 +303,10 @@ private:
     // Runs `work` on the connection holding the snapshot: this dataset's, or the
     // session it was built on in the background (`statement` for the log).
     bool onSnapshotConnection(const QString &statement, const std::function<bool(QSqlDatabase &)> &work) const;
+    // The first row of `statement` there, handed to `take`; false, with the
+    // error set, when the statement fails or returns no row.
+    bool readFirstRow(const QString &statement, const QVariantMap &values,
+                      const std::function<void(const sql::Query &)> &take) const;
     struct Built
     {
         QString table;
