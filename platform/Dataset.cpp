@@ -541,6 +541,19 @@ QString Dataset::snapshotOrder() const
     return orderBy(m_foldedType);
 }
 
+// Writes `rows` with their `values` into a new temporary `table` of the session.
+static bool fillTable(QSqlDatabase &db, const QString &rows, const QVariantMap &values, const QString &table,
+                      QSqlError *error)
+{
+    sql::Query q(db, rows);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(it.key(), it.value());
+    if (q.execIntoTable(table))
+        return true;
+    *error = q.error();
+    return false;
+}
+
 // Reads the rows into a new temporary table numbered in the sort order: from
 // the statement (a new filter), or from the snapshot taken before (a new
 // sort of the same rows). The old table goes once the new one stands.
@@ -562,16 +575,9 @@ bool Dataset::takeSnapshot(bool fromStatement)
     const bool ok = onSnapshotConnection(again.isEmpty() ? anew : again, [&](QSqlDatabase &db) {
         // A connection opened again since has lost the old snapshot with its session.
         const bool fromRows = again.isEmpty() || m_snapGeneration != sql::generation(db);
-        sql::Query q(db, fromRows ? anew : again);
-        if (fromRows)
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                q.bind(it.key(), it.value());
-        if (!q.execIntoTable(table)) {
-            error = q.error();
-            return false;
-        }
+        const bool filled = fillTable(db, fromRows ? anew : again, fromRows ? values : QVariantMap(), table, &error);
         generation = sql::generation(db);
-        return true;
+        return filled;
     });
     if (!ok)
         return fail(error);
@@ -598,9 +604,14 @@ void Dataset::dropSnapshot()
 {
     if (m_snapTable.isEmpty())
         return;
-    const QString drop = QStringLiteral("DROP TABLE IF EXISTS ") + m_snapTable;
-    onSnapshotConnection(drop, [&](QSqlDatabase &db) { return db.isOpen() && sql::Query(db, drop).exec(); });
+    dropTable(m_snapTable);
     m_snapTable.clear();
+}
+
+void Dataset::dropTable(const QString &table) const
+{
+    const QString drop = QStringLiteral("DROP TABLE IF EXISTS ") + table;
+    onSnapshotConnection(drop, [&](QSqlDatabase &db) { return db.isOpen() && sql::Query(db, drop).exec(); });
 }
 
 bool Dataset::onSnapshotConnection(const QString &statement, const std::function<bool(QSqlDatabase &)> &work) const
@@ -647,22 +658,16 @@ bool Dataset::buildInBackground()
     QVariantMap values;
     const QString rows = snapshotStatement(values);
     const QString table = newSnapshotName();
-    const QString count = QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + table;
+    const QString count = countStatement(table);
     auto built = std::make_shared<Built>();
     built->table = table;
     sql::SessionThread *session = m_snapSession.get();
     m_building = true;
-    const int id = ++m_buildId;
     session->start(
         rows,
         [=](QSqlDatabase &db) {
-            sql::Query q(db, rows);
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                q.bind(it.key(), it.value());
-            if (!q.execIntoTable(table)) {
-                built->error = q.error();
+            if (!fillTable(db, rows, values, table, &built->error))
                 return;
-            }
             built->made = true;
             built->generation = sql::generation(db);
             sql::Query c(db, count);
@@ -673,7 +678,7 @@ bool Dataset::buildInBackground()
             for (int i = 0; i < c.raw().record().count(); ++i)
                 built->count.append(c.value(i));
         },
-        [this, id, built] { snapshotBuilt(id, *built); });
+        [this, built] { snapshotBuilt(*built); });
     m_countedFilter = filterKey();
     if (!readPage(0, &m_rows, true)) {
         stopBuilding();
@@ -682,15 +687,14 @@ bool Dataset::buildInBackground()
     return true;
 }
 
-void Dataset::snapshotBuilt(int id, const Built &built)
+void Dataset::snapshotBuilt(const Built &built)
 {
-    const bool current = id == m_buildId && m_building;
+    // A build stopped (stopBuilding) ends here too, before another can start.
+    const bool current = m_building;
     if (!current || built.error.isValid() || built.count.isEmpty()) {
         // Stopped, or failed after the table was made: it goes.
-        if (built.made) {
-            const QString drop = QStringLiteral("DROP TABLE IF EXISTS ") + built.table;
-            m_snapSession->run(drop, [&](QSqlDatabase &db) { sql::Query(db, drop).exec(); });
-        }
+        if (built.made)
+            dropTable(built.table);
         if (!current)
             return;
     }
@@ -706,8 +710,7 @@ void Dataset::stopBuilding()
 {
     if (!m_building)
         return;
-    ++m_buildId;  // what the stopped job delivers is dropped
-    m_building = false;
+    m_building = false;  // what the stopped job delivers is dropped
     m_snapSession->cancel();
 }
 
@@ -798,8 +801,7 @@ bool Dataset::load(bool structure, bool countAgain)
         if (ok && m_moreRows) {
             QVariantMap values;
             const QString rows = rowSource(values);
-            m_counting = std::make_unique<sql::BackgroundQuery>(
-                m_db, QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + rows, values);
+            m_counting = std::make_unique<sql::BackgroundQuery>(m_db, countStatement(rows), values);
             connect(m_counting.get(), &sql::BackgroundQuery::finished, this, &Dataset::takeCount);
             m_counting->start();
             m_summaryValid = false;
@@ -811,8 +813,7 @@ bool Dataset::load(bool structure, bool countAgain)
             ok = takeSnapshot(true);
         if (ok) {
             QVariantMap values;
-            const QString count = QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ")
-                                  + rowSource(values);
+            const QString count = countStatement(rowSource(values));
             ok = readFirstRow(count, values, [&](const sql::Query &q) {
                 m_rows = QList<QVariantList>(q.value(0).toLongLong());
                 readSummary(q, 1);
@@ -1649,6 +1650,12 @@ bool Dataset::aggregate(const QList<QPair<QString, Aggregate>> &items, QList<Dec
     });
 }
 
+// The number of `rows` and the summary's figures over them.
+QString Dataset::countStatement(const QString &rows) const
+{
+    return QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ") + rows;
+}
+
 // What the summary adds to a statement: a sum, and for averages the count of values too.
 QString Dataset::summaryColumns() const
 {
@@ -1732,8 +1739,7 @@ bool Dataset::refreshSummary()
         return true;
     finishBuilding();
     QVariantMap values;
-    const QString statement = QStringLiteral("SELECT count(*)") + summaryColumns() + QStringLiteral(" FROM ")
-                              + rowSource(values);
+    const QString statement = countStatement(rowSource(values));
     return readFirstRow(statement, values, [&](const sql::Query &q) { readSummary(q, 1); });
 }
 

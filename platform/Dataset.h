@@ -300,6 +300,7 @@ private:
     static QString newSnapshotName();
     bool takeSnapshot(bool fromStatement);
     void dropSnapshot();
+    void dropTable(const QString &table) const;
     // Runs `work` on the connection holding the snapshot: this dataset's, or the
     // session it was built on in the background (`statement` for the log).
     bool onSnapshotConnection(const QString &statement, const std::function<bool(QSqlDatabase &)> &work) const;
@@ -317,12 +318,13 @@ private:
     };
     bool snapshotInBackground() const;
     bool buildInBackground();
-    void snapshotBuilt(int id, const Built &built);
+    void snapshotBuilt(const Built &built);
     void stopBuilding();
     void finishBuilding() const;
     bool ensureLoaded(int row) const;
     bool placeRow(int from, const QVariantList &row, bool positionMayChange);
     QString summaryColumns() const;
+    QString countStatement(const QString &rows) const;
     void readSummary(const sql::Query &q, int firstColumn);
     void carrySummary(const QVariantList &before, const QVariantList &after);
     QString filterKey() const;
@@ -407,7 +409,6 @@ private:
     // The session holding the snapshots once one was built in the background.
     std::unique_ptr<sql::SessionThread> m_snapSession;
     bool m_building = false;        // a snapshot is being built there
-    int m_buildId = 0;              // the build whose end is awaited
     quint64 m_snapGeneration = 0;   // the connection's generation the snapshot was taken in
     mutable int m_foldedType = -1;  // the case-insensitive text type's id; -1 not looked up
 };

@@ -11,70 +11,70 @@
 
 namespace platform::sql {
 
+ConnectionCopy::ConnectionCopy(const QSqlDatabase &source, const QStringList &extraSetup)
+    : m_source(source.connectionName()), m_setup(sessionSetup(source) + extraSetup)
+{
+    static std::atomic<int> counter{0};
+    m_name = QStringLiteral("copy-%1").arg(++counter);
+}
+
+ConnectionCopy::~ConnectionCopy()
+{
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+}
+
+QSqlDatabase &ConnectionCopy::open(QSqlError *error)
+{
+    if (!m_opened) {
+        m_opened = true;
+        m_db = QSqlDatabase::cloneDatabase(m_source, m_name);
+        openSession(m_db, m_setup, error);
+    }
+    QMutexLocker lock(&m_mutex);
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+    PGconn *conn = m_db.isOpen() ? pgConnection(m_db) : nullptr;
+    m_cancel = conn ? PQgetCancel(conn) : nullptr;
+    return m_db;
+}
+
+void ConnectionCopy::close()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_cancel)
+            PQfreeCancel(m_cancel);
+        m_cancel = nullptr;
+    }
+    m_db.close();
+    m_db = QSqlDatabase();
+    if (m_opened)
+        QSqlDatabase::removeDatabase(m_name);
+    m_opened = false;
+}
+
+void ConnectionCopy::interrupt()
+{
+    m_stopped = true;
+    QMutexLocker lock(&m_mutex);
+    if (m_cancel) {
+        char message[256];
+        PQcancel(m_cancel, message, sizeof message);
+    }
+}
+
 // What the thread and the owner share.
 struct SessionThread::Shared
 {
-    QString connectionName;  // the connection copied
-    QStringList setup;       // its session settings
-    QString name;            // this session's connection
-    QSqlDatabase db;         // opened and used in the thread only
-    bool opened = false;
-
-    QMutex mutex;
-    PGcancel *cancel = nullptr;  // for the connection as it is now
-    std::atomic<bool> stopped{false};
+    explicit Shared(const QSqlDatabase &db) : copy(db) {}
+    ConnectionCopy copy;
     std::atomic<bool> finished{false};
-
-    // The connection, opened on the first job; the cancel key follows it (a
-    // connection opened again after it was lost has a new one).
-    QSqlDatabase &connection()
-    {
-        if (!opened) {
-            opened = true;
-            db = QSqlDatabase::cloneDatabase(connectionName, name);
-            openSession(db, setup);
-        }
-        QMutexLocker lock(&mutex);
-        if (cancel)
-            PQfreeCancel(cancel);
-        PGconn *conn = db.isOpen() ? pgConnection(db) : nullptr;
-        cancel = conn ? PQgetCancel(conn) : nullptr;
-        return db;
-    }
-
-    void close()
-    {
-        {
-            QMutexLocker lock(&mutex);
-            if (cancel)
-                PQfreeCancel(cancel);
-            cancel = nullptr;
-        }
-        db.close();
-        db = QSqlDatabase();
-        if (opened)
-            QSqlDatabase::removeDatabase(name);
-    }
-
-    // Asks the server to stop what runs (harmless when nothing does).
-    void interrupt()
-    {
-        stopped = true;
-        QMutexLocker lock(&mutex);
-        if (cancel) {
-            char message[256];
-            PQcancel(cancel, message, sizeof message);
-        }
-    }
 };
 
 SessionThread::SessionThread(const QSqlDatabase &db, QObject *parent)
-    : QObject(parent), m_shared(std::make_shared<Shared>())
+    : QObject(parent), m_shared(std::make_shared<Shared>(db))
 {
-    static std::atomic<int> counter{0};
-    m_shared->connectionName = db.connectionName();
-    m_shared->setup = sessionSetup(db);
-    m_shared->name = QStringLiteral("session-%1").arg(++counter);
     m_thread = new QThread;
     m_context = new QObject;
     m_context->moveToThread(m_thread);
@@ -87,7 +87,7 @@ SessionThread::~SessionThread()
     cancel();
     std::shared_ptr<Shared> shared = m_shared;
     QMetaObject::invokeMethod(
-        m_context, [shared] { shared->close(); }, Qt::BlockingQueuedConnection);
+        m_context, [shared] { shared->copy.close(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_thread;
@@ -99,7 +99,7 @@ void SessionThread::run(const QString &statement, const Job &job)
         StatementLog::note(statement);
     std::shared_ptr<Shared> shared = m_shared;
     QMetaObject::invokeMethod(
-        m_context, [shared, &job] { job(shared->connection()); }, Qt::BlockingQueuedConnection);
+        m_context, [shared, &job] { job(shared->copy.open()); }, Qt::BlockingQueuedConnection);
 }
 
 void SessionThread::start(const QString &statement, Job job, std::function<void()> done)
@@ -107,17 +107,17 @@ void SessionThread::start(const QString &statement, Job job, std::function<void(
     Q_ASSERT(!m_done);
     if (!statement.isEmpty())
         StatementLog::note(statement);
-    m_shared->stopped = false;
+    m_shared->copy.clearStopped();
     m_shared->finished = false;
     m_done = std::move(done);
     std::shared_ptr<Shared> shared = m_shared;
     QMetaObject::invokeMethod(
         m_context,
         [shared, job = std::move(job), self = this, hold = BackgroundQuery::holdStatement()] {
-            QSqlDatabase &db = shared->connection();
+            QSqlDatabase &db = shared->copy.open();
             if (!hold.isEmpty())
                 Query(db, hold).exec();
-            if (!shared->stopped)
+            if (!shared->copy.stopped())
                 job(db);
             shared->finished = true;
             // Dropped when the owner is gone (it waits for this thread first).
@@ -151,12 +151,12 @@ void SessionThread::cancel()
     // A cancel that reaches the server before the job's statement starts finds
     // nothing to stop: it is sent again until the job ends.
     while (!m_shared->finished) {
-        m_shared->interrupt();
+        m_shared->copy.interrupt();
         QThread::msleep(20);
     }
     wait();
 }
 
-bool SessionThread::stopped() const { return m_shared->stopped; }
+bool SessionThread::stopped() const { return m_shared->copy.stopped(); }
 
 }  // namespace platform::sql

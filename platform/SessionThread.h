@@ -1,14 +1,53 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class QThread;
+struct pg_cancel;
 
 namespace platform::sql {
+
+// A copy of a connection for another thread: the same server, account set and
+// login, opened with the same session settings and then `extraSetup`, by the
+// thread that uses it; what runs on it can be stopped from any thread.
+class ConnectionCopy
+{
+public:
+    explicit ConnectionCopy(const QSqlDatabase &source, const QStringList &extraSetup = {});
+    ~ConnectionCopy();
+    ConnectionCopy(const ConnectionCopy &) = delete;
+    ConnectionCopy &operator=(const ConnectionCopy &) = delete;
+
+    // On the using thread: the connection, opened at the first call (closed,
+    // with `error`, when it cannot be). The key that stops its statements
+    // follows it: a connection opened again after it was lost has a new one.
+    QSqlDatabase &open(QSqlError *error = nullptr);
+    // On the using thread: closed and forgotten.
+    void close();
+    // From any thread: the server is asked to stop the statement running on
+    // the connection (nothing when none runs), and stopped() holds until
+    // clearStopped(): statements not sent yet should not be.
+    void interrupt();
+    bool stopped() const { return m_stopped; }
+    void clearStopped() { m_stopped = false; }
+
+private:
+    QString m_source;     // the connection copied
+    QStringList m_setup;  // its session settings
+    QString m_name;       // this copy's connection
+    QSqlDatabase m_db;    // opened and used on the using thread only
+    bool m_opened = false;
+    QMutex m_mutex;
+    pg_cancel *m_cancel = nullptr;
+    std::atomic<bool> m_stopped{false};
+};
 
 // A connection of its own in a thread of its own, kept while the object lives:
 // what is built there (a temporary table of the session) stays for the later
